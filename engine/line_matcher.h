@@ -1,0 +1,27 @@
+// The greedy line matcher: walks both line lists in step, pairs similar
+// lines and re-synchronises after insertions and deletions.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "engine/compare_options.h"
+#include "engine/progress.h"
+#include "engine/result_listing.h"
+
+namespace pelmoraw {
+
+struct MatchCounters {
+    int32_t ChangedLines = 0;
+    int32_t AddedLines = 0;
+    int32_t DeletedLines = 0;
+};
+
+// Appends one row per decision to listing and returns the number of rows
+// appended. Both lists end with their "[EOF]" element.
+int64_t MatchLines(const std::vector<std::string>& oldLines,
+                   const std::vector<std::string>& newLines, const CompareOptions& options,
+                   ResultListing& listing, MatchCounters& counters, CompareProgress& progress);
+
+}  // namespace pelmoraw

@@ -1,0 +1,33 @@
+// How a compare run reports progress and learns of an abort. The desktop
+// binds it to its progress window, the command line to stderr, tests to a fake.
+#pragma once
+
+#include <string>
+
+namespace pelmoraw {
+
+class CompareProgress {
+public:
+    virtual ~CompareProgress() = default;
+    // The window exists from Open to Close of one run.
+    virtual void Open() {}
+    virtual void Close() {}
+    // Texts are code page 932.
+    virtual void SetMessage(const std::string& text) = 0;
+    virtual void SetPercent(const std::string& text) = 0;
+    [[nodiscard]] virtual bool IsAborted() const = 0;
+    // Called once per matching step so a user interface can stay alive.
+    virtual void PumpMessages() {}
+    // A file stopped being readable in the middle; its lines so far are kept.
+    virtual void ReportReadError(const std::string& /*cp932Path*/, int /*errorNumber*/) {}
+};
+
+// Progress that nobody watches and that never aborts.
+class SilentProgress final : public CompareProgress {
+public:
+    void SetMessage(const std::string&) override {}
+    void SetPercent(const std::string&) override {}
+    bool IsAborted() const override { return false; }
+};
+
+}  // namespace pelmoraw

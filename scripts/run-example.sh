@@ -1,0 +1,16 @@
+#!/usr/bin/env bash
+# Builds what is missing and compares the bundled example pair: in the desktop
+# window when a display is there, otherwise as a coloured listing on the terminal.
+set -euo pipefail
+root="$(cd "$(dirname "$0")/.." && pwd)"
+build="${PELMORAW_BUILD_DIR:-$root/build}"
+"$root/scripts/build.sh"
+old="$root/examples/old/sample.cpp"
+new="$root/examples/new/sample.cpp"
+if [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ] && [ -x "$build/bin/Pelmoraw" ]; then
+  exec "$build/bin/Pelmoraw" "$root/examples/sample.cmp"
+fi
+status=0
+"$build/bin/pelmoraw-cli" --color=always "$old" "$new" || status=$?
+# 1 only says the files differ.
+[ "$status" -le 1 ]
