@@ -1,0 +1,29 @@
+// Binary files are compared as hexadecimal dump rows of their leading bytes;
+// the rows then go through the ordinary line matching.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace pelmoraw {
+
+struct BinaryPairOpened {
+    bool oldOpened;
+    bool newOpened;
+};
+
+// Dumps the first binMax bytes (rounded up to whole 256-byte blocks, at least
+// one block) of each file into its list, then appends "[EOF]" to both lists.
+// A file that cannot be opened gets only "[EOF]".
+BinaryPairOpened LoadBinaryPair(const std::string& oldPath, const std::string& newPath, int binMax,
+                                std::vector<std::string>& oldLines,
+                                std::vector<std::string>& newLines);
+
+// Appends the header row, one data row per 16 bytes and the footer row of
+// one block of count bytes (count at most 256) starting at file offset offset.
+void DumpBlock(uint32_t offset, const unsigned char* bytes, size_t count,
+               std::vector<std::string>& lines);
+
+}  // namespace pelmoraw
