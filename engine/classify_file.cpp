@@ -1,0 +1,51 @@
+#include "engine/classify_file.h"
+
+namespace pelmoraw {
+
+std::string_view ExtensionOf(std::string_view path) {
+    size_t slash = path.rfind(platform::kPathSeparator);
+    std::string_view name = slash == std::string_view::npos ? path : path.substr(slash + 1);
+    size_t dot = name.rfind('.');
+    return dot == std::string_view::npos ? std::string_view{} : name.substr(dot);
+}
+
+namespace {
+bool SameIgnoringAsciiCase(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    for (size_t i = 0; i < a.size(); ++i) {
+        char x = a[i], y = b[i];
+        if (x >= 'a' && x <= 'z') x = static_cast<char>(x - 32);
+        if (y >= 'a' && y <= 'z') y = static_cast<char>(y - 32);
+        if (x != y) return false;
+    }
+    return true;
+}
+}  // namespace
+
+bool ExtensionListed(std::string_view ext, std::string_view list) {
+    // A trailing ";" makes no entry; a leading or doubled one makes an empty entry.
+    size_t start = 0;
+    while (start < list.size()) {
+        size_t end = list.find(';', start);
+        if (end == std::string_view::npos) end = list.size();
+        if (SameIgnoringAsciiCase(ext, list.substr(start, end - start))) return true;
+        start = end + 1;
+    }
+    return false;
+}
+
+FileClass ClassifyFile(std::string_view path, const CompareOptions& options) {
+    FileClass result;
+    result.kind = platform::GetPathKind(path);
+    if (result.kind == platform::PathKind::Directory) return result;
+    std::string_view ext = ExtensionOf(path);
+    if (ExtensionListed(ext, options.WildCard)) {
+        result.listed = true;
+    } else if (ExtensionListed(ext, options.BinWildCard)) {
+        result.listed = true;
+        result.binary = true;
+    }
+    return result;
+}
+
+}  // namespace pelmoraw

@@ -1,0 +1,26 @@
+// The extension test that decides whether a path takes part in a comparison
+// and whether it is compared as text or as binary.
+#pragma once
+
+#include <string_view>
+
+#include "engine/compare_options.h"
+#include "platform/file_system.h"
+
+namespace pelmoraw {
+
+struct FileClass {
+    bool listed = false;
+    bool binary = false;
+    platform::PathKind kind = platform::PathKind::Missing;
+};
+
+// The last component's text from its last dot, dot included; empty without a dot.
+[[nodiscard]] std::string_view ExtensionOf(std::string_view path);
+// Is ext one of the ";"-separated entries (same length, ASCII case ignored)?
+[[nodiscard]] bool ExtensionListed(std::string_view ext, std::string_view list);
+
+// A directory is never listed; a missing path is judged by its extension.
+[[nodiscard]] FileClass ClassifyFile(std::string_view path, const CompareOptions& options);
+
+}  // namespace pelmoraw

@@ -1,0 +1,204 @@
+#include "engine/compare_pair.h"
+
+#include <cstdarg>
+#include <cstdio>
+
+#include "engine/binary_dump.h"
+#include "engine/build_row.h"
+#include "engine/document.h"
+#include "engine/text_file.h"
+#include "engine/texts.h"
+
+namespace pelmoraw {
+
+void ExpandTabs(std::string& line, int n) {
+    if (line.find('\t') == std::string::npos) return;
+    line = ExpandTabs(std::string_view(line), n);
+}
+
+std::string ExpandTabs(std::string_view line, int n) {
+    std::string out;
+    out.reserve(line.size() + (n > 0 ? 8 * static_cast<size_t>(n) : 0));
+    for (char c : line) {
+        if (c != '\t')
+            out.push_back(c);
+        else if (n > 0)
+            out.append(static_cast<size_t>(n), ' ');
+    }
+    return out;
+}
+
+namespace {
+
+bool IsBlank(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
+
+std::string_view Trim(std::string_view s) {
+    size_t b = 0, e = s.size();
+    while (b < e && IsBlank(s[b])) ++b;
+    while (e > b && IsBlank(s[e - 1])) --e;
+    return s.substr(b, e - b);
+}
+
+std::string Format(const char* format, ...) {
+    va_list args;
+    va_start(args, format);
+    va_list copy;
+    va_copy(copy, args);
+    int n = std::vsnprintf(nullptr, 0, format, copy);
+    va_end(copy);
+    std::string out(n > 0 ? static_cast<size_t>(n) : 0, '\0');
+    if (n > 0) std::vsnprintf(out.data(), out.size() + 1, format, args);
+    va_end(args);
+    return out;
+}
+
+// Name and extension of the last path component.
+std::string FileNameOf(const std::string& path) {
+    size_t slash = path.rfind(platform::kPathSeparator);
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+}  // namespace
+
+bool IsCommentLine(std::string_view line, std::string_view comment) {
+    return Trim(line).starts_with(comment);
+}
+
+std::string FormatSummaryRow(const std::string& oldName, int oldExec, int oldComment, int oldTotal,
+                             const std::string& newName, int newExec, int newComment,
+                             int newTotal, const std::string& result, int changed, int added,
+                             int deleted) {
+    return Format(texts::SummaryRowFormat().c_str(), oldName.c_str(), oldExec, oldComment,
+                  oldTotal, newName.c_str(), newExec, newComment, newTotal, result.c_str(),
+                  changed, added, deleted);
+}
+
+bool CPelmorawDoc::LoadTextSide(const std::string& path, std::vector<std::string>& lines,
+                                int32_t& commentLines) {
+    EncodedTextFile file;
+    const bool opened = file.Open(path);
+    if (opened) {
+        file.DetectEncoding();
+        const int tab = ToInt(Options.TabColumn);
+        std::string line;
+        try {
+            while (file.ReadString(line)) {
+                ExpandTabs(line, tab);
+                if (IsCommentLine(line, Options.Comment)) ++commentLines;
+                lines.push_back(std::move(line));
+                line.clear();
+            }
+        } catch (const FileException& e) {
+            // The lines read so far stay; the rest of this file is lost, so say so.
+            progress_->ReportReadError(path, e.ErrorNumber);
+        }
+        file.Close();
+    }
+    lines.emplace_back("[EOF]");
+    return opened;
+}
+
+void CPelmorawDoc::ComparePair(const std::string& oldPath, const std::string& newPath,
+                               bool binary) {
+    const int ruleWidth = ToInt(Options.OutputColumns);
+    progress_->SetMessage(Format(texts::ComparingFormat().c_str(), oldPath.c_str(), newPath.c_str()));
+
+    PairCounts = MatchCounters{};
+    PairRows = 0;
+    OldCommentLines = 0;
+    NewCommentLines = 0;
+    OldLines.clear();
+    NewLines.clear();
+
+    bool oldOpened, newOpened;
+    if (binary) {
+        BinaryPairOpened opened =
+            LoadBinaryPair(oldPath, newPath, ToInt(Options.BinMax), OldLines, NewLines);
+        oldOpened = opened.oldOpened;
+        newOpened = opened.newOpened;
+    } else {
+        oldOpened = LoadTextSide(oldPath, OldLines, OldCommentLines);
+        newOpened = LoadTextSide(newPath, NewLines, NewCommentLines);
+    }
+
+    const int32_t pairIndex = static_cast<int32_t>(Listing.FileStartRows.size());
+    Listing.FileStartRows.push_back(static_cast<int32_t>(Listing.RowCount()));
+
+    const RowGeometry geometry{Options.DispWidth(), Options.DispLineNo == 1};
+    const std::string dash(ruleWidth > 0 ? static_cast<size_t>(ruleWidth) : 0, '-');
+    auto two = [&](std::string_view left, std::string_view right) {
+        return BuildRow(RowLayout::TwoTexts, left, 0, right, 0, geometry);
+    };
+    const std::string rule = two(dash, dash);
+    Listing.Append(rule, RowKind::Info);
+    Listing.Append(two(oldPath, newPath), RowKind::FileName);
+    Listing.Append(rule, RowKind::Info);
+
+    const std::string oldName = FileNameOf(oldPath);
+    const std::string newName = FileNameOf(newPath);
+    const int oldTotal = static_cast<int>(OldLines.size()) - 1;
+    const int newTotal = static_cast<int>(NewLines.size()) - 1;
+    const std::string oldCount = Format(" *** OLD      LINES = %5d ***", oldTotal);
+    const std::string newCount = Format(" *** NEW      LINES = %5d ***", newTotal);
+    auto addSummary = [&](std::string text, bool unchanged) {
+        SummaryRows.push_back(SummaryEntry{std::move(text), SummaryEntry::Origin::Pair, unchanged,
+                                           pairIndex});
+    };
+
+    if (oldOpened && newOpened) {
+        PairRows = static_cast<int32_t>(
+            MatchLines(OldLines, NewLines, Options, Listing, PairCounts, *progress_));
+        Listing.Append(rule, RowKind::Info);
+        if (Options.CountStep == 1) {
+            const MatchCounters& c = PairCounts;
+            Listing.Append(two(oldCount, newCount), RowKind::Info);
+            Listing.Append(Format(" *** CHANGED  LINES = %5d ***", c.ChangedLines), RowKind::Info);
+            Listing.Append(Format(" *** ADDED    LINES = %5d ***", c.AddedLines), RowKind::Info);
+            Listing.Append(Format(" *** DELETED  LINES = %5d ***", c.DeletedLines), RowKind::Info);
+            const bool changed = c.ChangedLines || c.AddedLines || c.DeletedLines;
+            addSummary(FormatSummaryRow(oldName, oldTotal - OldCommentLines, OldCommentLines,
+                                        oldTotal, newName, newTotal - NewCommentLines,
+                                        NewCommentLines, newTotal,
+                                        changed ? texts::ResultChanged() : texts::ResultUnchanged(),
+                                        changed ? c.ChangedLines : 0, changed ? c.AddedLines : 0,
+                                        changed ? c.DeletedLines : 0),
+                       !changed);
+            TotalOldLines += oldTotal;
+            TotalNewLines += newTotal;
+            TotalChanged += c.ChangedLines;
+            TotalAdded += c.AddedLines;
+            TotalDeleted += c.DeletedLines;
+            TotalOldCommentLines += OldCommentLines;
+            TotalNewCommentLines += NewCommentLines;
+        }
+    } else if (oldOpened) {
+        Listing.Append(texts::NoNewFile(), RowKind::Info);
+        Listing.Append(rule, RowKind::Info);
+        Listing.Append(two(oldCount, ""), RowKind::Info);
+        addSummary(FormatSummaryRow(oldName, oldTotal - OldCommentLines, OldCommentLines, oldTotal,
+                                    newName, 0, 0, 0, texts::ResultNoNew(), 0, 0, oldTotal),
+                   false);
+        TotalOldLines += oldTotal;
+        TotalDeleted += oldTotal;
+        TotalOldCommentLines += OldCommentLines;
+    } else if (newOpened) {
+        Listing.Append(texts::NoOldFile(), RowKind::Info);
+        Listing.Append(rule, RowKind::Info);
+        Listing.Append(two("", newCount), RowKind::Info);
+        addSummary(FormatSummaryRow(oldName, 0, 0, 0, newName, newTotal - NewCommentLines,
+                                    NewCommentLines, newTotal, texts::ResultNoOld(), 0, newTotal,
+                                    0),
+                   false);
+        TotalNewLines += newTotal;
+        TotalAdded += newTotal;
+        TotalNewCommentLines += NewCommentLines;
+    } else {
+        Listing.Append(texts::NoFiles(), RowKind::Info);
+        addSummary(FormatSummaryRow(oldName, 0, 0, 0, newName, 0, 0, 0, texts::ResultNeither(), 0,
+                                    0, 0),
+                   false);
+    }
+    Listing.DisplayWidth = Options.DispWidth();
+}
+
+}  // namespace pelmoraw

@@ -1,0 +1,157 @@
+#include "engine/document.h"
+
+#include "engine/classify_file.h"
+#include "engine/compare_pair.h"
+#include "engine/texts.h"
+#include "platform/file_system.h"
+
+namespace pelmoraw {
+
+namespace {
+SilentProgress& Silent() {
+    static SilentProgress silent;
+    return silent;
+}
+
+// Options with a settings key back to their built-in defaults.
+void ApplyBuiltInDefaults(CompareOptions& options) {
+    for (const OptionField& f : OptionFields()) {
+        if (!f.settingsKey) continue;
+        if (f.text)
+            options.*(f.text) = f.defaultText;
+        else
+            options.*(f.flag) = std::string_view(f.defaultText) == "1" ? 1 : 0;
+    }
+}
+
+// Marks a run in progress for its whole extent, whatever way it leaves.
+class RunGuard {
+public:
+    explicit RunGuard(bool& flag) : flag_(flag) { flag_ = true; }
+    ~RunGuard() { flag_ = false; }
+    RunGuard(const RunGuard&) = delete;
+    RunGuard& operator=(const RunGuard&) = delete;
+
+private:
+    bool& flag_;
+};
+}  // namespace
+
+CPelmorawDoc::CPelmorawDoc(const CompareDefaultsSource* defaults)
+    : defaults_(defaults), progress_(&Silent()) {
+    LoadCompareDefaults();
+}
+
+void CPelmorawDoc::SetProgress(CompareProgress* progress) {
+    progress_ = progress ? progress : &Silent();
+}
+
+bool CPelmorawDoc::LoadCompareDefaults() {
+    if (comparing_) return false;
+    Listing.ClearRows();
+    Options.OldPath.clear();
+    Options.NewPath.clear();
+    Options.Reserved = 0;
+    Options.DeleteCommentLines = 0;
+    Options.DeleteBlankLines = 0;
+    Options.DeleteTabs = 0;
+    Options.CompareLimitLines = "100";
+    Options.OutputColumns = "256";
+    Options.SimilarityThreshold = 0.75;
+    Options.ClosingMarker = "}";
+    if (defaults_)
+        defaults_->ReadCompareDefaults(Options);
+    else
+        ApplyBuiltInDefaults(Options);
+    return true;
+}
+
+bool CPelmorawDoc::OnNewDocument() {
+    if (comparing_) return false;
+    OldLines.clear();
+    NewLines.clear();
+    SummaryRows.clear();
+    m_nDropCount = 0;
+    LoadCompareDefaults();
+    // No index may point into the rows just emptied.
+    Listing.Clear();
+    Listing.SummaryStartRow = 0;
+    if (UpdateAllViews) UpdateAllViews();
+    return true;
+}
+
+void CPelmorawDoc::ResetRunTotals() {
+    TotalOldLines = TotalOldCommentLines = 0;
+    TotalNewLines = TotalNewCommentLines = 0;
+    TotalChanged = TotalAdded = TotalDeleted = 0;
+}
+
+bool CPelmorawDoc::StartCompare() {
+    // A nested run would rebuild the listing under the one still matching.
+    if (comparing_) return false;
+    RunGuard guard(comparing_);
+
+    progress_->Open();
+    Listing.Clear();
+    SummaryRows.clear();
+    ResetRunTotals();
+
+    if (platform::GetPathKind(Options.OldPath) == platform::PathKind::Directory) {
+        if (platform::GetPathKind(Options.NewPath) == platform::PathKind::Directory)
+            CompareDirectories(Options.OldPath, Options.NewPath);
+    } else {
+        FileClass c = ClassifyFile(Options.NewPath, Options);
+        // Only a text extension makes a text pair; anything else is dumped.
+        const bool binary = !c.listed || c.binary;
+        ComparePair(Options.OldPath, Options.NewPath, binary);
+    }
+
+    const bool allSame = Options.SameAllSkip == 1 && TotalOldLines != 0 && TotalNewLines != 0 &&
+                         TotalChanged == 0 && TotalAdded == 0 && TotalDeleted == 0;
+    if (allSame) {
+        Listing.Clear();
+        SummaryRows.clear();
+        ResetRunTotals();
+        Listing.Append(texts::AllSame(), RowKind::Info);
+    } else {
+        Listing.SummaryStartRow = static_cast<int32_t>(Listing.RowCount());
+        AppendSummaryBlock();
+    }
+
+    progress_->Close();
+    if (UpdateAllViews) UpdateAllViews();
+    return true;
+}
+
+namespace {
+RowKind SummaryKind(const SummaryEntry& e) {
+    switch (e.From) {
+        case SummaryEntry::Origin::DirectoryPaths: return RowKind::Separator;
+        case SummaryEntry::Origin::DirectoryRule:
+            // A rule too short to read as one is shown like a changed row.
+            return e.Text.find("-----") != std::string::npos ? RowKind::Info : RowKind::Changed;
+        case SummaryEntry::Origin::Pair: break;
+    }
+    return e.Unchanged ? RowKind::Info : RowKind::Changed;
+}
+}  // namespace
+
+void CPelmorawDoc::AppendSummaryBlock() {
+    if (SummaryRows.empty()) return;
+    Listing.Append("", RowKind::Separator);
+    Listing.Append(texts::SummaryHeader(), RowKind::Info);
+    for (const SummaryEntry& e : SummaryRows) Listing.Append(e.Text, SummaryKind(e));
+    Listing.Append(FormatSummaryRow(texts::Total(), TotalOldLines - TotalOldCommentLines,
+                                    TotalOldCommentLines, TotalOldLines, " ",
+                                    TotalNewLines - TotalNewCommentLines, TotalNewCommentLines,
+                                    TotalNewLines, " ", TotalChanged, TotalAdded, TotalDeleted),
+                   RowKind::Info);
+}
+
+int CPelmorawDoc::FindSummaryIndex(std::string_view text) const {
+    for (const SummaryEntry& e : SummaryRows)
+        if (e.From == SummaryEntry::Origin::Pair && e.Text == text) return e.PairIndex;
+    return -1;
+}
+
+}  // namespace pelmoraw
