@@ -1,0 +1,211 @@
+// End-to-end runs of the compare command over small text pairs.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "engine/document.h"
+#include "engine/texts.h"
+#include "platform/codepage932.h"
+
+namespace pelmoraw {
+namespace {
+
+namespace fs = std::filesystem;
+
+class DocumentTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir_ = fs::temp_directory_path() /
+               ("pelmoraw_doc_" + std::to_string(::getpid()) + "_" +
+                ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::create_directories(dir_);
+    }
+    void TearDown() override { fs::remove_all(dir_); }
+
+    std::string Write(const std::string& name, const std::string& bytes) {
+        fs::path p = dir_ / name;
+        std::ofstream(p, std::ios::binary) << bytes;
+        return p.string();
+    }
+    std::string Path(const std::string& name) const { return (dir_ / name).string(); }
+
+    void Run(const std::string& oldPath, const std::string& newPath) {
+        doc.Options.OldPath = oldPath;
+        doc.Options.NewPath = newPath;
+        ASSERT_TRUE(doc.StartCompare());
+    }
+    std::string Kinds() const {
+        std::string k;
+        for (int64_t i = 0; i < doc.Listing.RowCount(); ++i) k += Marker(doc.Listing.Kind(i));
+        return k;
+    }
+    std::string Row(int64_t i) const { return std::string(doc.Listing.Row(i)); }
+
+    fs::path dir_;
+    CPelmorawDoc doc;
+};
+
+TEST_F(DocumentTest, IdenticalPairMakesBlockCountRowsAndSummary) {
+    std::string a = Write("a.txt", "one\r\ntwo\r\n// note\r\n");
+    std::string b = Write("b.txt", "one\r\ntwo\r\n// note\r\n");
+    Run(a, b);
+    // rule, name, rule, 3 same rows, rule, 4 count rows, then the summary block.
+    EXPECT_EQ(Kinds(), "_F_   _____=___");
+    EXPECT_EQ(Row(0), std::string(207, '-') + std::string(7, ' '));
+    EXPECT_EQ(Row(1).substr(0, a.size()), a);
+    EXPECT_EQ(Row(1).substr(100, b.size()), b);
+    EXPECT_EQ(Row(3), "one" + std::string(211, ' '));
+    EXPECT_EQ(Row(7).substr(0, 30), " *** OLD      LINES =     3 ***");
+    EXPECT_EQ(Row(7).substr(100, 30), " *** NEW      LINES =     3 ***");
+    EXPECT_EQ(Row(8), " *** CHANGED  LINES =     0 ***");
+    EXPECT_EQ(Row(10), " *** DELETED  LINES =     0 ***");
+    EXPECT_EQ(doc.Listing.SummaryStartRow, 11);
+    EXPECT_EQ(Row(11), "");
+    EXPECT_EQ(Row(12), texts::SummaryHeader());
+    // a.txt: 2 executable, 1 comment, 3 total; result unchanged.
+    std::string expected = "a.txt" + std::string(35, ' ') + "     2     1     3 b.txt" +
+                           std::string(35, ' ') + "     2     1     3 " +
+                           cp932::FromUtf8("　　   変更無") + "     0     0     0";
+    EXPECT_EQ(Row(13), expected);
+    EXPECT_EQ(Row(14).substr(0, 4), cp932::FromUtf8("合計"));
+    EXPECT_EQ(doc.Listing.FileStartRows, std::vector<int32_t>{0});
+}
+
+TEST_F(DocumentTest, ChangedPairCountsAndMarksSummaryRowChanged) {
+    Run(Write("a.txt", "alpha\nbeta\ngamma\n"), Write("b.txt", "alpha\nbeta\ninserted line\ngamma\n"));
+    EXPECT_EQ(Kinds(), "_F_  A _____=__C_");
+    EXPECT_EQ(doc.TotalAdded, 1);
+    EXPECT_EQ(doc.TotalOldLines, 3);
+    EXPECT_EQ(doc.TotalNewLines, 4);
+}
+
+TEST_F(DocumentTest, MissingFilesAreReportedAsRows) {
+    struct Case {
+        bool oldExists, newExists;
+        std::string kinds;
+        const char* noticeUtf8;
+        const char* resultUtf8;
+    } cases[] = {
+        {true, false, "_F____", "新ファイルなし", "新なし"},
+        {false, true, "_F____", "旧ファイルなし", "旧なし"},
+        {false, false, "_F__", "新旧ファイルなし", "新旧なし"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.noticeUtf8);
+        std::string o = c.oldExists ? Write("o.txt", "x\ny\n") : Path("none_o.txt");
+        std::string n = c.newExists ? Write("n.txt", "x\ny\n") : Path("none_n.txt");
+        Run(o, n);
+        std::string kinds = Kinds();
+        EXPECT_EQ(kinds.substr(0, c.kinds.size()), c.kinds);
+        EXPECT_EQ(Row(3), cp932::FromUtf8(c.noticeUtf8));
+        ASSERT_EQ(doc.SummaryRows.size(), 1u);
+        EXPECT_NE(doc.SummaryRows[0].Text.find(cp932::FromUtf8(c.resultUtf8)), std::string::npos);
+        EXPECT_EQ(doc.TotalDeleted, c.oldExists && !c.newExists ? 2 : 0);
+        EXPECT_EQ(doc.TotalAdded, !c.oldExists && c.newExists ? 2 : 0);
+        fs::remove(dir_ / "o.txt");
+        fs::remove(dir_ / "n.txt");
+    }
+}
+
+TEST_F(DocumentTest, CountStepOffLeavesNoSummaryBlock) {
+    doc.Options.CountStep = 0;
+    Run(Write("a.txt", "x\n"), Write("b.txt", "y is different\n"));
+    EXPECT_TRUE(doc.SummaryRows.empty());
+    EXPECT_EQ(doc.Listing.SummaryStartRow, doc.Listing.RowCount());
+    EXPECT_EQ(Kinds().back(), '_');  // closing rule, no count rows
+}
+
+TEST_F(DocumentTest, AllSameReplacement) {
+    std::string a = Write("a.txt", "same\n");
+    std::string b = Write("b.txt", "same\n");
+    doc.Options.SameAllSkip = 1;
+    Run(a, b);
+    ASSERT_EQ(doc.Listing.RowCount(), 1);
+    EXPECT_EQ(Row(0), texts::AllSame());
+    EXPECT_EQ(Kinds(), "_");
+    EXPECT_TRUE(doc.Listing.FileStartRows.empty());
+
+    // Without counting, equal pairs add nothing to the totals: no replacement.
+    doc.Options.CountStep = 0;
+    Run(a, b);
+    EXPECT_GT(doc.Listing.RowCount(), 1);
+}
+
+TEST_F(DocumentTest, TabsAndCommentsAreAppliedWhileLoading) {
+    doc.Options.TabColumn = "4";
+    Run(Write("a.txt", "\tx\ta\n   // note\nx = 1; // note\n\n"),
+        Write("b.txt", "\tx\ta\n   // note\nx = 1; // note\n\n"));
+    EXPECT_EQ(doc.OldLines[0], "    x    a");
+    EXPECT_EQ(doc.OldCommentLines, 1);  // the blank line counts as executable
+    EXPECT_EQ(doc.OldLines.back(), "[EOF]");
+}
+
+TEST_F(DocumentTest, NonTextExtensionMakesBinaryPairAndMissingTextNewIsText) {
+    Run(Write("a.txt", "x\n"), Path("missing.txt"));
+    EXPECT_EQ(doc.OldLines, (std::vector<std::string>{"x", "[EOF]"}));
+    Run(Write("a.bin", "x\n"), Write("b.bin", "x\n"));
+    EXPECT_EQ(doc.OldLines.front().substr(0, 9), "--------|");
+}
+
+TEST_F(DocumentTest, ZeroOutputColumnsMakesBlankRules) {
+    doc.Options.OutputColumns = "0";
+    Run(Write("a.txt", "x\n"), Write("b.txt", "x\n"));
+    EXPECT_EQ(Row(0), std::string(214, ' '));
+}
+
+TEST_F(DocumentTest, NegativeDisplayWidthIsTakenAsZero) {
+    doc.Options.DispColumn = "-5";
+    Run(Write("a.txt", "abc\n"), Write("b.txt", "abc\n"));
+    EXPECT_EQ(Row(3), std::string(14, ' '));
+    EXPECT_EQ(doc.Listing.DisplayWidth, 0);
+}
+
+TEST_F(DocumentTest, SummaryRowWithBackslashByteInNameIsNotADirectoryRow) {
+    // "ソ" is 83 5C in code page 932: the trail byte is a backslash.
+    Run(Write("a.txt", "x\n"), cp932::FromUtf8(Write("ソース.txt", "y is different\n")));
+    int64_t summaryRow = doc.Listing.SummaryStartRow + 2;
+    EXPECT_NE(Row(summaryRow).find('\\'), std::string::npos);
+    EXPECT_EQ(doc.Listing.Kind(summaryRow), RowKind::Changed);
+    EXPECT_EQ(doc.FindSummaryIndex(Row(summaryRow)), 0);
+}
+
+// Starts a second run from inside the first one's message pump.
+class ReenteringProgress : public CompareProgress {
+public:
+    CPelmorawDoc* doc = nullptr;
+    int nestedRefused = 0;
+    void SetMessage(const std::string&) override {}
+    void SetPercent(const std::string&) override {}
+    bool IsAborted() const override { return false; }
+    void PumpMessages() override {
+        if (!doc->StartCompare()) ++nestedRefused;
+        if (!doc->OnNewDocument()) ++nestedRefused;
+    }
+};
+
+TEST_F(DocumentTest, NestedRunIsRefusedAndDoesNotDisturbTheRun) {
+    ReenteringProgress progress;
+    progress.doc = &doc;
+    doc.SetProgress(&progress);
+    Run(Write("a.txt", "a\nb\nc\n"), Write("b.txt", "a\nb\nc\n"));
+    EXPECT_EQ(progress.nestedRefused, 8);  // two attempts at each of four steps
+    EXPECT_EQ(Kinds(), "_F_   _____=___");
+    EXPECT_FALSE(doc.IsComparing());
+    doc.SetProgress(nullptr);
+}
+
+TEST_F(DocumentTest, NewDocumentEmptiesListingAndRestoresDefaults) {
+    Run(Write("a.txt", "x\n"), Write("b.txt", "x\n"));
+    doc.Options.TabColumn = "8";
+    ASSERT_TRUE(doc.OnNewDocument());
+    EXPECT_EQ(doc.Listing.RowCount(), 0);
+    EXPECT_TRUE(doc.Listing.FileStartRows.empty());
+    EXPECT_EQ(doc.Options.TabColumn, "4");
+    EXPECT_TRUE(doc.Options.OldPath.empty());
+}
+
+}  // namespace
+}  // namespace pelmoraw
