@@ -1,0 +1,51 @@
+#include <gtest/gtest.h>
+
+#include "engine/classify_file.h"
+
+namespace pelmoraw {
+namespace {
+
+TEST(ClassifyFileTest, ExtensionIsTakenFromTheLastComponent) {
+    EXPECT_EQ(ExtensionOf("dir.x/name.tar.GZ"), ".GZ");
+    EXPECT_EQ(ExtensionOf("dir.x/name"), "");
+    EXPECT_EQ(ExtensionOf(".profile"), ".profile");
+}
+
+TEST(ClassifyFileTest, ExtensionLists) {
+    struct Case {
+        const char* ext;
+        const char* list;
+        bool listed;
+    } cases[] = {
+        {".cpp", ".CPP;.H", true},     // letter case ignored
+        {".H", ".cpp;.h", true},
+        {".HPP", ".CPP;.H", false},    // same length required
+        {"", ";.CPP", true},           // leading ";" makes an empty entry
+        {"", ".CPP;;.H", true},        // so do two in a row
+        {"", ".CPP;", false},          // a trailing one makes none
+        {"", "", false},               // an empty list has no entries
+        {".H", " .H", false},          // blanks belong to the entry
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.ext) + " in " + c.list);
+        EXPECT_EQ(ExtensionListed(c.ext, c.list), c.listed);
+    }
+}
+
+TEST(ClassifyFileTest, TextBeforeBinaryAndMissingPathsByExtension) {
+    CompareOptions o;
+    o.WildCard = ".TXT;.DAT";
+    o.BinWildCard = ".DAT;.BMP";
+    FileClass t = ClassifyFile("/nonexistent/a.dat", o);
+    EXPECT_TRUE(t.listed);
+    EXPECT_FALSE(t.binary);
+    EXPECT_EQ(t.kind, platform::PathKind::Missing);
+    FileClass b = ClassifyFile("/nonexistent/a.bmp", o);
+    EXPECT_TRUE(b.listed && b.binary);
+    EXPECT_FALSE(ClassifyFile("/nonexistent/a.exe", o).listed);
+    o.WildCard = ".TMP";
+    EXPECT_FALSE(ClassifyFile("/tmp", o).listed);  // a directory never is
+}
+
+}  // namespace
+}  // namespace pelmoraw
