@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "engine/classify_file.h"
 
 namespace pelmoraw {
@@ -43,8 +45,13 @@ TEST(ClassifyFileTest, TextBeforeBinaryAndMissingPathsByExtension) {
     FileClass b = ClassifyFile("/nonexistent/a.bmp", o);
     EXPECT_TRUE(b.listed && b.binary);
     EXPECT_FALSE(ClassifyFile("/nonexistent/a.exe", o).listed);
-    o.WildCard = ".TMP";
-    EXPECT_FALSE(ClassifyFile("/tmp", o).listed);  // a directory never is
+    // A directory never is, whatever its name.
+    std::filesystem::path dir = std::filesystem::temp_directory_path() / "pelmoraw_cls.TXT";
+    std::filesystem::create_directories(dir);
+    FileClass d = ClassifyFile(dir.string(), o);
+    EXPECT_FALSE(d.listed);
+    EXPECT_EQ(d.kind, platform::PathKind::Directory);
+    std::filesystem::remove(dir);
 }
 
 }  // namespace
