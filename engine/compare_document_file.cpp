@@ -1,0 +1,257 @@
+#include "engine/compare_document_file.h"
+
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+#include "engine/safe_save.h"
+#include "platform/codepage932.h"
+#include "platform/file_system.h"
+
+namespace pelmoraw {
+
+namespace {
+
+using O = CompareOptions;
+
+struct StoredField {
+    int O::*integer;
+    std::string O::*text;
+};
+constexpr StoredField I(int O::*m) { return {m, nullptr}; }
+constexpr StoredField S(std::string O::*m) { return {nullptr, m}; }
+
+// The order of the file. The new path comes before the old one.
+constexpr StoredField kStored[] = {
+    I(&O::CountStep),        I(&O::Reserved),
+    I(&O::DispLineNo),       I(&O::DeleteCommentLines),
+    I(&O::DeleteBlankLines), I(&O::SkipSpace),
+    I(&O::DeleteTabs),       I(&O::Upper),
+    S(&O::OutputColumns),    S(&O::CompareLimitLines),
+    S(&O::DispColumn),       S(&O::NewPath),
+    S(&O::OldPath),          S(&O::SameLineComp),
+    S(&O::SameLineDisp),     S(&O::TabColumn),
+    S(&O::WildCard),         S(&O::Comment),
+    I(&O::SubDir),           S(&O::BinWildCard),
+    S(&O::BinMax),           I(&O::SameAllSkip),
+    I(&O::IncludeOldFile),
+};
+// Fields before this index must all be present; later ones may be missing.
+constexpr size_t kRequiredFields = 16;
+
+void PutLe(std::string& out, uint64_t value, int bytes) {
+    for (int i = 0; i < bytes; ++i) out.push_back(static_cast<char>((value >> (8 * i)) & 0xFF));
+}
+
+// The archive's string prefix: one byte below 255, else 0xFF and 16 bits
+// below 0xFFFE, else 0xFF, 0xFFFF and 32 bits.
+void PutString(std::string& out, std::string_view text) {
+    const uint64_t n = text.size();
+    if (n < 0xFF) {
+        PutLe(out, n, 1);
+    } else if (n < 0xFFFE) {
+        PutLe(out, 0xFF, 1);
+        PutLe(out, n, 2);
+    } else {
+        PutLe(out, 0xFF, 1);
+        PutLe(out, 0xFFFF, 2);
+        PutLe(out, n, 4);
+    }
+    out.append(text);
+}
+
+class Reader {
+  public:
+    explicit Reader(ArchiveSource& source) : source_(source) {}
+
+    LoadStatus Integer(int& value) {
+        uint64_t v = 0;
+        if (LoadStatus s = Unsigned(v, 4); s != LoadStatus::Ok) return s;
+        value = static_cast<int32_t>(static_cast<uint32_t>(v));
+        return LoadStatus::Ok;
+    }
+
+    LoadStatus String(std::string& value) {
+        uint64_t length = 0;
+        if (LoadStatus s = Length(length); s != LoadStatus::Ok) return s;
+        bool wide = false;
+        if (length == kWideMarker) {
+            // A wide-character string: the real length follows, in characters.
+            wide = true;
+            if (LoadStatus s = Length(length); s != LoadStatus::Ok) return s;
+            if (length == kWideMarker) return LoadStatus::ReadError;
+            length *= 2;
+        }
+        // Checked before anything is allocated: a prefix claiming more than
+        // the data holds is the end of the data, not a reason to reserve it.
+        if (length > source_.Remaining()) return LoadStatus::Truncated;
+        std::string bytes(static_cast<size_t>(length), '\0');
+        if (LoadStatus s = Bytes(bytes.data(), bytes.size()); s != LoadStatus::Ok) return s;
+        if (wide) {
+            std::u16string units(bytes.size() / 2, u'\0');
+            for (size_t i = 0; i < units.size(); ++i)
+                units[i] =
+                    static_cast<char16_t>(static_cast<unsigned char>(bytes[2 * i]) |
+                                          (static_cast<unsigned char>(bytes[2 * i + 1]) << 8));
+            value = cp932::FromUtf16(units);
+        } else {
+            value = std::move(bytes);
+        }
+        return LoadStatus::Ok;
+    }
+
+  private:
+    static constexpr uint64_t kWideMarker = UINT64_MAX;
+
+    LoadStatus Length(uint64_t& length) {
+        if (LoadStatus s = Unsigned(length, 1); s != LoadStatus::Ok) return s;
+        if (length < 0xFF) return LoadStatus::Ok;
+        if (LoadStatus s = Unsigned(length, 2); s != LoadStatus::Ok) return s;
+        if (length == 0xFFFE) {
+            length = kWideMarker;
+            return LoadStatus::Ok;
+        }
+        if (length < 0xFFFF) return LoadStatus::Ok;
+        return Unsigned(length, 4);
+    }
+
+    LoadStatus Unsigned(uint64_t& value, int bytes) {
+        unsigned char buf[4];
+        if (LoadStatus s = Bytes(reinterpret_cast<char*>(buf), static_cast<size_t>(bytes));
+            s != LoadStatus::Ok)
+            return s;
+        value = 0;
+        for (int i = bytes - 1; i >= 0; --i) value = (value << 8) | buf[i];
+        return LoadStatus::Ok;
+    }
+
+    LoadStatus Bytes(char* buffer, size_t size) {
+        size_t got = size == 0 ? 0 : source_.Read(buffer, size);
+        if (got == size) return LoadStatus::Ok;
+        return source_.Failed() ? LoadStatus::ReadError : LoadStatus::Truncated;
+    }
+
+    ArchiveSource& source_;
+};
+
+class MemorySource final : public ArchiveSource {
+  public:
+    explicit MemorySource(std::string_view bytes) : bytes_(bytes) {}
+    size_t Read(char* buffer, size_t size) override {
+        size_t n = size < bytes_.size() ? size : bytes_.size();
+        std::memcpy(buffer, bytes_.data(), n);
+        bytes_.remove_prefix(n);
+        return n;
+    }
+    uint64_t Remaining() const override { return bytes_.size(); }
+
+  private:
+    std::string_view bytes_;
+};
+
+class FileSource final : public ArchiveSource {
+  public:
+    FileSource(std::FILE* file, uint64_t size) : file_(file), remaining_(size) {}
+    size_t Read(char* buffer, size_t size) override {
+        size_t n = std::fread(buffer, 1, size, file_);
+        remaining_ -= n < remaining_ ? n : remaining_;
+        if (n < size && std::ferror(file_)) failed_ = true;
+        return n;
+    }
+    uint64_t Remaining() const override { return remaining_; }
+    bool Failed() const override { return failed_; }
+
+  private:
+    std::FILE* file_;
+    uint64_t remaining_;
+    bool failed_ = false;
+};
+
+std::string Message(const std::string& cp932Path, const char* why) {
+    return cp932Path + ": " + cp932::FromUtf8(why);
+}
+
+}  // namespace
+
+void UpperCaseInPlace(std::string& text) {
+    for (size_t i = 0; i < text.size();) {
+        const int w = cp932::CharWidthAt(text, i);
+        if (w == 1 && text[i] >= 'a' && text[i] <= 'z') text[i] = static_cast<char>(text[i] - 32);
+        i += static_cast<size_t>(w);
+    }
+}
+
+std::string StoreCompareDocument(const CompareOptions& options) {
+    std::string out;
+    for (const StoredField& f : kStored) {
+        if (f.integer)
+            PutLe(out, static_cast<uint32_t>(options.*(f.integer)), 4);
+        else
+            PutString(out, options.*(f.text));
+    }
+    return out;
+}
+
+LoadStatus LoadCompareDocument(CPelmorawDoc& doc, ArchiveSource& source) {
+    if (!doc.LoadCompareDefaults()) return LoadStatus::ReadError;  // a run is under way
+    CompareOptions loaded = doc.Options;
+    Reader reader(source);
+    for (size_t i = 0; i < std::size(kStored); ++i) {
+        const StoredField& f = kStored[i];
+        LoadStatus s =
+            f.integer ? reader.Integer(loaded.*(f.integer)) : reader.String(loaded.*(f.text));
+        if (s == LoadStatus::Ok) continue;
+        if (i < kRequiredFields || s != LoadStatus::Truncated) return s;
+        // The file ends inside the optional tail: this field and the later
+        // ones keep their settings-file values (a read assigns only on success).
+        break;
+    }
+    UpperCaseInPlace(loaded.WildCard);
+    doc.Options = std::move(loaded);
+    return LoadStatus::Ok;
+}
+
+LoadStatus LoadCompareDocument(CPelmorawDoc& doc, std::string_view bytes) {
+    MemorySource source(bytes);
+    return LoadCompareDocument(doc, source);
+}
+
+std::string SaveCompareDocumentFile(const CompareOptions& options, const std::string& cp932Path) {
+    const std::string bytes = StoreCompareDocument(options);
+    return SaveFileReplacing(cp932Path, [&](const auto& write) { return write(bytes); });
+}
+
+bool OnOpenDocument(CPelmorawDoc& doc, const std::string& cp932Path, std::string& message) {
+    message.clear();
+    if (doc.IsComparing()) {
+        message = Message(cp932Path, "a comparison is running");
+        return false;
+    }
+    std::FILE* file = platform::OpenForRead(cp932Path);
+    if (!file) {
+        message = Message(cp932Path, std::strerror(errno));
+        doc.OnNewDocument();
+        return false;
+    }
+    struct stat st {};
+    LoadStatus status = LoadStatus::ReadError;
+    if (::fstat(::fileno(file), &st) == 0 && S_ISREG(st.st_mode)) {
+        FileSource source(file, static_cast<uint64_t>(st.st_size));
+        status = LoadCompareDocument(doc, source);
+    }
+    std::fclose(file);
+    if (status != LoadStatus::Ok) {
+        message = Message(cp932Path, status == LoadStatus::Truncated
+                                         ? "not a compare document (the file ends too early)"
+                                         : "the compare document cannot be read");
+        doc.OnNewDocument();
+        return false;
+    }
+    doc.m_nDropCount = 0;
+    doc.StartCompare();
+    return true;
+}
+
+}  // namespace pelmoraw

@@ -1,0 +1,50 @@
+// The compare document file (.cmp): one comparison's set-up, the paths and
+// every stored option, as a flat little-endian sequence of 23 fields.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "engine/compare_options.h"
+#include "engine/document.h"
+
+namespace pelmoraw {
+
+// Where a compare document's bytes come from while it is loaded.
+class ArchiveSource {
+  public:
+    virtual ~ArchiveSource() = default;
+    // Copies up to size bytes; fewer only at the end of the data or on error.
+    virtual size_t Read(char* buffer, size_t size) = 0;
+    // Bytes still to come, so a length prefix can be checked before anything
+    // is allocated for it.
+    [[nodiscard]] virtual uint64_t Remaining() const = 0;
+    // Set when a read failed for another reason than the end of the data.
+    [[nodiscard]] virtual bool Failed() const { return false; }
+};
+
+// The 23 fields from options, as storing writes them.
+[[nodiscard]] std::string StoreCompareDocument(const CompareOptions& options);
+
+enum class LoadStatus { Ok, Truncated, ReadError };
+
+// Loading: resets doc's options with LoadCompareDefaults, then reads the
+// fields. The first 16 are required; a file that ends inside the later ones
+// leaves the rest at their settings-file values. WildCard is upper-cased.
+// On failure doc.Options hold the defaults.
+LoadStatus LoadCompareDocument(CPelmorawDoc& doc, ArchiveSource& source);
+LoadStatus LoadCompareDocument(CPelmorawDoc& doc, std::string_view bytes);
+
+// The file forms. Messages are code page 932 and empty on success.
+[[nodiscard]] std::string SaveCompareDocumentFile(const CompareOptions& options,
+                                                  const std::string& cp932Path);
+// Opening a compare document: loads it and, on success, clears the drop
+// state and runs the comparison at once. On failure the document is reset
+// as a new document and false is returned with message set.
+bool OnOpenDocument(CPelmorawDoc& doc, const std::string& cp932Path, std::string& message);
+
+// Single-byte upper-casing that leaves double-byte characters whole.
+void UpperCaseInPlace(std::string& cp932Text);
+
+}  // namespace pelmoraw

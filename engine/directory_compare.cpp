@@ -1,0 +1,147 @@
+// The directory walk: collects the pairs of two trees in pre-order, then
+// compares them one after another.
+#include <climits>
+#include <cstdlib>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/build_row.h"
+#include "engine/classify_file.h"
+#include "engine/document.h"
+#include "platform/file_system.h"
+
+namespace pelmoraw {
+
+namespace {
+
+// The real location of a directory, used only to notice a symbolic link that
+// leads back into the part of the tree being walked. Empty when unknown.
+std::string RealPathOf(const std::string& cp932Dir) {
+    std::string native = platform::ToNativePath(cp932Dir);
+    char* resolved = ::realpath(native.c_str(), nullptr);
+    if (!resolved) return {};
+    std::string out(resolved);
+    std::free(resolved);
+    return out;
+}
+
+// Lists one directory pair into the walk lists and descends into its
+// subdirectory pairs. chain holds the real paths of the new-side directories
+// on the way down, outermost first.
+void CollectDirectoryPair(CPelmorawDoc& doc, const std::string& oldDir, const std::string& newDir,
+                          std::vector<std::string>& chain) {
+    const CompareOptions& options = doc.Options;
+    const int columns = ToInt(options.OutputColumns);
+    const std::string dash(columns > 0 ? static_cast<size_t>(columns) : 0, '-');
+    const bool includeOld = options.IncludeOldFile == 1;
+    ++doc.WalkDepth;
+
+    auto addEntry = [&doc](std::string oldText, std::string newText, char kind) {
+        doc.WalkOldPaths.push_back(std::move(oldText));
+        doc.WalkNewPaths.push_back(std::move(newText));
+        doc.WalkKinds.push_back(kind);
+    };
+
+    // Old-only names, in listing order; a name is dropped once the new tree
+    // shows a listed file of that exact name.
+    std::vector<std::string> oldOnly;
+    std::vector<bool> oldTaken;
+    std::unordered_map<std::string, size_t> oldIndex;
+    if (includeOld) {
+        std::vector<std::string> names;
+        if (platform::ListDirectory(oldDir, names)) {
+            for (auto& e : names) {
+                if (!ClassifyFile(platform::JoinPath(oldDir, e), options).listed) continue;
+                oldIndex.emplace(e, oldOnly.size());
+                oldOnly.push_back(std::move(e));
+            }
+            oldTaken.assign(oldOnly.size(), false);
+        }
+    }
+
+    std::vector<std::string> newNames;
+    if (platform::ListDirectory(newDir, newNames)) {
+        addEntry(dash, dash, 'D');
+        addEntry(oldDir, newDir, 'D');
+        addEntry(dash, dash, 'D');
+
+        std::vector<std::pair<std::string, std::string>> subdirs;
+        for (const auto& e : newNames) {
+            std::string newChild = platform::JoinPath(newDir, e);
+            const FileClass cls = ClassifyFile(newChild, options);
+            if (cls.listed) {
+                addEntry(platform::JoinPath(oldDir, e), std::move(newChild),
+                         cls.binary ? 'B' : 'T');
+                if (includeOld) {
+                    auto it = oldIndex.find(e);
+                    if (it != oldIndex.end()) oldTaken[it->second] = true;
+                }
+            } else if (options.SubDir == 1 && cls.kind == platform::PathKind::Directory) {
+                subdirs.emplace_back(platform::JoinPath(oldDir, e), std::move(newChild));
+            }
+        }
+
+        if (includeOld) {
+            for (size_t i = 0; i < oldOnly.size(); ++i) {
+                if (oldTaken[i]) continue;
+                std::string oldChild = platform::JoinPath(oldDir, oldOnly[i]);
+                const FileClass cls = ClassifyFile(oldChild, options);
+                if (!cls.listed) continue;
+                addEntry(std::move(oldChild), platform::JoinPath(newDir, oldOnly[i]),
+                         cls.binary ? 'B' : 'T');
+            }
+        }
+
+        for (const auto& [oldSub, newSub] : subdirs) {
+            // A linked directory is entered unless its real place is already on
+            // the way down, which would walk the same tree again without end.
+            std::string real = RealPathOf(newSub);
+            bool loops = real.empty();
+            for (const auto& r : chain) loops = loops || r == real;
+            if (!loops) {
+                chain.push_back(std::move(real));
+                CollectDirectoryPair(doc, oldSub, newSub, chain);
+                chain.pop_back();
+            }
+            if (doc.Progress().IsAborted()) break;
+        }
+    }
+    --doc.WalkDepth;
+}
+
+}  // namespace
+
+void CPelmorawDoc::CompareDirectories(const std::string& oldDir, const std::string& newDir) {
+    const bool topLevel = WalkDepth == 0;
+    if (topLevel) {
+        WalkOldPaths.clear();
+        WalkNewPaths.clear();
+        WalkKinds.clear();
+    }
+    std::vector<std::string> chain;
+    if (std::string real = RealPathOf(newDir); !real.empty()) chain.push_back(std::move(real));
+    CollectDirectoryPair(*this, oldDir, newDir, chain);
+    if (!topLevel) return;
+
+    const RowGeometry geometry{Options.DispWidth(), Options.DispLineNo == 1};
+    size_t directoryRun = 0;  // position inside a (rule, paths, rule) triple
+    for (size_t i = 0; i < WalkKinds.size(); ++i) {
+        if (WalkKinds[i] == 'D') {
+            SummaryEntry entry;
+            entry.Text =
+                BuildRow(RowLayout::TwoTexts, WalkOldPaths[i], 0, WalkNewPaths[i], 0, geometry);
+            // Directory rows are always added as whole triples.
+            entry.From = directoryRun % 3 == 1 ? SummaryEntry::Origin::DirectoryPaths
+                                               : SummaryEntry::Origin::DirectoryRule;
+            ++directoryRun;
+            SummaryRows.push_back(std::move(entry));
+            continue;
+        }
+        directoryRun = 0;
+        ComparePair(WalkOldPaths[i], WalkNewPaths[i], WalkKinds[i] == 'B');
+        if (Progress().IsAborted()) break;
+    }
+}
+
+}  // namespace pelmoraw
