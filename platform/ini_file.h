@@ -1,0 +1,54 @@
+// Reading initialisation files ("[Section]" headers, "key=value" lines) with
+// the rules of the system's profile-string reader. Bytes are code page 932;
+// nothing is ever written.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace platform {
+
+// Longest value a lookup returns, in bytes (a 1024-byte buffer with its
+// terminating zero). A longer value is cut there, never inside a
+// double-byte character.
+inline constexpr size_t kMaxProfileValue = 1023;
+
+class IniFile {
+  public:
+    // Reads the whole file named by a code page 932 path (relative paths start
+    // at the current directory). False, leaving the file empty, when it
+    // cannot be opened or read.
+    bool Load(std::string_view cp932Path);
+    // Parses text already in memory; lines end in LF or CR LF.
+    void Parse(std::string_view text);
+
+    // The value of key in section, both matched without regard to ASCII
+    // letter case; nullopt when the section or the key is missing. When a
+    // section occurs more than once only its first occurrence is searched,
+    // and within it the first line of a key wins.
+    [[nodiscard]] std::optional<std::string> Find(std::string_view section,
+                                                  std::string_view key) const;
+    // Find, or defaultValue when the section or the key is missing.
+    [[nodiscard]] std::string GetString(std::string_view section, std::string_view key,
+                                        std::string_view defaultValue) const;
+
+  private:
+    struct Entry {
+        std::string key;
+        std::string value;
+    };
+    struct Section {
+        std::string name;
+        std::vector<Entry> entries;
+    };
+    std::vector<Section> sections_;
+};
+
+// One lookup that reads the file afresh: a missing or unreadable file, section
+// or key gives defaultValue.
+[[nodiscard]] std::string GetProfileString(std::string_view cp932Path, std::string_view section,
+                                           std::string_view key, std::string_view defaultValue);
+
+}  // namespace platform

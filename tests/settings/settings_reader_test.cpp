@@ -1,0 +1,171 @@
+#include "settings/settings_reader.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "platform/codepage932.h"
+#include "platform/file_system.h"
+#include "platform/ini_file.h"
+#include "temp_dir.h"
+
+namespace {
+
+using pelmoraw::CompareOptions;
+using pelmoraw::OptionFields;
+using pelmoraw::SettingsReader;
+
+// Every named field as text, for whole-object comparison with readable output.
+std::map<std::string, std::string> AsTexts(const CompareOptions& o) {
+    std::map<std::string, std::string> m;
+    for (const auto& f : OptionFields()) m[f.name] = pelmoraw::OptionAsText(o, f);
+    return m;
+}
+
+std::map<std::string, std::string> Read(const std::string& path) {
+    CompareOptions o;
+    SettingsReader(path).ReadCompareDefaults(o);
+    return AsTexts(o);
+}
+
+struct EdgeCase {
+    const char* name;
+    std::string text;
+    std::map<std::string, std::string> changed;  // fields that differ from the defaults
+};
+
+const EdgeCase kEdgeCases[] = {
+    {"only an empty SubDir", "[Setting]\r\nSubDir=\r\n", {{"SubDir", "0"}}},
+    {"flag rule",
+     "[Setting]\nCountStep=yes\nUpper=1\nSkipSpace=01\nDispLineNo=2\n",
+     {{"CountStep", "0"}, {"Upper", "1"}, {"SkipSpace", "0"}, {"DispLineNo", "1"}}},
+    {"lower-case WildCard kept", "[Setting]\nWildCard=.cpp;.h\n", {{"WildCard", ".cpp;.h"}}},
+    {"empty Comment", "[Setting]\nComment=\n", {{"Comment", ""}}},
+    {"names in other cases",
+     "[SETTING]\ntabcolumn=8\nbInWiLdCaRd=.EXE\n",
+     {{"TabColumn", "8"}, {"BinWildCard", ".EXE"}}},
+    {"quoted values",
+     "[Setting]\nComment=\"# \"\nBinMax='16'\n",
+     {{"Comment", "# "}, {"BinMax", "16"}}},
+    {"numbers not validated", "[Setting]\nDispColumn=wide\n", {{"DispColumn", "wide"}}},
+    {"over-long value cut",
+     "[Setting]\nDispColumn=" + std::string(2000, '7') + "\n",
+     {{"DispColumn", std::string(1023, '7')}}},
+    {"keys without a setting ignored",
+     "[Setting]\nOutputColumns=10\nOldPath=a\nReserved=3\nDeleteTabs=1\n",
+     {}},
+    {"other section only", "[Settings]\nTabColumn=8\n", {}},
+    {"empty file", "", {}},
+};
+
+TEST(SettingsReaderTest, EdgeCasesChangeOnlyTheirFields) {
+    pelmoraw::testing::TempDir dir;
+    const auto defaults = AsTexts(CompareOptions{});
+    for (const EdgeCase& c : kEdgeCases) {
+        SCOPED_TRACE(c.name);
+        auto expected = defaults;
+        for (const auto& [field, value] : c.changed) expected[field] = value;
+        EXPECT_EQ(Read(dir.Write("s.ini", c.text)), expected);
+    }
+}
+
+TEST(SettingsReaderTest, MissingFileGivesTheBuiltInDefaultsAndIsNotReadable) {
+    pelmoraw::testing::TempDir dir;
+    for (const std::string& path : {dir.Path("none.ini"), std::string(), dir.Path("")}) {
+        SCOPED_TRACE(path);
+        EXPECT_EQ(Read(path), AsTexts(CompareOptions{}));
+        EXPECT_FALSE(SettingsReader(path).IsReadable());
+        std::string filter, ext;
+        SettingsReader(path).ReadFileFilters(filter, ext);
+        EXPECT_EQ(filter, pelmoraw::DefaultFileFilter());
+        EXPECT_EQ(ext, "txt");
+    }
+}
+
+// Every key lands in its own field, whichever of the three reads it belongs to,
+// and nothing without a key is touched.
+TEST(SettingsReaderTest, EveryKeyReachesItsField) {
+    std::string text = "[Setting]\n";
+    std::map<std::string, std::string> expected;
+    for (const auto& f : OptionFields()) {
+        if (!f.settingsKey) continue;
+        bool flag = f.kind == pelmoraw::OptionKind::Flag;
+        std::string value =
+            flag ? (std::string(f.defaultText) == "1" ? "0" : "1") : std::string("v") + f.name;
+        text += std::string(f.settingsKey) + "=" + value + "\n";
+        expected[f.name] = value;
+    }
+    pelmoraw::testing::TempDir dir;
+    CompareOptions o;
+    o.OldPath = "old";
+    o.OutputColumns = "7";
+    SettingsReader(dir.Write("all.ini", text)).ReadCompareDefaults(o);
+    auto got = AsTexts(o);
+    EXPECT_EQ(expected.size(), 15u);
+    for (const auto& [field, value] : expected) EXPECT_EQ(got[field], value) << field;
+    EXPECT_EQ(o.OldPath, "old");
+    EXPECT_EQ(o.OutputColumns, "7");
+}
+
+TEST(SettingsReaderTest, FileFiltersAreReadAfresh) {
+    pelmoraw::testing::TempDir dir;
+    std::string path = dir.Write("f.ini", "[Setting]\nFilter=Text|*.txt||\nDefFilter=\n");
+    SettingsReader reader(path);
+    std::string filter, ext;
+    reader.ReadFileFilters(filter, ext);
+    EXPECT_EQ(filter, "Text|*.txt||");
+    EXPECT_EQ(ext, "");
+    dir.Write("f.ini", "[Setting]\nDefFilter=cpp\n");
+    reader.ReadFileFilters(filter, ext);
+    EXPECT_EQ(filter, pelmoraw::DefaultFileFilter());
+    EXPECT_EQ(ext, "cpp");
+}
+
+TEST(SettingsReaderTest, DefaultFilterOffersFiveTypes) {
+    std::vector<std::string> parts;
+    std::string part;
+    for (char c : pelmoraw::DefaultFileFilter()) {
+        if (c == '|') {
+            parts.push_back(part);
+            part.clear();
+        } else {
+            part += c;
+        }
+    }
+    ASSERT_EQ(parts.size(), 11u);  // five pairs and the closing bar
+    EXPECT_EQ(parts[10], "");
+    EXPECT_EQ(cp932::ToUtf8(parts[8]), "全てのﾌｧｲﾙ(*.*)");
+    EXPECT_EQ(parts[9], "*.*");
+    // Half-width katakana are single bytes in the stored text.
+    EXPECT_EQ(parts[6].substr(0, 5), "\xC3\xB7\xBD\xC4\xCC");
+}
+
+TEST(SettingsReaderTest, ShippedFileHoldsExactlyTheBuiltInDefaults) {
+    const std::string shipped = PELMORAW_SOURCE_DIR "/settings/pelmoraw.ini";
+    CompareOptions o;
+    for (const auto& f : OptionFields()) pelmoraw::SetOptionFromText(o, f.name, "9");
+    SettingsReader reader(shipped);
+    ASSERT_TRUE(reader.IsReadable());
+    reader.ReadCompareDefaults(o);
+    auto got = AsTexts(o), expected = AsTexts(CompareOptions{});
+    for (const auto& f : OptionFields())
+        if (f.settingsKey) EXPECT_EQ(got[f.name], expected[f.name]) << f.name;
+
+    // Written out explicitly, not left to the defaults.
+    platform::IniFile ini;
+    ASSERT_TRUE(ini.Load(shipped));
+    for (const auto& f : OptionFields())
+        if (f.settingsKey) EXPECT_TRUE(ini.Find("Setting", f.settingsKey)) << f.settingsKey;
+    EXPECT_EQ(ini.Find("Setting", "Filter"), pelmoraw::DefaultFileFilter());
+    EXPECT_EQ(ini.Find("Setting", "DefFilter"), "txt");
+}
+
+TEST(SettingsReaderTest, DefaultPathIsTheCopyNextToTheProgram) {
+    SettingsReader reader;
+    EXPECT_EQ(reader.m_strTemplate, platform::ExecutableDirectory() + "pelmoraw.ini");
+    EXPECT_TRUE(reader.IsReadable());
+}
+
+}  // namespace
