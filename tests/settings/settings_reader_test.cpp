@@ -39,8 +39,8 @@ struct EdgeCase {
 const EdgeCase kEdgeCases[] = {
     {"only an empty SubDir", "[Setting]\r\nSubDir=\r\n", {{"SubDir", "0"}}},
     {"flag rule",
-     "[Setting]\nCountStep=yes\nUpper=1\nSkipSpace=01\nDispLineNo=2\n",
-     {{"CountStep", "0"}, {"Upper", "1"}, {"SkipSpace", "0"}, {"DispLineNo", "1"}}},
+     "[Setting]\nCountStep=yes\nUpper=1\nSkipSpace=01\nSubDir=2\n",
+     {{"CountStep", "0"}, {"Upper", "1"}, {"SkipSpace", "0"}, {"SubDir", "0"}}},
     {"lower-case WildCard kept", "[Setting]\nWildCard=.cpp;.h\n", {{"WildCard", ".cpp;.h"}}},
     {"empty Comment", "[Setting]\nComment=\n", {{"Comment", ""}}},
     {"names in other cases",
@@ -151,13 +151,17 @@ TEST(SettingsReaderTest, ShippedFileHoldsExactlyTheBuiltInDefaults) {
     reader.ReadCompareDefaults(o);
     auto got = AsTexts(o), expected = AsTexts(CompareOptions{});
     for (const auto& f : OptionFields())
-        if (f.settingsKey) EXPECT_EQ(got[f.name], expected[f.name]) << f.name;
+        if (f.settingsKey) {
+            EXPECT_EQ(got[f.name], expected[f.name]) << f.name;
+        }
 
     // Written out explicitly, not left to the defaults.
     platform::IniFile ini;
     ASSERT_TRUE(ini.Load(shipped));
     for (const auto& f : OptionFields())
-        if (f.settingsKey) EXPECT_TRUE(ini.Find("Setting", f.settingsKey)) << f.settingsKey;
+        if (f.settingsKey) {
+            EXPECT_TRUE(ini.Find("Setting", f.settingsKey)) << f.settingsKey;
+        }
     EXPECT_EQ(ini.Find("Setting", "Filter"), pelmoraw::DefaultFileFilter());
     EXPECT_EQ(ini.Find("Setting", "DefFilter"), "txt");
 }
