@@ -8,6 +8,7 @@
 #include "engine/document.h"
 #include "engine/text_file.h"
 #include "engine/texts.h"
+#include "platform/file_system.h"
 
 namespace pelmoraw {
 
