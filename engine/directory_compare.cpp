@@ -9,6 +9,7 @@
 #include "engine/build_row.h"
 #include "engine/classify_file.h"
 #include "engine/document.h"
+#include "platform/codepage932.h"
 #include "platform/file_system.h"
 
 namespace pelmoraw {
@@ -62,6 +63,16 @@ void CollectDirectoryPair(CPelmorawDoc& doc, const std::string& oldDir, const st
 
     std::vector<std::string> newNames;
     if (platform::ListDirectory(newDir, newNames)) {
+        // A name without a code page 932 form shows "?"; listing the old side
+        // too lets the platform find its old partner under that same form.
+        if (!includeOld) {
+            for (const auto& e : newNames) {
+                if (e.find(cp932::kDefaultChar) == std::string::npos) continue;
+                std::vector<std::string> ignored;
+                platform::ListDirectory(oldDir, ignored);
+                break;
+            }
+        }
         addEntry(dash, dash, 'D');
         addEntry(oldDir, newDir, 'D');
         addEntry(dash, dash, 'D');

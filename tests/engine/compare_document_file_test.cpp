@@ -1,0 +1,284 @@
+// The compare document file: field order, string prefixes, the optional
+// tail, and opening that runs the comparison.
+#include "engine/compare_document_file.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "platform/codepage932.h"
+
+namespace pelmoraw {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::string_literals;
+
+// Settings-file values that differ from the built-in defaults, so a field
+// taken from the settings file is told apart from one read from the file.
+class FakeSettings final : public CompareDefaultsSource {
+  public:
+    void ReadCompareDefaults(CompareOptions& o) const override {
+        o.Upper = 0;
+        o.SkipSpace = 1;
+        o.SameLineComp = "1";
+        o.TabColumn = "4";
+        o.DispColumn = "100";
+        o.DispLineNo = 0;
+        o.Comment = "#";
+        o.CountStep = 1;
+        o.SameAllSkip = 1;
+        o.SameLineDisp = "5";
+        o.WildCard = ".ini;.txt";
+        o.BinWildCard = ".DAT";
+        o.BinMax = "2048";
+        o.SubDir = 0;
+        o.IncludeOldFile = 1;
+    }
+};
+
+std::string Int(int32_t v) {
+    std::string s;
+    for (int i = 0; i < 4; ++i)
+        s.push_back(static_cast<char>((static_cast<uint32_t>(v) >> (8 * i)) & 0xFF));
+    return s;
+}
+std::string Str(const std::string& text) {  // short strings only
+    return std::string(1, static_cast<char>(text.size())) + text;
+}
+
+// The 23 fields of a file, one string each, written independently of the
+// code under test.
+std::vector<std::string> Fields() {
+    return {Int(0),           Int(7),    Int(1),    Int(1),
+            Int(0),           Int(0),    Int(1),    Int(1),
+            Str("128"),       Str("50"), Str("80"), Str("new/b.txt"),
+            Str("old/a.txt"), Str("3"),  Str("9"),  Str("8"),
+            Str(".cpp;.hpp"), Str("--"), Int(1),    Str(".BIN"),
+            Str("512"),       Int(0),    Int(0)};
+}
+std::string Join(const std::vector<std::string>& f, size_t count) {
+    std::string s;
+    for (size_t i = 0; i < count; ++i) s += f[i];
+    return s;
+}
+
+class CompareDocumentTest : public ::testing::Test {
+  protected:
+    FakeSettings settings;
+    CPelmorawDoc doc{&settings};
+};
+
+TEST_F(CompareDocumentTest, DefaultsStoreAsTheKnownBytes) {
+    CompareOptions o;  // built-in defaults, empty paths
+    std::string expected = Int(1) + Int(0) + Int(0) + Int(0) + Int(0) + Int(1) + Int(0) + Int(0) +
+                           Str("256") + Str("100") + Str("100") + Str("") + Str("") + Str("1") +
+                           Str("5") + Str("4") + Str(".CPP;.H;.RC;.IDL;.RC2;.TXT") + Str("//") +
+                           Int(1) + Str(".BMP;.ICO;.TLB") + Str("1024") + Int(0) + Int(0);
+    EXPECT_EQ(StoreCompareDocument(o), expected);
+}
+
+TEST_F(CompareDocumentTest, LoadsEveryFieldInOrder) {
+    ASSERT_EQ(LoadCompareDocument(doc, Join(Fields(), 23)), LoadStatus::Ok);
+    const CompareOptions& o = doc.Options;
+    EXPECT_EQ(o.CountStep, 0);
+    EXPECT_EQ(o.Reserved, 7);
+    EXPECT_EQ(o.DispLineNo, 1);
+    EXPECT_EQ(o.DeleteCommentLines, 1);
+    EXPECT_EQ(o.SkipSpace, 0);
+    EXPECT_EQ(o.DeleteTabs, 1);
+    EXPECT_EQ(o.Upper, 1);
+    EXPECT_EQ(o.OutputColumns, "128");
+    EXPECT_EQ(o.CompareLimitLines, "50");
+    EXPECT_EQ(o.DispColumn, "80");
+    EXPECT_EQ(o.NewPath, "new/b.txt");
+    EXPECT_EQ(o.OldPath, "old/a.txt");
+    EXPECT_EQ(o.SameLineComp, "3");
+    EXPECT_EQ(o.SameLineDisp, "9");
+    EXPECT_EQ(o.TabColumn, "8");
+    EXPECT_EQ(o.WildCard, ".CPP;.HPP");  // upper-cased after loading
+    EXPECT_EQ(o.Comment, "--");
+    EXPECT_EQ(o.SubDir, 1);
+    EXPECT_EQ(o.BinWildCard, ".BIN");
+    EXPECT_EQ(o.BinMax, "512");
+    EXPECT_EQ(o.SameAllSkip, 0);
+    EXPECT_EQ(o.IncludeOldFile, 0);
+    EXPECT_EQ(o.ClosingMarker, "}");
+    EXPECT_DOUBLE_EQ(o.SimilarityThreshold, 0.75);
+    // Storing the loaded options gives the file back (but for the upper case).
+    std::vector<std::string> f = Fields();
+    f[16] = Str(".CPP;.HPP");
+    EXPECT_EQ(StoreCompareDocument(o), Join(f, 23));
+}
+
+TEST_F(CompareDocumentTest, ShortenedFilesFallBackToTheSettingsFile) {
+    const std::vector<std::string> f = Fields();
+    struct Case {
+        const char* name;
+        std::string bytes;
+        bool opens;
+        const char* wildCard;  // expected after loading
+        const char* binWildCard;
+        const char* binMax;
+        int includeOld;
+    } cases[] = {
+        {"all fields", Join(f, 23), true, ".CPP;.HPP", ".BIN", "512", 0},
+        {"stops after field 16", Join(f, 16), true, ".INI;.TXT", ".DAT", "2048", 1},
+        {"stops after field 20", Join(f, 20), true, ".CPP;.HPP", ".BIN", "2048", 1},
+        {"stops inside field 21",
+         Join(f, 20) + "\x03"
+                       "51",
+         true, ".CPP;.HPP", ".BIN", "2048", 1},
+        {"stops inside field 22", Join(f, 21) + "\x00\x00"s, true, ".CPP;.HPP", ".BIN", "512", 1},
+        {"huge prefix in the tail", Join(f, 16) + "\xFF\xFF\xFF\xFF\xFF\xFF\x7F", true, ".INI;.TXT",
+         ".DAT", "2048", 1},
+        {"extra bytes after field 23", Join(f, 23) + "junk", true, ".CPP;.HPP", ".BIN", "512", 0},
+        {"empty file", "", false, nullptr, nullptr, nullptr, 0},
+        {"stops inside the integers", Join(f, 3) + "\x01", false, nullptr, nullptr, nullptr, 0},
+        {"stops inside field 9",
+         Join(f, 8) + "\x03"
+                      "25",
+         false, nullptr, nullptr, nullptr, 0},
+        {"stops after field 15", Join(f, 15), false, nullptr, nullptr, nullptr, 0},
+        {"huge 32-bit prefix in field 12", Join(f, 11) + "\xFF\xFF\xFF\xFF\xFF\xFF\xFF", false,
+         nullptr, nullptr, nullptr, 0},
+        {"16-bit prefix past the data",
+         Join(f, 11) + "\xFF\x00\x10"
+                       "abc"s,
+         false, nullptr, nullptr, nullptr, 0},
+        {"prefix cut short", Join(f, 11) + "\xFF\x00"s, false, nullptr, nullptr, nullptr, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        LoadStatus s = LoadCompareDocument(doc, c.bytes);
+        ASSERT_EQ(s == LoadStatus::Ok, c.opens);
+        if (!c.opens) {
+            EXPECT_EQ(s, LoadStatus::Truncated);
+            continue;
+        }
+        EXPECT_EQ(doc.Options.TabColumn, "8");  // the required part is the file's
+        EXPECT_EQ(doc.Options.WildCard, c.wildCard);
+        EXPECT_EQ(doc.Options.BinWildCard, c.binWildCard);
+        EXPECT_EQ(doc.Options.BinMax, c.binMax);
+        EXPECT_EQ(doc.Options.IncludeOldFile, c.includeOld);
+    }
+}
+
+TEST_F(CompareDocumentTest, StringPrefixForms) {
+    struct Case {
+        size_t length;
+        std::string prefix;
+    } cases[] = {
+        {0, "\x00"s},
+        {254, "\xFE"},
+        {255, "\xFF\xFF\x00"s},
+        {65533, "\xFF\xFD\xFF"},
+        {65534, "\xFF\xFF\xFF\xFE\xFF\x00\x00"s},
+        {70000, "\xFF\xFF\xFF\x70\x11\x01\x00"s},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.length);
+        CompareOptions o;
+        o.OldPath = std::string(c.length, 'p');
+        const std::string stored = StoreCompareDocument(o);
+        // Field 13 follows the twelve before it: 32 bytes of integers and
+        // "256", "100", "100" and the empty new path.
+        const size_t at = 32 + 4 + 4 + 4 + 1;
+        EXPECT_EQ(stored.substr(at, c.prefix.size()), c.prefix);
+        EXPECT_EQ(stored.substr(at + c.prefix.size(), c.length), o.OldPath);
+        ASSERT_EQ(LoadCompareDocument(doc, stored), LoadStatus::Ok);
+        EXPECT_EQ(doc.Options.OldPath, o.OldPath);
+    }
+}
+
+TEST_F(CompareDocumentTest, DoubleBytePathsAndWideStrings) {
+    std::vector<std::string> f = Fields();
+    const std::string sjis = cp932::FromUtf8("旧/ソース表.txt");
+    f[12] = Str(sjis);
+    // A wide-character string: 0xFF 0xFFFE, then the length in characters.
+    f[11] = std::string("\xFF\xFE\xFF\x03", 4) + std::string("a\0\x62\x5Fz\0", 6);
+    ASSERT_EQ(LoadCompareDocument(doc, Join(f, 23)), LoadStatus::Ok);
+    EXPECT_EQ(doc.Options.OldPath, sjis);
+    EXPECT_EQ(doc.Options.NewPath, cp932::FromUtf8("a形z"));
+    // Stored again byte for byte, now as narrow strings.
+    const std::string stored = StoreCompareDocument(doc.Options);
+    EXPECT_NE(stored.find(Str(cp932::FromUtf8("a形z")) + Str(sjis)), std::string::npos);
+}
+
+TEST(UpperCaseTest, LeavesDoubleByteCharactersWhole) {
+    // 0x83 0x61 is a double-byte character whose second byte is 'a'.
+    std::string text =
+        ".cpp;\x83"
+        "a.h";
+    UpperCaseInPlace(text);
+    EXPECT_EQ(text,
+              ".CPP;\x83"
+              "a.H");
+}
+
+class OpenDocumentTest : public CompareDocumentTest {
+  protected:
+    void SetUp() override {
+        dir_ = fs::temp_directory_path() /
+               ("pelmoraw_cmp_" + std::to_string(::getpid()) + "_" +
+                ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::create_directories(dir_);
+    }
+    void TearDown() override { fs::remove_all(dir_); }
+    std::string Write(const std::string& name, const std::string& bytes) {
+        std::ofstream(dir_ / name, std::ios::binary) << bytes;
+        return (dir_ / name).string();
+    }
+    fs::path dir_;
+};
+
+TEST_F(OpenDocumentTest, SaveThenOpenRunsTheComparison) {
+    CompareOptions o = doc.Options;
+    o.OldPath = Write("a.txt", "one\ntwo\n");
+    o.NewPath = Write("b.txt", "one\nthree\n");
+    o.SameAllSkip = 0;
+    const std::string cmp = (dir_ / "set.cmp").string();
+    ASSERT_EQ(SaveCompareDocumentFile(o, cmp), "");
+
+    doc.m_nDropCount = 2;
+    std::string message;
+    ASSERT_TRUE(OnOpenDocument(doc, cmp, message)) << message;
+    EXPECT_EQ(doc.Options.OldPath, o.OldPath);
+    EXPECT_EQ(doc.m_nDropCount, 0);
+    ASSERT_GT(doc.Listing.RowCount(), 0);
+    EXPECT_EQ(doc.Listing.FileStartRows, std::vector<int32_t>{0});
+    EXPECT_EQ(doc.TotalChanged + doc.TotalAdded + doc.TotalDeleted > 0, true);
+}
+
+TEST_F(OpenDocumentTest, EmptyPathsOpenAndCompareNothing) {
+    const std::string cmp = (dir_ / "empty.cmp").string();
+    ASSERT_EQ(SaveCompareDocumentFile(doc.Options, cmp), "");
+    int runs = 0;
+    doc.UpdateAllViews = [&runs] { ++runs; };
+    std::string message;
+    ASSERT_TRUE(OnOpenDocument(doc, cmp, message)) << message;
+    EXPECT_TRUE(doc.Options.OldPath.empty());
+    EXPECT_EQ(runs, 1);  // the comparison ran once
+}
+
+TEST_F(OpenDocumentTest, UnreadableFilesFailWithAMessage) {
+    const std::string broken = Write("broken.cmp", Join(Fields(), 10));
+    for (const std::string& path : {broken, (dir_ / "missing.cmp").string(), dir_.string()}) {
+        SCOPED_TRACE(path);
+        doc.Options.OldPath = "left over";
+        std::string message;
+        EXPECT_FALSE(OnOpenDocument(doc, path, message));
+        EXPECT_FALSE(message.empty());
+        // The document is a new one again: settings-file options, no paths.
+        EXPECT_EQ(doc.Options.OldPath, "");
+        EXPECT_EQ(doc.Options.BinMax, "2048");
+        EXPECT_EQ(doc.Listing.RowCount(), 0);
+    }
+}
+
+}  // namespace
+}  // namespace pelmoraw

@@ -1,0 +1,308 @@
+// Directory comparison: walk order, pairing, old-only files, descent,
+// abort, and directory rows told by where they came from.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "engine/document.h"
+#include "engine/texts.h"
+#include "platform/codepage932.h"
+
+namespace pelmoraw {
+namespace {
+
+namespace fs = std::filesystem;
+
+// Aborts once the given number of pairs has started.
+class AbortingProgress final : public CompareProgress {
+  public:
+    explicit AbortingProgress(int abortAtPair) : abortAt_(abortAtPair) {}
+    void SetMessage(const std::string&) override { ++pairs_; }
+    void SetPercent(const std::string&) override {}
+    bool IsAborted() const override { return abortAt_ >= 0 && pairs_ >= abortAt_; }
+
+  private:
+    int abortAt_;
+    int pairs_ = 0;
+};
+
+class DirectoryCompareTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        root_ = fs::temp_directory_path() /
+                ("pelmoraw_dir_" + std::to_string(::getpid()) + "_" +
+                 ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::create_directories(root_ / "old");
+        fs::create_directories(root_ / "new");
+        doc.Options.DispColumn = "60";
+    }
+    void TearDown() override { fs::remove_all(root_); }
+
+    // side is "old" or "new"; the name is UTF-8.
+    void Write(const std::string& side, const std::string& name, const std::string& text) {
+        fs::path p = root_ / side / name;
+        fs::create_directories(p.parent_path());
+        std::ofstream(p, std::ios::binary) << text;
+    }
+    void Both(const std::string& name, const std::string& text) {
+        Write("old", name, text);
+        Write("new", name, text);
+    }
+    std::string Side(const std::string& side) const {
+        return cp932::FromUtf8((root_ / side).string());
+    }
+    void Run() {
+        doc.Options.OldPath = Side("old");
+        doc.Options.NewPath = Side("new");
+        ASSERT_TRUE(doc.StartCompare());
+    }
+    // Walk entries as "kind:relative new path", directory rows as "D".
+    std::vector<std::string> Walk() const {
+        std::vector<std::string> out;
+        const std::string prefix = Side("new");
+        for (size_t i = 0; i < doc.WalkKinds.size(); ++i) {
+            std::string rel = doc.WalkNewPaths[i].rfind(prefix, 0) == 0
+                                  ? doc.WalkNewPaths[i].substr(prefix.size())
+                                  : doc.WalkNewPaths[i];
+            if (doc.WalkKinds[i] == 'D')
+                out.push_back(rel.find('-') == 0 ? "-" : "D" + rel);
+            else
+                out.push_back(std::string(1, doc.WalkKinds[i]) + ":" + cp932::ToUtf8(rel));
+        }
+        return out;
+    }
+    std::vector<SummaryEntry::Origin> Origins() const {
+        std::vector<SummaryEntry::Origin> out;
+        for (const auto& e : doc.SummaryRows) out.push_back(e.From);
+        return out;
+    }
+    // The result text of each pair row of the summary, in order.
+    std::vector<std::string> Results() const {
+        std::vector<std::string> out;
+        for (const auto& e : doc.SummaryRows) {
+            if (e.From != SummaryEntry::Origin::Pair) continue;
+            for (const std::string* t :
+                 {&texts::ResultUnchanged(), &texts::ResultChanged(), &texts::ResultNoOld(),
+                  &texts::ResultNoNew(), &texts::ResultNeither()})
+                if (e.Text.find(*t) != std::string::npos) out.push_back(cp932::ToUtf8(*t));
+        }
+        return out;
+    }
+    bool ListingMentions(const std::string& utf8) const {
+        const std::string needle = cp932::FromUtf8(utf8);
+        for (int64_t i = 0; i < doc.Listing.RowCount(); ++i)
+            if (doc.Listing.Row(i).find(needle) != std::string_view::npos) return true;
+        for (const auto& e : doc.SummaryRows)
+            if (e.Text.find(needle) != std::string::npos) return true;
+        return false;
+    }
+
+    fs::path root_;
+    CPelmorawDoc doc;
+};
+
+using O = SummaryEntry::Origin;
+
+TEST_F(DirectoryCompareTest, IdenticalTreesInPreOrder) {
+    Both("b.cpp", "int b;\n");
+    Both("a.txt", "alpha\n");
+    Both("tool.exe", "MZ");
+    Both("pic.bmp", "BM..");
+    Both("sub/c.h", "// c\n");
+    Both("sub/deeper/d.TXT", "d\n");
+    Run();
+    EXPECT_EQ(Walk(), (std::vector<std::string>{"-", "D", "-", "T:/a.txt", "T:/b.cpp", "B:/pic.bmp",
+                                                "-", "D/sub", "-", "T:/sub/c.h", "-",
+                                                "D/sub/deeper", "-", "T:/sub/deeper/d.TXT"}));
+    EXPECT_EQ(
+        Origins(),
+        (std::vector<O>{O::DirectoryRule, O::DirectoryPaths, O::DirectoryRule, O::Pair, O::Pair,
+                        O::Pair, O::DirectoryRule, O::DirectoryPaths, O::DirectoryRule, O::Pair,
+                        O::DirectoryRule, O::DirectoryPaths, O::DirectoryRule, O::Pair}));
+    EXPECT_EQ(Results(), std::vector<std::string>(5, "変更無"));
+    EXPECT_EQ(doc.Listing.FileStartRows.size(), 5u);
+    EXPECT_FALSE(ListingMentions("tool.exe"));
+    EXPECT_EQ(doc.WalkDepth, 0);
+    // Directory rows show the paths as formed, with "/".
+    const std::string& paths = doc.SummaryRows[7].Text;
+    EXPECT_EQ(paths.substr(0, Side("old").size() + 4), Side("old") + "/sub");
+    EXPECT_EQ(paths.substr(60, Side("new").size() + 4), Side("new") + "/sub");
+    // In the summary block only the path rows are separators.
+    std::string kinds;
+    for (int64_t i = doc.Listing.SummaryStartRow + 2; i < doc.Listing.RowCount() - 1; ++i)
+        kinds += Marker(doc.Listing.Kind(i));
+    EXPECT_EQ(kinds, "_=_____=___=__");
+}
+
+TEST_F(DirectoryCompareTest, OldOnlyAndNewOnlyFiles) {
+    Both("a.txt", "same\n");
+    Write("new", "fresh.TXT", "one\ntwo\n");
+    Write("old", "gone.txt", "x\ny\nz\n");
+    Write("old", "gone.exe", "x\n");
+    Both("sub/s.txt", "s\n");
+    Write("old", "oldonlydir/o.txt", "o\n");
+
+    Run();
+    EXPECT_EQ(Walk(), (std::vector<std::string>{"-", "D", "-", "T:/a.txt", "T:/fresh.TXT", "-",
+                                                "D/sub", "-", "T:/sub/s.txt"}));
+    EXPECT_EQ(Results(), (std::vector<std::string>{"変更無", "旧なし", "変更無"}));
+    EXPECT_EQ(doc.TotalAdded, 2);
+
+    doc.Options.IncludeOldFile = 1;
+    Run();
+    // Old-only files follow the new side's files of their folder, before its
+    // subdirectories; a folder only in the old tree is never entered.
+    EXPECT_EQ(Walk(), (std::vector<std::string>{"-", "D", "-", "T:/a.txt", "T:/fresh.TXT",
+                                                "T:/gone.txt", "-", "D/sub", "-", "T:/sub/s.txt"}));
+    EXPECT_EQ(Results(), (std::vector<std::string>{"変更無", "旧なし", "新なし", "変更無"}));
+    EXPECT_EQ(doc.TotalDeleted, 3);
+    EXPECT_TRUE(ListingMentions("新ファイルなし"));
+}
+
+TEST_F(DirectoryCompareTest, SubDirOffAndNewOnlySubdirectory) {
+    Both("a.txt", "a\n");
+    Write("new", "added/n.txt", "n\n");
+    doc.Options.SubDir = 0;
+    Run();
+    EXPECT_EQ(Walk(), (std::vector<std::string>{"-", "D", "-", "T:/a.txt"}));
+
+    doc.Options.SubDir = 1;
+    Run();
+    EXPECT_EQ(Walk(), (std::vector<std::string>{"-", "D", "-", "T:/a.txt", "-", "D/added", "-",
+                                                "T:/added/n.txt"}));
+    EXPECT_EQ(Results(), (std::vector<std::string>{"変更無", "旧なし"}));
+}
+
+TEST_F(DirectoryCompareTest, ExtensionListsSelectFiles) {
+    Both("x.CPP", "x\n");
+    Both("y.h", "y\n");
+    Both("Makefile", "all:\n");
+    Both("z.txt", "z\n");
+    struct Case {
+        const char* wildCard;
+        std::vector<std::string> walk;
+    } cases[] = {
+        {".cpp;.h", {"-", "D", "-", "T:/x.CPP", "T:/y.h"}},
+        {";.TXT", {"-", "D", "-", "T:/Makefile", "T:/z.txt"}},
+        {"", {"-", "D", "-"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.wildCard);
+        doc.Options.WildCard = c.wildCard;
+        Run();
+        EXPECT_EQ(Walk(), c.walk);
+    }
+}
+
+// A name whose second byte is 0x5C (ソ, 表) is a file row, not a directory row.
+TEST_F(DirectoryCompareTest, BackslashTrailBytesDoNotMakeDirectoryRows) {
+    Write("old", "ソース表.txt", "a\n");
+    Write("new", "ソース表.txt", "b\n");
+    Run();
+    ASSERT_EQ(Origins().size(), 4u);
+    EXPECT_EQ(Origins()[3], O::Pair);
+    const std::string& row = doc.SummaryRows[3].Text;
+    ASSERT_NE(row.find('\\'), std::string::npos);
+    EXPECT_EQ(doc.FindSummaryIndex(row), 0);
+    EXPECT_EQ(Marker(doc.Listing.Kind(doc.Listing.RowCount() - 2)), 'C');
+}
+
+// With CountStep 0 only pairs with a missing file have summary rows; each
+// still leads to its own block.
+TEST_F(DirectoryCompareTest, SummaryJumpWithCountStepZero) {
+    Both("a.txt", "a\n");
+    Write("new", "b.txt", "b\n");
+    Both("c.txt", "c\n");
+    Write("old", "d.txt", "d\n");
+    Both("sub/e.txt", "e\n");
+    Write("new", "sub/f.txt", "f\n");
+    doc.Options.CountStep = 0;
+    doc.Options.IncludeOldFile = 1;
+    Run();
+    ASSERT_EQ(doc.Listing.FileStartRows.size(), 6u);  // a b c d e f
+    struct Want {
+        const char* name;
+        size_t pair;
+    } wants[] = {{"b.txt", 1}, {"d.txt", 3}, {"f.txt", 5}};
+    for (const Want& w : wants) {
+        SCOPED_TRACE(w.name);
+        const SummaryEntry* entry = nullptr;
+        for (const auto& e : doc.SummaryRows)
+            if (e.From == O::Pair && e.Text.rfind(w.name, 0) == 0) entry = &e;
+        ASSERT_NE(entry, nullptr);
+        const int index = doc.FindSummaryIndex(entry->Text);
+        ASSERT_EQ(index, static_cast<int>(w.pair));
+        // The block it points at is the pair of that file.
+        const std::string_view nameRow =
+            doc.Listing.Row(doc.Listing.FileStartRows[static_cast<size_t>(index)] + 1);
+        EXPECT_NE(nameRow.find(w.name), std::string_view::npos);
+    }
+}
+
+TEST_F(DirectoryCompareTest, AbortStopsTheWalk) {
+    for (const char* n : {"a.txt", "b.txt", "c.txt", "sub/d.txt"}) Both(n, "x\ny\n");
+    AbortingProgress progress(2);  // aborts while the second pair runs
+    doc.SetProgress(&progress);
+    Run();
+    EXPECT_EQ(doc.Listing.FileStartRows.size(), 2u);
+    // The pairs compared so far keep their rows; no later directory rows.
+    EXPECT_EQ(Origins(), (std::vector<O>{O::DirectoryRule, O::DirectoryPaths, O::DirectoryRule,
+                                         O::Pair, O::Pair}));
+    EXPECT_EQ(doc.WalkDepth, 0);
+    doc.SetProgress(nullptr);
+}
+
+TEST_F(DirectoryCompareTest, AbortDuringCollectionStopsDescent) {
+    Both("one/a.txt", "a\n");
+    Both("two/b.txt", "b\n");
+    AbortingProgress progress(0);  // aborted from the start
+    doc.SetProgress(&progress);
+    Run();
+    // The first subdirectory pair is collected, the second is not; then the
+    // first compared pair ends the walk.
+    EXPECT_EQ(Walk(), (std::vector<std::string>{"-", "D", "-", "-", "D/one", "-", "T:/one/a.txt"}));
+    EXPECT_EQ(doc.Listing.FileStartRows.size(), 1u);
+    doc.SetProgress(nullptr);
+}
+
+TEST_F(DirectoryCompareTest, LinkedDirectoriesDoNotLoop) {
+    Both("a.txt", "a\n");
+    Both("real/r.txt", "r\n");
+    fs::create_directories(root_ / "elsewhere");
+    std::ofstream(root_ / "elsewhere" / "e.txt") << "e\n";
+    fs::create_directory_symlink(root_ / "new", root_ / "new" / "real" / "back");  // to an ancestor
+    fs::create_directory_symlink(root_ / "new" / "real", root_ / "new" / "same");  // a sibling
+    fs::create_directory_symlink(root_ / "elsewhere", root_ / "new" / "out");
+    fs::create_symlink(root_ / "new" / "a.txt", root_ / "new" / "link.txt");
+    Run();
+    EXPECT_EQ(Walk(),
+              (std::vector<std::string>{"-", "D", "-", "T:/a.txt", "T:/link.txt", "-", "D/out", "-",
+                                        "T:/out/e.txt", "-", "D/real", "-", "T:/real/r.txt", "-",
+                                        "D/same", "-", "T:/same/r.txt"}));
+    EXPECT_EQ(doc.WalkDepth, 0);
+}
+
+TEST_F(DirectoryCompareTest, NameWithoutCodePageFormIsStillCompared) {
+    Both("\xF0\x9F\x98\x80.txt", "smile\n");  // U+1F600 has no code page 932 form
+    Run();
+    EXPECT_EQ(Walk(), (std::vector<std::string>{"-", "D", "-", "T:/?.txt"}));
+    EXPECT_EQ(Results(), std::vector<std::string>{"変更無"});
+}
+
+TEST_F(DirectoryCompareTest, UnlistableNewDirectoryClearsTheWalk) {
+    Both("a.txt", "a\n");
+    Run();
+    ASSERT_FALSE(doc.WalkKinds.empty());
+    doc.SummaryRows.clear();
+    doc.CompareDirectories(Side("old"), Side("missing"));
+    EXPECT_TRUE(doc.WalkKinds.empty());
+    EXPECT_TRUE(doc.SummaryRows.empty());
+    EXPECT_EQ(doc.WalkDepth, 0);
+}
+
+}  // namespace
+}  // namespace pelmoraw

@@ -1,0 +1,227 @@
+// The saved compare report: shortened same runs, marker rows, CR LF lines,
+// and saving that never damages an existing file.
+#include "engine/report_writer.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "engine/build_row.h"
+#include "engine/safe_save.h"
+
+namespace pelmoraw {
+namespace {
+
+namespace fs = std::filesystem;
+
+// Small geometry so expected rows stay readable: W = 10, half = "----".
+CompareOptions SmallOptions(const char* sameLineDisp) {
+    CompareOptions o;
+    o.DispColumn = "10";
+    o.OutputColumns = "8";
+    o.SameLineDisp = sameLineDisp;
+    return o;
+}
+
+// Rows are named by kind and position ("C3" is the changed row at index 3).
+ResultListing ListingOf(const std::string& kinds) {
+    ResultListing listing;
+    for (size_t i = 0; i < kinds.size(); ++i)
+        listing.Append(std::string(1, kinds[i] == ' ' ? 's' : kinds[i]) + std::to_string(i),
+                       static_cast<RowKind>(kinds[i]));
+    return listing;
+}
+
+std::string Report(const ResultListing& listing, const CompareOptions& o) {
+    std::string out;
+    EXPECT_TRUE(WriteCompareReport(listing, o, [&](std::string_view b) {
+        out.append(b);
+        return true;
+    }));
+    return out;
+}
+
+// Expected lines: "<oc>" etc. stand for marker rows, "<skip N>" for the
+// left-out row, anything else for a row text.
+std::string Expected(const std::vector<std::string>& tokens) {
+    const RowGeometry g{10, false};
+    auto mark = [&](const std::string& l, const std::string& r) {
+        return BuildRow(RowLayout::TwoTexts, l, 0, r, 0, g);
+    };
+    std::string out;
+    for (const std::string& t : tokens) {
+        std::string line;
+        if (t == "<oc>")
+            line = mark("----", "+ Changed ----");
+        else if (t == "<cc>")
+            line = mark("----", "+----");
+        else if (t == "<oa>")
+            line = mark("----", "+ Added ----");
+        else if (t == "<ca>")
+            line = mark("", "+----");
+        else if (t == "<od>" || t == "<cd>")
+            line = mark("----", "+");
+        else if (t.rfind("<skip ", 0) == 0)
+            line = mark("--- " + t.substr(6, t.size() - 7) + " same lines -------", "      ");
+        else
+            line = t;
+        out += line + "\r\n";
+    }
+    return out;
+}
+
+TEST(ReportWriterTest, RunsAndMarkers) {
+    struct Case {
+        const char* name;
+        std::string kinds;
+        const char* sameLineDisp;
+        std::vector<std::string> expected;
+    } cases[] = {
+        {"long same run before a change",
+         "_F_" + std::string(8, ' ') + "C_",
+         "5",
+         {"_0", "F1", "_2", "s3", "s4", "s5", "s6", "s7", "<skip 3>", "<oc>", "C11", "<cc>",
+          "_12"}},
+        {"run not longer than n is kept whole",
+         "_     _",
+         "5",
+         {"_0", "s1", "s2", "s3", "s4", "s5", "_6"}},
+        {"same rows at the end: dropped, no left-out row", "_       ", "2", {"_0", "s1", "s2"}},
+        {"n 0 writes every row",
+         "_       C",
+         "0",
+         {"_0", "s1", "s2", "s3", "s4", "s5", "s6", "s7", "<oc>", "C8"}},
+        {"n below 0 is taken as 0", "_   A", "-3", {"_0", "s1", "s2", "s3", "<oa>", "A4"}},
+        {"added run touching a deleted run",
+         "_AADD_",
+         "5",
+         {"_0", "<oa>", "A1", "A2", "<ca>", "<od>", "D3", "D4", "<cd>", "_5"}},
+        {"changed run then same rows", "CC   ", "1", {"<oc>", "C0", "C1", "<cc>", "s2"}},
+        {"same run ended by a difference row", "    D", "1", {"s0", "<skip 3>", "<od>", "D4"}},
+        {"empty listing", "", "5", {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(Report(ListingOf(c.kinds), SmallOptions(c.sameLineDisp)), Expected(c.expected));
+    }
+}
+
+TEST(ReportWriterTest, DefaultGeometryLeftOutRow) {
+    ResultListing listing = ListingOf(std::string(20, ' ') + "C");
+    std::string report = Report(listing, CompareOptions{});
+    std::istringstream in(report);
+    std::string line;
+    for (int i = 0; i < 6; ++i) std::getline(in, line);
+    // "--- 15 same lines ---" and 128 hyphens, cut to W + 7; six blanks at W.
+    std::string expected = ("--- 15 same lines ---" + std::string(128, '-')).substr(0, 107);
+    expected.replace(100, 6, "      ");
+    expected += std::string(214 - expected.size(), ' ');
+    EXPECT_EQ(line, expected + "\r");
+    std::getline(in, line);
+    EXPECT_EQ(line.substr(100, 11), "+ Changed -");
+}
+
+TEST(ReportWriterTest, StopsWhenTheSinkFails) {
+    int calls = 0;
+    bool ok = WriteCompareReport(ListingOf("_____"), CompareOptions{},
+                                 [&](std::string_view) { return ++calls < 2; });
+    EXPECT_FALSE(ok);
+    EXPECT_EQ(calls, 2);
+}
+
+class SaveReportTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        dir_ = fs::temp_directory_path() /
+               ("pelmoraw_report_" + std::to_string(::getpid()) + "_" +
+                ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::create_directories(dir_);
+    }
+    void TearDown() override {
+        fs::permissions(dir_, fs::perms::owner_all, fs::perm_options::add);
+        fs::remove_all(dir_);
+    }
+    std::string Read(const fs::path& p) {
+        std::ifstream in(p, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    }
+    size_t FileCount() {
+        return static_cast<size_t>(std::distance(fs::directory_iterator(dir_), {}));
+    }
+    fs::path dir_;
+};
+
+TEST_F(SaveReportTest, WritesTheReportAndReplacesAnOldOne) {
+    const fs::path target = dir_ / "report.txt";
+    std::ofstream(target) << "an older, much longer report that must be replaced whole\n";
+    ResultListing listing = ListingOf("_ C");
+    SaveResult r = SaveCompareReport(listing, SmallOptions("5"), target.string());
+    ASSERT_TRUE(r.ok) << r.message;
+    EXPECT_EQ(Read(target), Expected({"_0", "s1", "<oc>", "C2"}));
+    EXPECT_EQ(FileCount(), 1u);  // no temporary file left behind
+}
+
+TEST_F(SaveReportTest, EmptyListingGivesEmptyFile) {
+    const fs::path target = dir_ / "empty.txt";
+    ASSERT_TRUE(SaveCompareReport(ResultListing{}, CompareOptions{}, target.string()).ok);
+    ASSERT_TRUE(fs::exists(target));
+    EXPECT_EQ(fs::file_size(target), 0u);
+}
+
+TEST_F(SaveReportTest, FailuresAreReportedAndLeaveTheOldFile) {
+    const fs::path target = dir_ / "keep.txt";
+    std::ofstream(target) << "previous report\n";
+
+    // A write that fails half-way (as on a full disk).
+    std::string message = SaveFileReplacing(
+        target.string(), [](const auto& write) { return write("partial") && false; });
+    EXPECT_FALSE(message.empty());
+    EXPECT_EQ(Read(target), "previous report\n");
+    EXPECT_EQ(FileCount(), 1u);
+
+    // A folder that does not exist.
+    SaveResult r =
+        SaveCompareReport(ResultListing{}, CompareOptions{}, (dir_ / "no" / "such.txt").string());
+    EXPECT_FALSE(r.ok);
+    EXPECT_NE(r.message.find("such.txt"), std::string::npos);
+
+    // A directory as the target.
+    EXPECT_FALSE(SaveCompareReport(ResultListing{}, CompareOptions{}, dir_.string()).ok);
+
+    // A name that is only an extension.
+    r = SaveCompareReport(ResultListing{}, CompareOptions{}, (dir_ / ".txt").string());
+    EXPECT_FALSE(r.ok);
+    EXPECT_EQ(r.message, "FileOpen NG");
+    EXPECT_FALSE(fs::exists(dir_ / ".txt"));
+}
+
+TEST_F(SaveReportTest, NoPermissionIsReported) {
+    if (::geteuid() == 0) GTEST_SKIP() << "permissions do not bind the superuser";
+    const fs::path target = dir_ / "locked.txt";
+    std::ofstream(target) << "locked\n";
+    fs::permissions(target, fs::perms::owner_read);
+    EXPECT_FALSE(SaveCompareReport(ListingOf("_"), CompareOptions{}, target.string()).ok);
+    EXPECT_EQ(Read(target), "locked\n");
+
+    fs::permissions(dir_, fs::perms::owner_read | fs::perms::owner_exec);
+    EXPECT_FALSE(
+        SaveCompareReport(ListingOf("_"), CompareOptions{}, (dir_ / "new.txt").string()).ok);
+}
+
+TEST_F(SaveReportTest, ExistingFileKeepsItsPermissions) {
+    const fs::path target = dir_ / "mode.txt";
+    std::ofstream(target) << "x";
+    fs::permissions(target, fs::perms::owner_read | fs::perms::owner_write);
+    ASSERT_TRUE(SaveCompareReport(ListingOf("_"), CompareOptions{}, target.string()).ok);
+    EXPECT_EQ(fs::status(target).permissions() & fs::perms::all,
+              fs::perms::owner_read | fs::perms::owner_write);
+}
+
+}  // namespace
+}  // namespace pelmoraw
