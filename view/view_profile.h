@@ -9,7 +9,7 @@
 namespace pelmoraw {
 
 class ViewProfile {
-public:
+  public:
     virtual ~ViewProfile() = default;
     [[nodiscard]] virtual int GetInt(std::string_view section, std::string_view entry,
                                      int defaultValue) const = 0;

@@ -10,9 +10,9 @@
 namespace pelmoraw {
 
 struct ScrollState {
-    int64_t TopRow = 0;     // listing row on the first line below the title
-    int PageRows = 100;     // whole lines in the window, title line included
-    int HScrollPos = 0;     // columns
+    int64_t TopRow = 0;  // listing row on the first line below the title
+    int PageRows = 100;  // whole lines in the window, title line included
+    int HScrollPos = 0;  // columns
     int HScrollPage = 1;
 };
 

@@ -1,0 +1,52 @@
+#!/usr/bin/env bash
+# Screenshots of the desktop program on a virtual display: the example file
+# pair and the example directory pair, each opened as a compare document.
+# Usage: scripts/screenshot.sh [output folder]   (default: ./shots)
+set -euo pipefail
+root="$(cd "$(dirname "$0")/.." && pwd)"
+build="${PELMORAW_BUILD_DIR:-$root/build}"
+exe="$build/bin/Pelmoraw"
+out="$(mkdir -p "${1:-$PWD/shots}" && cd "${1:-$PWD/shots}" && pwd)"
+[ -x "$exe" ] || { echo "no desktop program at $exe (set PELMORAW_BUILD_DIR)" >&2; exit 1; }
+command -v xvfb-run >/dev/null || { echo "xvfb-run is not installed" >&2; exit 1; }
+command -v import >/dev/null || { echo "import (ImageMagick) is not installed" >&2; exit 1; }
+
+tmp="$(mktemp -d)"
+trap 'rm -rf "$tmp"' EXIT
+# A private profile, so the shots neither read nor change the user's own.
+export HOME="$tmp/home" XDG_CONFIG_HOME="$tmp/home/.config"
+mkdir -p "$XDG_CONFIG_HOME"
+
+# A compare document with the two paths and default options.
+make_cmp() { # old new file
+  python3 - "$1" "$2" "$3" <<'PY'
+import struct, sys
+old, new, path = sys.argv[1:4]
+def s(text):
+    b = text.encode("cp932")
+    if len(b) < 255: return bytes([len(b)]) + b
+    if len(b) < 0xFFFE: return b"\xff" + struct.pack("<H", len(b)) + b
+    return b"\xff\xff\xff" + struct.pack("<I", len(b)) + b
+i = lambda v: struct.pack("<i", v)
+data = b"".join([i(1), i(0), i(1), i(0), i(0), i(1), i(0), i(0),
+                 s("256"), s("100"), s("100"), s(new), s(old), s("1"), s("5"), s("4"),
+                 s(".CPP;.H;.RC;.IDL;.RC2;.TXT"), s("//"), i(1), s(".BMP;.ICO;.TLB"),
+                 s("1024"), i(0), i(0)])
+open(path, "wb").write(data)
+PY
+}
+
+shoot() { # compare-document png
+  xvfb-run -a -s "-screen 0 1400x900x24" bash -c '
+    "$0" "$1" & pid=$!
+    sleep "${PELMORAW_SHOT_DELAY:-4}"
+    import -window root "$2"
+    kill "$pid" 2>/dev/null || true
+    wait "$pid" 2>/dev/null || true' "$exe" "$1" "$2"
+  echo "$2"
+}
+
+make_cmp "$root/examples/old/sample.cpp" "$root/examples/new/sample.cpp" "$tmp/pair.cmp"
+make_cmp "$root/examples/old" "$root/examples/new" "$tmp/dirs.cmp"
+shoot "$tmp/pair.cmp" "$out/shot.png"
+shoot "$tmp/dirs.cmp" "$out/shot-dirs.png"
