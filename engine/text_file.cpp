@@ -1,0 +1,505 @@
+#include "engine/text_file.h"
+
+#include <cerrno>
+#include <cstring>
+#include <new>
+#include <vector>
+
+#include "platform/codepage932.h"
+#include "platform/file_system.h"
+
+namespace pelmoraw {
+
+namespace {
+
+// Bytes examined by DetectEncoding (after text-mode translation).
+constexpr size_t kSampleSize = 10240;
+// Bytes asked of the source per read: big blocks keep 200,000-line files cheap.
+constexpr size_t kBlockSize = 64 * 1024;
+// The text-mode end-of-file mark.
+constexpr char kEndOfFileMark = 0x1A;
+
+class FileSource : public ByteSource {
+  public:
+    explicit FileSource(std::FILE* file) : file_(file) {
+        // Reads come in big blocks already; a second buffer would only copy.
+        std::setvbuf(file_, nullptr, _IONBF, 0);
+    }
+    ~FileSource() override { std::fclose(file_); }
+    FileSource(const FileSource&) = delete;
+    FileSource& operator=(const FileSource&) = delete;
+
+    long Read(char* buffer, size_t size) override {
+        const size_t n = std::fread(buffer, 1, size, file_);
+        if (n == 0 && std::ferror(file_)) {
+            errno = error_ != 0 ? error_ : EIO;
+            return -1;
+        }
+        if (n < size && std::ferror(file_)) error_ = errno;  // reported by the next call
+        return static_cast<long>(n);
+    }
+    bool Seek(long long position) override {
+        std::clearerr(file_);
+        error_ = 0;
+        return ::fseeko(file_, static_cast<off_t>(position), SEEK_SET) == 0;
+    }
+    [[nodiscard]] long long Tell() const override { return ::ftello(file_); }
+
+  private:
+    std::FILE* file_;
+    int error_ = 0;
+};
+
+enum class ReadResult { Line, End, Error };
+enum class FillResult { Data, End, Error };
+
+std::string ErrorMessage(const std::string& cp932Path, int errorNumber) {
+    return "read error in " + cp932::ToUtf8(cp932Path) + ": " + std::strerror(errorNumber);
+}
+
+// A converted line ends at its first zero byte, as a C string would.
+void CutAtZero(std::string& text) {
+    const size_t zero = text.find('\0');
+    if (zero != std::string::npos) text.resize(zero);
+}
+
+}  // namespace
+
+FileException::FileException(std::string cp932Path, int errorNumber)
+    : std::runtime_error(ErrorMessage(cp932Path, errorNumber)),
+      FileName(std::move(cp932Path)),
+      ErrorNumber(errorNumber) {}
+
+struct UnicodeTextFile::Impl {
+    std::unique_ptr<ByteSource> source;
+    std::string path;
+    std::vector<char> buffer = std::vector<char>(kBlockSize);
+    size_t pos = 0;             // next unread byte in buffer
+    size_t len = 0;             // bytes held in buffer
+    long long bufferStart = 0;  // source position of buffer[0]
+    bool sourceEnd = false;     // the source returned 0
+    bool markSeen = false;      // text mode met the end-of-file mark
+    bool failed = false;        // a read error was reported; reading is over
+    int pendingError = 0;       // an error met after part of a UTF-16 line
+    std::u16string units;       // scratch for UTF-16 lines
+
+    void Reset() {
+        pos = len = 0;
+        bufferStart = 0;
+        sourceEnd = markSeen = failed = false;
+        pendingError = 0;
+    }
+
+    [[nodiscard]] long long Position() const { return bufferStart + static_cast<long long>(pos); }
+
+    // Moves the source; on failure nothing more is read from it.
+    bool Reposition(long long position) {
+        pos = len = 0;
+        bufferStart = position;
+        markSeen = false;
+        sourceEnd = !source->Seek(position);
+        if (sourceEnd) markSeen = true;
+        return !sourceEnd;
+    }
+
+    // Appends a block to the unread bytes (which move to the front).
+    FillResult Fill(int& error) {
+        if (sourceEnd) return FillResult::End;
+        if (pos > 0) {
+            std::memmove(buffer.data(), buffer.data() + pos, len - pos);
+            bufferStart += static_cast<long long>(pos);
+            len -= pos;
+            pos = 0;
+        }
+        const long n = source->Read(buffer.data() + len, buffer.size() - len);
+        if (n < 0) {
+            error = errno != 0 ? errno : EIO;
+            return FillResult::Error;
+        }
+        if (n == 0) {
+            sourceEnd = true;
+            return FillResult::End;
+        }
+        len += static_cast<size_t>(n);
+        return FillResult::Data;
+    }
+
+    // Up to max bytes as the text-mode reader delivers them: CR LF becomes LF,
+    // a lone CR stays, the end-of-file mark ends the data. Stops quietly at a
+    // read error; the reading that follows meets it again and reports it.
+    size_t ReadTextSample(unsigned char* out, size_t max) {
+        size_t n = 0;
+        int error = 0;
+        while (n < max) {
+            if (pos == len && Fill(error) != FillResult::Data) break;
+            const char c = buffer[pos];
+            if (c == kEndOfFileMark) break;
+            if (c == '\r') {
+                if (pos + 1 == len) Fill(error);  // look ahead for the LF
+                if (pos + 1 < len && buffer[pos + 1] == '\n') {
+                    pos += 2;
+                    out[n++] = '\n';
+                    continue;
+                }
+            }
+            out[n++] = static_cast<unsigned char>(c);
+            ++pos;
+        }
+        return n;
+    }
+
+    // One line through the text-mode reader, without its line end, cut at
+    // its first zero byte.
+    ReadResult ReadTextLine(std::string& line, int& error) {
+        line.clear();
+        if (markSeen) return ReadResult::End;
+        bool any = false;
+        for (;;) {
+            if (pos == len) {
+                const FillResult r = Fill(error);
+                if (r == FillResult::Error) return ReadResult::Error;
+                if (r == FillResult::End) break;
+            }
+            const char* start = buffer.data() + pos;
+            const size_t avail = len - pos;
+            const char* lf = static_cast<const char*>(std::memchr(start, '\n', avail));
+            const size_t segment = lf != nullptr ? static_cast<size_t>(lf - start) : avail;
+            if (const void* mark = std::memchr(start, kEndOfFileMark, segment)) {
+                const size_t before = static_cast<size_t>(static_cast<const char*>(mark) - start);
+                line.append(start, before);
+                any = any || before > 0;
+                markSeen = true;
+                pos = len;
+                break;
+            }
+            line.append(start, segment);
+            if (lf != nullptr) {
+                pos += segment + 1;
+                any = true;
+                if (!line.empty() && line.back() == '\r') line.pop_back();
+                break;
+            }
+            any = any || segment > 0;
+            pos += segment;
+        }
+        CutAtZero(line);
+        return any ? ReadResult::Line : ReadResult::End;
+    }
+
+    // One line of 16-bit little-endian units up to and including a line
+    // feed, converted to code page 932 without its line end.
+    ReadResult ReadUtf16Line(std::string& line, int& error) {
+        line.clear();
+        units.clear();
+        bool complete = false;
+        while (!complete) {
+            if (len - pos < 2) {
+                const FillResult r = Fill(error);
+                if (r == FillResult::Error) {
+                    if (units.empty()) return ReadResult::Error;
+                    pendingError = error;  // the part read so far is a line
+                    break;
+                }
+                if (r == FillResult::End) break;  // a final odd byte is no unit
+                continue;
+            }
+            const unsigned char* bytes = reinterpret_cast<const unsigned char*>(buffer.data());
+            while (len - pos >= 2) {
+                const char16_t unit = static_cast<char16_t>(bytes[pos] | (bytes[pos + 1] << 8));
+                pos += 2;
+                units.push_back(unit);
+                if (unit == u'\n') {
+                    complete = true;
+                    break;
+                }
+            }
+        }
+        if (units.empty()) return ReadResult::End;
+        size_t count = units.size();
+        if (units[count - 1] == u'\n') {
+            --count;
+            if (count > 0 && units[count - 1] == u'\r') --count;
+        }
+        cp932::AppendFromUtf16(std::u16string_view(units.data(), count), line);
+        CutAtZero(line);
+        return ReadResult::Line;
+    }
+
+    // The reading step shared by every encoding: errors are reported once,
+    // after which the file reads as ended.
+    bool ReadLine(bool utf16, std::string& line) {
+        line.clear();
+        if (!source || failed) return false;
+        if (pendingError != 0) {
+            failed = true;
+            throw FileException(path, pendingError);
+        }
+        int error = 0;
+        const ReadResult r = utf16 ? ReadUtf16Line(line, error) : ReadTextLine(line, error);
+        if (r == ReadResult::Error) {
+            line.clear();
+            failed = true;
+            throw FileException(path, error);
+        }
+        return r == ReadResult::Line;
+    }
+};
+
+UnicodeTextFile::UnicodeTextFile() : impl_(std::make_unique<Impl>()) {}
+UnicodeTextFile::~UnicodeTextFile() = default;
+
+bool UnicodeTextFile::Open(std::string_view cp932Path) {
+    Close();
+    std::FILE* file = platform::OpenForRead(cp932Path);
+    if (file == nullptr) return false;
+    Attach(std::make_unique<FileSource>(file), std::string(cp932Path));
+    return true;
+}
+
+void UnicodeTextFile::Attach(std::unique_ptr<ByteSource> source, std::string cp932Path) {
+    Close();
+    impl_->source = std::move(source);
+    impl_->path = std::move(cp932Path);
+    if (impl_->source) impl_->bufferStart = impl_->source->Tell();
+}
+
+bool UnicodeTextFile::IsOpen() const { return impl_->source != nullptr; }
+
+void UnicodeTextFile::Close() {
+    impl_->source.reset();
+    impl_->path.clear();
+    impl_->Reset();
+    IsUtf16 = false;
+}
+
+void UnicodeTextFile::DetectEncoding() {
+    if (!IsOpen()) return;
+    unsigned char head[2] = {0, 0};
+    const long long start = impl_->Position();
+    impl_->ReadTextSample(head, sizeof head);
+    impl_->Reposition(start);
+    IsUtf16 = head[0] == 0xFF && head[1] == 0xFE;
+    if (IsUtf16) impl_->Reposition(2);
+}
+
+bool UnicodeTextFile::ReadString(std::string& line) { return impl_->ReadLine(IsUtf16, line); }
+
+void EncodedTextFile::DetectEncoding() {
+    if (!IsOpen()) return;
+    std::vector<unsigned char> sample;
+    try {
+        // One spare zero byte ends the ESC scan of a full sample.
+        sample.assign(kSampleSize + 1, 0);
+    } catch (const std::bad_alloc&) {
+        Encoding = TextEncoding::ShiftJis;
+        return;
+    }
+    const long long start = impl_->Position();
+    const size_t n = impl_->ReadTextSample(sample.data(), kSampleSize);
+    impl_->Reposition(start);
+
+    if (sample[0] == 0xFF && sample[1] == 0xFE) {
+        // Past the mark in binary; a failed move leaves a file without lines.
+        impl_->Reposition(2);
+        IsUtf16 = true;
+        Encoding = TextEncoding::Utf16Le;
+        return;
+    }
+    IsUtf16 = false;
+    for (size_t i = 0; sample[i] != 0; ++i) {
+        if (sample[i] == 0x1B) {
+            Encoding = TextEncoding::Jis;
+            return;
+        }
+    }
+
+    // The walks may look up to two bytes past m; those lie inside the sample.
+    const long m = static_cast<long>(n) - 3;
+    auto continuation = [&](long p) { return (sample[p] & 0xC0) == 0x80; };
+    bool utf8 = true;
+    for (long p = 0; p < m;) {
+        const unsigned char b = sample[p];
+        if (b < 0x80) {
+            p += 1;
+        } else if ((b & 0xE0) == 0xC0 && continuation(p + 1)) {
+            p += 2;
+        } else if ((b & 0xF0) == 0xE0 && continuation(p + 1) && continuation(p + 2)) {
+            p += 3;
+        } else {
+            utf8 = false;
+            break;
+        }
+    }
+    if (utf8) {
+        Encoding = TextEncoding::Utf8;
+        return;
+    }
+
+    auto eucByte = [&](long p) { return sample[p] >= 0xA0; };
+    bool euc = true;
+    bool high = false;
+    for (long p = 0; p < m;) {
+        const unsigned char b = sample[p];
+        if (b < 0x80) {
+            p += 1;
+            continue;
+        }
+        high = true;
+        if (b >= 0xA0) {
+            p += 2;
+        } else if (b == 0x8E && eucByte(p + 1)) {
+            p += 2;
+        } else if (b == 0x8F && eucByte(p + 1) && eucByte(p + 2)) {
+            p += 3;
+        } else {
+            euc = false;
+            break;
+        }
+    }
+    Encoding = euc && high ? TextEncoding::EucJp : TextEncoding::ShiftJis;
+}
+
+bool EncodedTextFile::ReadString(std::string& line) {
+    std::string (*convert)(std::string_view) = nullptr;
+    switch (Encoding) {
+        case TextEncoding::ShiftJis:
+        case TextEncoding::Utf16Le:
+            return UnicodeTextFile::ReadString(line);
+        case TextEncoding::Jis:
+            convert = ConvertJisLine;
+            break;
+        case TextEncoding::EucJp:
+            convert = ConvertEucJpLine;
+            break;
+        case TextEncoding::Utf8:
+            convert = ConvertUtf8Line;
+            break;
+        default:
+            line.clear();
+            return false;
+    }
+    std::string raw;
+    if (!impl_->ReadLine(false, raw)) {
+        line.clear();
+        return false;
+    }
+    // A line that converts to nothing (only escape sequences, only four-byte
+    // UTF-8) is an empty line, not the end of the file.
+    line = convert(raw);
+    return true;
+}
+
+namespace {
+
+unsigned char ByteAt(std::string_view s, size_t i) {
+    // Past the end reads as the zero that ends a C string.
+    return i < s.size() ? static_cast<unsigned char>(s[i]) : 0;
+}
+
+void AppendCode(unsigned code, std::string& out) {
+    out += static_cast<char>(code >> 8);
+    out += static_cast<char>(code & 0xFF);
+}
+
+}  // namespace
+
+std::string ConvertJisLine(std::string_view raw) {
+    enum class State { Ascii, Roman, Kana, Kanji, Supplement };
+    State state = State::Ascii;
+    std::string out;
+    out.reserve(raw.size());
+    for (size_t i = 0; i < raw.size();) {
+        const unsigned char b = ByteAt(raw, i);
+        if (b == 0x1B) {
+            const unsigned char b1 = ByteAt(raw, i + 1);
+            const unsigned char b2 = ByteAt(raw, i + 2);
+            if (b1 == 0x28 && b2 == 0x42) state = State::Ascii;
+            if (b1 == 0x28 && b2 == 0x4A) state = State::Roman;
+            if (b1 == 0x28 && b2 == 0x49) state = State::Kana;
+            if (b1 == 0x24 && b2 == 0x42) state = State::Kanji;
+            if (b1 == 0x24 && b2 == 0x44) state = State::Supplement;
+            i += 3;  // also for sequences not listed, which change nothing
+            continue;
+        }
+        switch (state) {
+            case State::Ascii:
+            case State::Roman:
+                out += static_cast<char>(b);
+                i += 1;
+                break;
+            case State::Kana:
+                out += static_cast<char>(b | 0x80);
+                i += 1;
+                break;
+            case State::Kanji: {
+                const unsigned code = cp932::JisToShiftJis(b * 256u + ByteAt(raw, i + 1));
+                if (code == 0) return out;  // no Shift-JIS form: the line is cut here
+                AppendCode(code, out);
+                i += 2;
+                break;
+            }
+            case State::Supplement:
+                // JIS X 0212 has no code page 932 form: a full-width space each.
+                out += "\x81\x40";
+                i += 2;
+                break;
+        }
+    }
+    return out;
+}
+
+std::string ConvertEucJpLine(std::string_view raw) {
+    std::string out;
+    out.reserve(raw.size());
+    for (size_t i = 0; i < raw.size();) {
+        const unsigned char b = ByteAt(raw, i);
+        if (b < 0x7F) {
+            out += static_cast<char>(b);
+            i += 1;
+        } else if (b >= 0xA0) {
+            const unsigned code =
+                cp932::JisToShiftJis((b & 0x7Fu) * 256u + (ByteAt(raw, i + 1) & 0x7Fu));
+            if (code == 0) return out;  // no Shift-JIS form: the line is cut here
+            AppendCode(code, out);
+            i += 2;
+        } else if (b == 0x8E) {
+            if (i + 1 >= raw.size()) return out;
+            out += raw[i + 1];  // half-width katakana
+            i += 2;
+        } else if (b == 0x8F) {
+            out += "\x81\x40";  // JIS X 0212: a full-width space
+            i += 3;
+        } else {
+            return out;
+        }
+    }
+    return out;
+}
+
+std::string ConvertUtf8Line(std::string_view raw) {
+    std::u16string units;
+    units.reserve(raw.size());
+    for (size_t i = 0; i < raw.size();) {
+        const unsigned char b = ByteAt(raw, i);
+        if (b < 0x80) {
+            units += static_cast<char16_t>(b);
+            i += 1;
+        } else if ((b & 0xE0) == 0xC0) {
+            units += static_cast<char16_t>(((b & 0x1F) << 6) | (ByteAt(raw, i + 1) & 0x3F));
+            i += 2;
+        } else if ((b & 0xF0) == 0xE0) {
+            units += static_cast<char16_t>(((b & 0x0F) << 12) | ((ByteAt(raw, i + 1) & 0x3F) << 6) |
+                                           (ByteAt(raw, i + 2) & 0x3F));
+            i += 3;
+        } else if ((b & 0xF1) == 0xF0) {
+            i += 4;  // beyond 16 bits: dropped
+        } else {
+            i += 1;  // stray continuation or invalid lead byte
+        }
+    }
+    std::string out = cp932::FromUtf16(units);
+    CutAtZero(out);
+    return out;
+}
+
+}  // namespace pelmoraw

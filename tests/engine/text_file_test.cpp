@@ -1,0 +1,428 @@
+#include "engine/text_file.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <vector>
+
+#include "platform/codepage932.h"
+
+namespace pelmoraw {
+namespace {
+
+using Lines = std::vector<std::string>;
+
+std::string Sj(std::string_view utf8) { return cp932::FromUtf8(utf8); }
+
+// Bytes from memory, optionally in small pieces (to split CR LF pairs and
+// UTF-16 units across reads) and failing from a given offset on.
+class MemorySource : public ByteSource {
+  public:
+    explicit MemorySource(std::string data, size_t chunk = 1 << 20,
+                          size_t failAt = std::string::npos)
+        : data_(std::move(data)), chunk_(chunk), failAt_(failAt) {}
+
+    long Read(char* buffer, size_t size) override {
+        if (pos_ >= failAt_) {
+            ++failedReads;
+            errno = EIO;
+            return -1;
+        }
+        size_t n = std::min({size, chunk_, data_.size() - pos_});
+        if (failAt_ != std::string::npos) n = std::min(n, failAt_ - pos_);
+        std::memcpy(buffer, data_.data() + pos_, n);
+        pos_ += n;
+        return static_cast<long>(n);
+    }
+    bool Seek(long long position) override {
+        if (position < 0 || static_cast<size_t>(position) > data_.size()) return false;
+        pos_ = static_cast<size_t>(position);
+        return true;
+    }
+    [[nodiscard]] long long Tell() const override { return static_cast<long long>(pos_); }
+
+    int failedReads = 0;
+
+  private:
+    std::string data_;
+    size_t chunk_;
+    size_t failAt_;
+    size_t pos_ = 0;
+};
+
+template <typename File = EncodedTextFile>
+void AttachBytes(File& file, std::string bytes, size_t chunk = 1 << 20) {
+    file.Attach(std::make_unique<MemorySource>(std::move(bytes), chunk), "mem.txt");
+}
+
+Lines ReadAll(UnicodeTextFile& file) {
+    Lines lines;
+    std::string line;
+    while (file.ReadString(line)) lines.push_back(line);
+    EXPECT_TRUE(line.empty());
+    return lines;
+}
+
+TextEncoding Detect(std::string bytes, size_t chunk) {
+    EncodedTextFile file;
+    AttachBytes(file, std::move(bytes), chunk);
+    file.DetectEncoding();
+    return file.Encoding;
+}
+
+std::string Utf16(std::u16string_view units) {
+    std::string bytes;
+    for (char16_t u : units) {
+        bytes += static_cast<char>(u & 0xFF);
+        bytes += static_cast<char>(u >> 8);
+    }
+    return bytes;
+}
+const std::string kBom = "\xFF\xFE";
+
+TEST(DetectEncodingTest, Table) {
+    const std::string sjis = "\x93\xFA\x96\x7B\x8C\xEA\x82\xCC\x83\x65\x83\x4C\x83\x58\x83\x67\n";
+    const std::string euc = "\xC6\xFC\xCB\xDC\xB8\xEC\xA4\xCE\xA5\xC6\xA5\xAD\xA5\xB9\xA5\xC8\n";
+    const struct {
+        const char* name;
+        std::string bytes;
+        TextEncoding expected;
+    } cases[] = {
+        {"empty", "", TextEncoding::Utf8},
+        {"ascii", "int main() {}\r\n", TextEncoding::Utf8},
+        {"utf-8", "// 日本語のテキスト\n", TextEncoding::Utf8},
+        {"utf-16 mark", kBom + Utf16(u"ab\n"), TextEncoding::Utf16Le},
+        {"utf-16 mark only", kBom, TextEncoding::Utf16Le},
+        {"utf-16 without mark", Utf16(u"ab\r\n"), TextEncoding::Utf8},
+        {"big-endian mark", std::string("\xFE\xFF\0a\0b\0\n", 8), TextEncoding::EucJp},
+        {"esc", "abc\x1B$B\x46\x7C\x1B(B\n", TextEncoding::Jis},
+        {"esc after zero", std::string("ab\0\x1B$B", 6), TextEncoding::Utf8},
+        {"esc after eof mark", "ab\x1A\x1B$B", TextEncoding::Utf8},
+        {"esc beyond sample", std::string(10240, 'a') + "\x1B", TextEncoding::Utf8},
+        // The sample counts bytes after CR LF became LF: 12,001 raw bytes fit.
+        {"esc in translated sample",
+         [] {
+             std::string s;
+             for (int i = 0; i < 6000; ++i) s += "\r\n";
+             return s + "\x1B";
+         }(),
+         TextEncoding::Jis},
+        {"euc-jp", euc, TextEncoding::EucJp},
+        {"euc-jp kana and 0212", "\x8E\xB1\x8F\xB0\xA1 abc\n", TextEncoding::EucJp},
+        {"shift-jis", sjis, TextEncoding::ShiftJis},
+        {"shift-jis half-width katakana passes as euc", "\xB1\xB2\xB3\xB4\xB5\n",
+         TextEncoding::EucJp},
+        {"shift-jis that is valid utf-8", "\xE3\x81\x82\xE3\x81\x84 abc\n", TextEncoding::Utf8},
+        {"short shift-jis", "\x93\xFA\n", TextEncoding::Utf8},
+        {"four-byte utf-8 fails utf-8", "\xF0\x9F\x98\x80 abc\n", TextEncoding::ShiftJis},
+        {"invalid byte near the end escapes the walk", "abcdef\x93\xFA\n", TextEncoding::Utf8},
+    };
+    // Byte-sized reads put every CR at the end of a block.
+    for (size_t chunk : {size_t{1}, size_t{1} << 20}) {
+        for (const auto& c : cases) EXPECT_EQ(Detect(c.bytes, chunk), c.expected) << c.name;
+    }
+}
+
+TEST(DetectEncodingTest, WithoutStreamChangesNothing) {
+    EncodedTextFile file;
+    file.Encoding = TextEncoding::Jis;
+    file.DetectEncoding();
+    EXPECT_EQ(file.Encoding, TextEncoding::Jis);
+    EXPECT_FALSE(file.IsUtf16);
+    std::string line = "x";
+    EXPECT_FALSE(file.ReadString(line));
+    EXPECT_TRUE(line.empty());
+    EXPECT_FALSE(file.Open("/nonexistent/pelmoraw/file.txt"));
+    EXPECT_FALSE(file.IsOpen());
+}
+
+struct ReadCase {
+    const char* name;
+    std::string bytes;
+    TextEncoding encoding;
+    Lines lines;
+};
+
+std::vector<ReadCase> ReadCases() {
+    std::string longUtf16 = kBom;
+    std::string longSjis;
+    for (int i = 0; i < 200; ++i) {
+        longUtf16 += Utf16(u"漢");
+        longSjis += "\x8A\xBF";
+    }
+    longUtf16 += Utf16(u"\r\nz");
+    return {
+        {"shift-jis line ends",
+         "\x93\xFA\x96\x7B\r\nlone\rcr\r\n\r\ncr cr\r\r\nlast",
+         TextEncoding::ShiftJis,
+         {"\x93\xFA\x96\x7B", "lone\rcr", "", "cr cr\r", "last"}},
+        {"eof mark ends the file",
+         "\x93\xFA\nab\x1A"
+         "cd\nmore\n",
+         TextEncoding::ShiftJis,
+         {"\x93\xFA", "ab"}},
+        {"eof mark at a line start",
+         "\x93\xFA\x96\x7B\n\x1A\n",
+         TextEncoding::ShiftJis,
+         {"\x93\xFA\x96\x7B"}},
+        {"final lone cr stays",
+         "\x93\xFA\x96\x7B\r",
+         TextEncoding::ShiftJis,
+         {"\x93\xFA\x96\x7B\r"}},
+        {"zero byte cuts the line",
+         std::string("\x93\xFA\0tail\nnext\n", 13),
+         TextEncoding::ShiftJis,
+         {"\x93\xFA", "next"}},
+        {"utf-16",
+         kBom + Utf16(u"A\r\n日本\nlone\rcr\n\n😀\xFF5E\x301C\nend"),
+         TextEncoding::Utf16Le,
+         {"A", Sj("日本"), "lone\rcr", "", "?\x81\x60?", "end"}},
+        // Binary: neither CR LF translation nor the end-of-file mark applies.
+        {"utf-16 binary",
+         kBom +
+             Utf16(u"a\x1A"
+                   u"b\r\n") +
+             "z",
+         TextEncoding::Utf16Le,
+         {"a\x1A"
+          "b"}},
+        {"utf-16 long line", longUtf16, TextEncoding::Utf16Le, {longSjis, "z"}},
+        {"jis",
+         "\x1B$B\x46\x7C\x4B\x5C\x1B(B abc\r\n\x1B(I\x31\x32\x1B(B.\n",
+         TextEncoding::Jis,
+         {Sj("日本 abc"), "\xB1\xB2."}},
+        {"jis state resets per line",
+         "\x1B$B\x46\x7C\n\x46\x7C\n",
+         TextEncoding::Jis,
+         {Sj("日"), "F|"}},
+        {"jis escape-only line is empty",
+         "a\x1B$B\n\x1B$B\x1B(B\n\x1B(Bb\n",
+         TextEncoding::Jis,
+         {"a", "", "b"}},
+        {"jis code without shift-jis form cuts the line",
+         "\x1B$B\x46\x7C\x7F\x21\x46\x7C\n\x1B$B\x7F\x21\nnext\n",
+         TextEncoding::Jis,
+         {Sj("日"), "", "next"}},
+        {"euc-jp",
+         "\xC6\xFC\xCB\xDC abc\r\n\x8E\xB1\x8F\xB0\xA1x\n",
+         TextEncoding::EucJp,
+         {Sj("日本 abc"), "\xB1\x81\x40x"}},
+        {"euc-jp invalid code cuts the line",
+         "\xC6\xFC\xA0\xA1\xC6\xFC\nnext\n",
+         TextEncoding::EucJp,
+         {Sj("日"), "next"}},
+        {"utf-8",
+         "日本\r\nｱ～\nlone\rcr\n",
+         TextEncoding::Utf8,
+         {Sj("日本"), "\xB1\x81\x60", "lone\rcr"}},
+        {"utf-8 mark is a character", "\xEF\xBB\xBFx\n", TextEncoding::Utf8, {"?x"}},
+        // A four-byte sequence in the sample fails the UTF-8 test, so the
+        // emoji come after it.
+        {"utf-8 emoji-only line is empty",
+         std::string(10300, 'a') + "\n😀😀\r\nb😀c\n",
+         TextEncoding::Utf8,
+         {std::string(10300, 'a'), "", "bc"}},
+    };
+}
+
+void ExpectReads(const ReadCase& c, size_t chunk) {
+    EncodedTextFile file;
+    AttachBytes(file, c.bytes, chunk);
+    file.DetectEncoding();
+    ASSERT_EQ(file.Encoding, c.encoding) << c.name;
+    EXPECT_EQ(file.IsUtf16, c.encoding == TextEncoding::Utf16Le);
+    EXPECT_EQ(ReadAll(file), c.lines) << c.name << ", reads of " << chunk << " bytes";
+    std::string line;
+    EXPECT_FALSE(file.ReadString(line)) << "end stays the end";
+}
+
+TEST(EncodedTextFileTest, ReadsEveryEncoding) {
+    // Small reads split CR LF pairs and UTF-16 units between blocks.
+    for (size_t chunk : {size_t{1}, size_t{2}, size_t{3}, size_t{1} << 20}) {
+        for (const ReadCase& c : ReadCases()) ExpectReads(c, chunk);
+    }
+}
+
+TEST(EncodedTextFileTest, LinesLongerThanABlock) {
+    std::string line(200000, 'x');
+    line[100000] = '\r';
+    EncodedTextFile file;
+    AttachBytes(file, line + "\r\n" + line + "\r");
+    file.DetectEncoding();
+    EXPECT_EQ(ReadAll(file), (Lines{line, line + "\r"}));
+}
+
+TEST(EncodedTextFileTest, UnknownEncodingReadsAsEnd) {
+    EncodedTextFile file;
+    AttachBytes(file, "abc\n");
+    file.Encoding = static_cast<TextEncoding>(7);
+    std::string line = "x";
+    EXPECT_FALSE(file.ReadString(line));
+    EXPECT_TRUE(line.empty());
+}
+
+TEST(UnicodeTextFileTest, BaseFormKnowsOnlyUtf16) {
+    UnicodeTextFile plain;
+    AttachBytes(plain, "\x1B$B\x46\x7C\r\nb\n");
+    plain.DetectEncoding();
+    EXPECT_FALSE(plain.IsUtf16);
+    EXPECT_EQ(ReadAll(plain), (Lines{"\x1B$B\x46\x7C", "b"}));
+
+    UnicodeTextFile wide;
+    AttachBytes(wide, kBom + Utf16(u"日\r\nb"));
+    wide.DetectEncoding();
+    EXPECT_TRUE(wide.IsUtf16);
+    EXPECT_EQ(ReadAll(wide), (Lines{Sj("日"), "b"}));
+}
+
+TEST(EncodedTextFileTest, ReadErrorIsReportedOnceAndEarlierLinesStay) {
+    std::string data;
+    for (int i = 0; i < 20000; ++i) data += "line " + std::to_string(10000 + i) + "\n";  // 11 bytes
+    const size_t failAt = 100005;  // inside line 9091, past the first block
+    for (TextEncoding encoding : {TextEncoding::ShiftJis, TextEncoding::Utf8}) {
+        EncodedTextFile file;
+        auto source = std::make_unique<MemorySource>(data, 1 << 20, failAt);
+        MemorySource* raw = source.get();
+        file.Attach(std::move(source), "bad.txt");
+        file.DetectEncoding();
+        file.Encoding = encoding;
+        Lines lines;
+        std::string line;
+        int exceptions = 0;
+        for (int i = 0; i < 20010; ++i) {
+            try {
+                if (!file.ReadString(line)) break;
+                lines.push_back(line);
+            } catch (const FileException& e) {
+                ++exceptions;
+                EXPECT_EQ(e.FileName, "bad.txt");
+                EXPECT_EQ(e.ErrorNumber, EIO);
+            }
+        }
+        EXPECT_EQ(exceptions, 1);
+        EXPECT_EQ(raw->failedReads, 1) << "the failing read is not repeated";
+        ASSERT_EQ(lines.size(), 100005u / 11);
+        EXPECT_EQ(lines.back(), "line 19090");
+        EXPECT_FALSE(file.ReadString(line));
+    }
+}
+
+TEST(EncodedTextFileTest, Utf16ReadErrorKeepsThePartialLine) {
+    EncodedTextFile file;
+    const std::string data = kBom + Utf16(u"ab\ncd");
+    file.Attach(std::make_unique<MemorySource>(data, 1 << 20, data.size() - 2), "w.txt");
+    file.DetectEncoding();
+    std::string line;
+    ASSERT_TRUE(file.ReadString(line));
+    EXPECT_EQ(line, "ab");
+    ASSERT_TRUE(file.ReadString(line));
+    EXPECT_EQ(line, "c");
+    EXPECT_THROW(file.ReadString(line), FileException);
+    EXPECT_FALSE(file.ReadString(line));
+}
+
+TEST(EncodedTextFileTest, ErrorAtTheStartThrows) {
+    EncodedTextFile file;
+    file.Attach(std::make_unique<MemorySource>("abc\n", 1 << 20, 0), "e.txt");
+    file.DetectEncoding();  // an unreadable sample is an empty one
+    EXPECT_EQ(file.Encoding, TextEncoding::Utf8);
+    std::string line;
+    EXPECT_THROW(file.ReadString(line), FileException);
+    EXPECT_FALSE(file.ReadString(line));
+}
+
+TEST(EncodedTextFileTest, OpensByCodePage932Path) {
+    namespace fs = std::filesystem;
+    std::string pattern = (fs::temp_directory_path() / "pelmoraw-text-XXXXXX").string();
+    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+    const fs::path dir = pattern;
+    {
+        std::ofstream out(dir / "比較.txt", std::ios::binary);
+        out << "\x1B$B\x46\x7C\x1B(B\r\nsecond\r\n";
+    }
+    EncodedTextFile file;
+    ASSERT_TRUE(file.Open(cp932::FromUtf8((dir / "比較.txt").string())));
+    file.DetectEncoding();
+    EXPECT_EQ(file.Encoding, TextEncoding::Jis);
+    EXPECT_EQ(ReadAll(file), (Lines{Sj("日"), "second"}));
+    file.Close();
+    EXPECT_FALSE(file.IsOpen());
+    EXPECT_FALSE(file.Open(cp932::FromUtf8(dir.string())));  // a directory
+    fs::remove_all(dir);
+}
+
+TEST(LineConversionTest, Jis) {
+    const struct {
+        std::string raw, out;
+    } cases[] = {
+        {"plain", "plain"},
+        {"\x1B(J\\~", "\\~"},                            // JIS-Roman copied as is
+        {"\x1B(I\x31\x5F", "\xB1\xDF"},                  // half-width katakana
+        {"\x1B$D\x22\x2F\x22\x30", "\x81\x40\x81\x40"},  // JIS X 0212
+        {"\x1B$@\x46\x7C", "F|"},                        // unknown sequence: state kept
+        {"\x1B$B\x46\x7C\x1B$@\x4B\x5C", Sj("日本")},
+        {"\x1B$B\x46", ""},                 // odd byte: no code
+        {"\x1B$B\x46\x7C\x1B(", Sj("日")},  // cut-off sequence
+        {"\x1B", ""},
+    };
+    for (const auto& c : cases) EXPECT_EQ(ConvertJisLine(c.raw), c.out) << c.raw;
+}
+
+TEST(LineConversionTest, EucJp) {
+    const struct {
+        std::string raw, out;
+    } cases[] = {
+        {"abc", "abc"},
+        {"\xB0\xA1\xF4\xA6", "\x88\x9F\xEA\xA4"},
+        {"\x8E\xDF", "\xDF"},
+        {"\x8F\xB0\xA1!", "\x81\x40!"},
+        {"ab\x7F"
+         "cd",
+         "ab"},  // 0x7F is no ASCII here: conversion stops
+        {"ab\x85"
+         "cd",
+         "ab"},
+        {"ab\xB0", "ab"},  // lead byte without trail byte
+        {"ab\x8E", "ab"},
+        {"\xFF\xFF", ""},  // outside the 94 x 94 square
+    };
+    for (const auto& c : cases) EXPECT_EQ(ConvertEucJpLine(c.raw), c.out) << c.raw;
+}
+
+TEST(LineConversionTest, Utf8) {
+    const struct {
+        std::string raw, out;
+    } cases[] = {
+        {"abc", "abc"},
+        {"\xC3\xA9", "e"},  // best fit
+        {"\xC3", "A"},      // missing byte reads as zero: U+00C0
+        {"\xE2\x88\xA5\xEF\xBD\x9E", "\x81\x61\x81\x60"},
+        {"a\xF0\x9F\x98\x80"
+         "b",
+         "ab"},  // four-byte sequences are dropped
+        {"a\xF1"
+         "b",
+         "ab"},  // F1 is skipped alone
+        {"a\xF8\x80\x80\x80"
+         "b",
+         "ab"},  // F8 AND F1 is F0: four bytes
+        {"a\x80\xBF"
+         "b",
+         "ab"},  // stray continuation bytes
+        {"a\xC0\x80"
+         "b",
+         "a"},                              // U+0000 ends the text
+        {"\xED\xA0\xBD\xED\xB8\x80", "?"},  // encoded surrogate pair: one character
+        {"\xED\xA0\xBD", "?"},              // lone surrogate
+        {"\xE2\x82\xAC", "?"},              // no code page 932 form
+    };
+    for (const auto& c : cases) EXPECT_EQ(ConvertUtf8Line(c.raw), c.out) << c.raw;
+}
+
+}  // namespace
+}  // namespace pelmoraw
