@@ -19,4 +19,8 @@ enum class CharMark : uint8_t { None = 0, Added = 1, Deleted = 2, Changed = 3 };
 // Are the next n characters at a and b equal (widths taken from a)?
 [[nodiscard]] bool MatchRun(std::string_view a, std::string_view b, int n);
 
+// Adds the width of the character at text[pos] (2 for a legal double-byte
+// character, else 1) to both x and y.
+void StepChar(std::string_view text, int pos, int& x, int& y);
+
 }  // namespace pelmoraw

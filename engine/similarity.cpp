@@ -1,0 +1,344 @@
+#include "engine/similarity.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "platform/codepage932.h"
+
+namespace pelmoraw {
+
+namespace {
+
+constexpr double kClosingPairSimilarity = 0.9;
+// Strict look-ahead: unequal lines shorter than this never agree.
+constexpr size_t kStrictMinBytes = 7;
+
+bool IsWhite(char c) {
+    const auto u = static_cast<unsigned char>(c);
+    return u == 0x20 || (u >= 0x09 && u <= 0x0D);
+}
+
+std::string_view Trim(std::string_view s) {
+    size_t b = 0, e = s.size();
+    while (b < e && IsWhite(s[b])) ++b;
+    while (e > b && IsWhite(s[e - 1])) --e;
+    return s.substr(b, e - b);
+}
+
+bool HasUpperLetter(std::string_view s) {
+    for (char c : s)
+        if (c >= 'A' && c <= 'Z') return true;
+    return false;
+}
+
+// Every run of spaces becomes one space (only 0x20; tabs stay).
+void AppendCollapsed(std::string_view s, std::string& out) {
+    for (size_t i = 0; i < s.size(); ++i) {
+        if (s[i] == ' ' && i > 0 && s[i - 1] == ' ') continue;
+        out.push_back(s[i]);
+    }
+}
+
+// The smallest count c for which c / longest, in the same floating-point
+// expression the similarity uses, is above threshold; longest + 1 when no
+// count is. Division by a fixed positive number is monotone, so
+// "count >= result" is exactly "similarity > threshold".
+size_t MinMatchingCount(double threshold, size_t longest) {
+    if (std::isnan(threshold)) return longest + 1;
+    const double l = static_cast<double>(longest);
+    const double guess = threshold * l;
+    size_t c = guess <= 0 ? 0 : guess >= l ? longest : static_cast<size_t>(guess);
+    while (c > 0 && static_cast<double>(c - 1) / l > threshold) --c;
+    while (c <= longest && !(static_cast<double>(c) / l > threshold)) ++c;
+    return c;
+}
+
+// The two-pass greedy walk. Matched byte pairs advance strictly on both
+// sides, so at any point no more than min(bytes left in n, bytes left in o)
+// further matches can come. With need > 0 the walk stops, returning -1, once
+// count plus that bound falls below need: the count could no longer reach it.
+ptrdiff_t GreedyCount(std::string_view ns, std::string_view os, size_t need) {
+    const auto* N = reinterpret_cast<const unsigned char*>(ns.data());
+    const auto* O = reinterpret_cast<const unsigned char*>(os.data());
+    const auto lN = static_cast<ptrdiff_t>(ns.size());
+    const auto lO = static_cast<ptrdiff_t>(os.size());
+    if (lN == 0 || lO == 0) return 0;
+    const auto want = static_cast<ptrdiff_t>(need);
+    ptrdiff_t count = 0, n = -1, o = -1, prevO = -2, prevN = -2;
+    for (;;) {
+        // Pass over N: the next byte of O is sought forward in N. Bytes of N
+        // skipped by memchr are exactly those the byte-by-byte pass tests and
+        // rejects.
+        ptrdiff_t q = o + 1, a = n + 1;
+        while (q < lO && a < lN) {
+            const void* hit = std::memchr(N + a, O[q], static_cast<size_t>(lN - a));
+            if (!hit) break;
+            a = static_cast<const unsigned char*>(hit) - N;
+            ++count;
+            n = a++;
+            o = q++;
+        }
+        // Pass over O: the next byte of N is sought forward in O.
+        a = n + 1;
+        q = o + 1;
+        while (q < lO && a < lN) {
+            const void* hit = std::memchr(O + q, N[a], static_cast<size_t>(lO - q));
+            if (!hit) break;
+            q = static_cast<const unsigned char*>(hit) - O;
+            ++count;
+            o = q++;
+            n = a++;
+        }
+        if (o == prevO && n == prevN) {
+            ++o;
+            ++n;
+        }
+        prevO = o;
+        prevN = n;
+        if (n >= lN || o >= lO) break;
+        if (want > 0 && count + std::min(lN - 1 - n, lO - 1 - o) < want) return -1;
+    }
+    return count;
+}
+
+// Similarity of the forms the walk compares, which are not the folded texts'
+// "equal, stop" case.
+SimilarityResult Score(std::string_view n, std::string_view o, double threshold,
+                       SimilarityValue value) {
+    // Equal forms (both empty included): the walk matches every byte, so the
+    // similarity is exactly 1.0; no need to walk.
+    if (n == o) return {1.0 > threshold, 1.0};
+    const size_t longest = std::max(n.size(), o.size());
+    size_t need = 0;
+    if (value == SimilarityValue::OnlyOnMatch) {
+        need = MinMatchingCount(threshold, longest);
+        // Length bound: the count never exceeds the shorter form.
+        if (std::min(n.size(), o.size()) < need) return {false, kNotComputed};
+    }
+    const ptrdiff_t count = GreedyCount(n, o, need);
+    if (count < 0) return {false, kNotComputed};
+    const double s = static_cast<double>(count) / static_cast<double>(longest);
+    return {s > threshold, s};
+}
+
+// Similarity on texts the caller lets us change (n and o are folded in
+// place); cn and co are buffers for the collapsed forms.
+SimilarityResult SimilarityOfCopies(std::string& n, std::string& o, const SimilarityRules& rules,
+                                    SimilarityValue value, std::string& cn, std::string& co) {
+    if (!rules.upper) {
+        cp932::ToLowerInPlace(n);
+        cp932::ToLowerInPlace(o);
+    }
+    if (n == o) return {true, 1.0};
+    if (rules.skipSpace) {
+        const std::string_view tn = Trim(n), to = Trim(o);
+        if (!rules.StartsWithMarker(tn) && !rules.StartsWithMarker(to)) {
+            if (tn == to) return {true, 1.0};
+            co.clear();
+            cn.clear();
+            AppendCollapsed(to, co);
+            AppendCollapsed(tn, cn);
+            return Score(cn, co, rules.threshold, value);
+        }
+    }
+    return Score(n, o, rules.threshold, value);
+}
+
+// The single-line strict rule: true when it turns a match into none.
+bool StrictRejects(std::string_view oldText, std::string_view newText, bool newIsClosing) {
+    return oldText != newText &&
+           (newIsClosing || newText.size() < kStrictMinBytes || oldText.size() < kStrictMinBytes);
+}
+
+void AppendWindow(std::string& out, std::string_view text, std::span<const std::string> following,
+                  int window) {
+    out.assign(text);
+    if (window <= 1) return;
+    const size_t more = std::min(static_cast<size_t>(window) - 1, following.size());
+    for (size_t i = 0; i < more; ++i) out.append(following[i]);
+}
+
+}  // namespace
+
+SimilarityRules SimilarityRules::From(const CompareOptions& options) {
+    SimilarityRules r;
+    r.upper = options.Upper != 0;
+    r.skipSpace = options.SkipSpace == 1;
+    r.threshold = options.SimilarityThreshold;
+    r.closingMarker = options.ClosingMarker;
+    return r;
+}
+
+bool IsClosingLine(std::string_view text, const SimilarityRules& rules) {
+    // Only the head is folded: the walk that tells single from double-byte
+    // characters goes left to right, and the one byte whose reading can
+    // change at the cut would be a lead byte, which folding never changes.
+    const size_t keep = std::min(text.size(), std::max<size_t>(rules.closingMarker.size(), 8));
+    std::string head(text.substr(0, keep));
+    cp932::ToLowerInPlace(head);
+    const std::string_view h = head;
+    return rules.StartsWithMarker(h) || h.starts_with("</div>") || h.starts_with("</table>");
+}
+
+bool IsClosingLine(std::string_view text, const CompareOptions& options) {
+    return IsClosingLine(text, SimilarityRules::From(options));
+}
+
+SimilarityResult Similarity(std::string_view newText, std::string_view oldText,
+                            const SimilarityRules& rules) {
+    std::string n(newText), o(oldText), cn, co;
+    return SimilarityOfCopies(n, o, rules, SimilarityValue::Always, cn, co);
+}
+
+SimilarityResult Similarity(std::string_view newText, std::string_view oldText,
+                            const CompareOptions& options) {
+    return Similarity(newText, oldText, SimilarityRules::From(options));
+}
+
+SimilarityResult LinesSimilar(std::string_view oldText, std::string_view newText,
+                              std::span<const std::string> oldFollowing,
+                              std::span<const std::string> newFollowing, int window, bool strict,
+                              const SimilarityRules& rules) {
+    if (rules.StartsWithMarker(oldText) && rules.StartsWithMarker(newText))
+        return {true, kClosingPairSimilarity};
+    std::string o, n, co, cn;
+    AppendWindow(o, oldText, oldFollowing, window);
+    AppendWindow(n, newText, newFollowing, window);
+    SimilarityResult r = SimilarityOfCopies(n, o, rules, SimilarityValue::Always, cn, co);
+    if (r.match && strict && StrictRejects(oldText, newText, IsClosingLine(newText, rules)))
+        r.match = false;
+    return r;
+}
+
+SimilarityResult LinesSimilar(std::string_view oldText, std::string_view newText,
+                              std::span<const std::string> oldFollowing,
+                              std::span<const std::string> newFollowing, int window, bool strict,
+                              const CompareOptions& options) {
+    return LinesSimilar(oldText, newText, oldFollowing, newFollowing, window, strict,
+                        SimilarityRules::From(options));
+}
+
+// ---------------------------------------------------------------------------
+
+LineComparer::LineComparer(const std::vector<std::string>& oldLines,
+                           const std::vector<std::string>& newLines, const CompareOptions& options)
+    : LineComparer(oldLines, newLines, SimilarityRules::From(options)) {}
+
+LineComparer::LineComparer(const std::vector<std::string>& oldLines,
+                           const std::vector<std::string>& newLines, SimilarityRules rules)
+    : rules_(std::move(rules)), lines_{&oldLines, &newLines} {
+    Prepare(Old);
+    Prepare(New);
+}
+
+void LineComparer::Prepare(Side side) {
+    const std::vector<std::string>& lines = *lines_[side];
+    size_t total = kExhausted.size();
+    for (const std::string& l : lines) total += l.size();
+    std::string& arena = arena_[side];
+    // Folded and compact forms are each at most as long as their line.
+    // Reserved once so the pointers kept below never move.
+    arena.reserve(2 * total);
+
+    std::vector<Prepared>& out = prepared_[side];
+    out.resize(lines.size() + 1);
+    std::string fold;
+    for (size_t i = 0; i <= lines.size(); ++i) {
+        const std::string_view raw = Text(side, i);
+        Prepared& p = out[i];
+        p.size = raw.size();
+        p.flags = 0;
+        if (rules_.StartsWithMarker(raw)) p.flags |= kRawMarker;
+
+        std::string_view folded = raw;
+        if (!rules_.upper && HasUpperLetter(raw)) {
+            fold.assign(raw);
+            cp932::ToLowerInPlace(fold);
+            const size_t at = arena.size();
+            arena.append(fold);
+            folded = std::string_view(arena.data() + at, fold.size());
+        }
+        p.folded = folded.data();
+        // The folded form is the lower-cased copy that the closing test reads.
+        if (rules_.upper ? IsClosingLine(raw, rules_)
+                         : (rules_.StartsWithMarker(folded) || folded.starts_with("</div>") ||
+                            folded.starts_with("</table>")))
+            p.flags |= kClosing;
+
+        std::string_view compact = folded;
+        if (rules_.skipSpace) {
+            const std::string_view trimmed = Trim(folded);
+            if (rules_.StartsWithMarker(trimmed)) p.flags |= kTrimmedMarker;
+            compact = trimmed;
+            if (trimmed.find("  ") != std::string_view::npos) {
+                const size_t at = arena.size();
+                AppendCollapsed(trimmed, arena);
+                compact = std::string_view(arena.data() + at, arena.size() - at);
+            }
+        }
+        p.compact = compact.data();
+        p.compactSize = compact.size();
+    }
+}
+
+SimilarityResult LineComparer::Compare(size_t oldIndex, size_t newIndex, int window, bool strict,
+                                       SimilarityValue value) {
+    const Prepared& po = prepared_[Old][oldIndex];
+    const Prepared& pn = prepared_[New][newIndex];
+    // Closing-marker rule: neither the window nor the strict rules apply.
+    if (po.flags & pn.flags & kRawMarker) return {true, kClosingPairSimilarity};
+
+    const std::string_view ot = Text(Old, oldIndex), nt = Text(New, newIndex);
+    const bool rejects = strict && StrictRejects(ot, nt, pn.flags & kClosing);
+    // The strict rule depends on the single lines only: when it rejects, the
+    // match is false whatever the similarity, so it is computed only for a
+    // caller that reads it.
+    if (rejects && value == SimilarityValue::OnlyOnMatch) return {false, kNotComputed};
+
+    SimilarityResult r;
+    if (window > 1) {
+        r = CompareWindows(oldIndex, newIndex, window, value);
+    } else if (ot == nt) {
+        // Byte-equal lines fold equal: "equal, stop" of the measure.
+        r = {true, 1.0};
+    } else if (po.size == pn.size && std::memcmp(po.folded, pn.folded, po.size) == 0) {
+        r = {true, 1.0};
+    } else if (rules_.skipSpace && !((po.flags | pn.flags) & kTrimmedMarker)) {
+        const std::string_view cn(pn.compact, pn.compactSize), co(po.compact, po.compactSize);
+        if (cn == co && !(1.0 > rules_.threshold)) {
+            // Only a threshold of 1 or more tells "equal once trimmed" (a match
+            // outright) from "equal once collapsed" (scored like any pair).
+            const bool trimmedEqual = Trim(std::string_view(pn.folded, pn.size)) ==
+                                      Trim(std::string_view(po.folded, po.size));
+            r = {trimmedEqual, 1.0};
+        } else {
+            r = Score(cn, co, rules_.threshold, value);
+        }
+    } else {
+        r = Score(std::string_view(pn.folded, pn.size), std::string_view(po.folded, po.size),
+                  rules_.threshold, value);
+    }
+    if (rejects) r.match = false;
+    return r;
+}
+
+SimilarityResult LineComparer::CompareWindows(size_t oldIndex, size_t newIndex, int window,
+                                              SimilarityValue value) {
+    // Windows are rare next to single lines (an unequal direct match, or a
+    // look-ahead candidate when the window option is above 1), so they are
+    // built from the raw lines and measured as a whole: folding, trimming and
+    // collapsing then act on the joined text exactly as the rules say.
+    auto build = [&](std::string& out, Side side, size_t index) {
+        const std::vector<std::string>& lines = *lines_[side];
+        out.assign(Text(side, index));
+        if (index >= lines.size()) return;
+        const size_t end = std::min(lines.size(), index + static_cast<size_t>(window));
+        for (size_t i = index + 1; i < end; ++i) out.append(lines[i]);
+    };
+    build(windowOld_, Old, oldIndex);
+    build(windowNew_, New, newIndex);
+    return SimilarityOfCopies(windowNew_, windowOld_, rules_, value, scratchNew_, scratchOld_);
+}
+
+}  // namespace pelmoraw

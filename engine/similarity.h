@@ -1,0 +1,132 @@
+// The line similarity test: when two lines (or windows of lines) agree.
+//
+// Two forms of the same rules live here. The plain functions take texts and
+// are what the rest of the program asks. LineComparer prepares both line
+// lists of a pair once (case folding, trimming and space collapsing done per
+// line and kept beside it) so the matcher's look-ahead compares prepared
+// data; it gives exactly the results of the plain functions.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/compare_options.h"
+
+namespace pelmoraw {
+
+struct SimilarityResult {
+    bool match = false;
+    double similarity = 0.0;
+};
+
+// The options the test reads, converted once.
+struct SimilarityRules {
+    bool upper = false;     // case is significant
+    bool skipSpace = true;  // trim and collapse white space
+    double threshold = 0.75;
+    std::string closingMarker = "}";
+
+    [[nodiscard]] static SimilarityRules From(const CompareOptions& options);
+    // Does text begin with the closing marker? An empty marker marks nothing.
+    [[nodiscard]] bool StartsWithMarker(std::string_view text) const {
+        return !closingMarker.empty() && text.starts_with(closingMarker);
+    }
+};
+
+// A line that closes a block: after case folding it begins with the closing
+// marker, "</div>" or "</table>". Leading white space counts, so an indented
+// brace is not one.
+[[nodiscard]] bool IsClosingLine(std::string_view text, const SimilarityRules& rules);
+[[nodiscard]] bool IsClosingLine(std::string_view text, const CompareOptions& options);
+
+// The character-level measure of a new-side text against an old-side text.
+[[nodiscard]] SimilarityResult Similarity(std::string_view newText, std::string_view oldText,
+                                          const SimilarityRules& rules);
+[[nodiscard]] SimilarityResult Similarity(std::string_view newText, std::string_view oldText,
+                                          const CompareOptions& options);
+
+// oldFollowing and newFollowing are the list elements after the two texts
+// (possibly none). A window above 1 extends each text by the next window - 1
+// elements. strict applies the look-ahead rules: unequal lines only agree when
+// the new line is not a closing line and both are at least 7 bytes long.
+[[nodiscard]] SimilarityResult LinesSimilar(std::string_view oldText, std::string_view newText,
+                                            std::span<const std::string> oldFollowing,
+                                            std::span<const std::string> newFollowing, int window,
+                                            bool strict, const SimilarityRules& rules);
+[[nodiscard]] SimilarityResult LinesSimilar(std::string_view oldText, std::string_view newText,
+                                            std::span<const std::string> oldFollowing,
+                                            std::span<const std::string> newFollowing, int window,
+                                            bool strict, const CompareOptions& options);
+
+// Whether a caller reads the similarity of a pair that does not match. The
+// matcher never does, which lets a probe stop as soon as a match is ruled out.
+enum class SimilarityValue {
+    Always,
+    // When match is false the similarity is kNotComputed (or the true value).
+    OnlyOnMatch,
+};
+inline constexpr double kNotComputed = -1.0;
+
+// The lines of one pair, prepared once for many comparisons. Index size() of
+// either side stands for the literal "[EOF]" of an exhausted list, with no
+// element after it.
+class LineComparer {
+  public:
+    LineComparer(const std::vector<std::string>& oldLines, const std::vector<std::string>& newLines,
+                 const CompareOptions& options);
+    LineComparer(const std::vector<std::string>& oldLines, const std::vector<std::string>& newLines,
+                 SimilarityRules rules);
+    LineComparer(const LineComparer&) = delete;
+    LineComparer& operator=(const LineComparer&) = delete;
+
+    enum Side { Old = 0, New = 1 };
+
+    // LinesSimilar of old element oldIndex against new element newIndex.
+    [[nodiscard]] SimilarityResult Compare(size_t oldIndex, size_t newIndex, int window,
+                                           bool strict,
+                                           SimilarityValue value = SimilarityValue::Always);
+
+    [[nodiscard]] size_t Size(Side side) const { return lines_[side]->size(); }
+    [[nodiscard]] std::string_view Text(Side side, size_t index) const {
+        return index < lines_[side]->size() ? std::string_view((*lines_[side])[index])
+                                            : std::string_view(kExhausted);
+    }
+    [[nodiscard]] bool IsClosing(Side side, size_t index) const {
+        return prepared_[side][index].flags & kClosing;
+    }
+    [[nodiscard]] bool StartsWithMarker(Side side, size_t index) const {
+        return prepared_[side][index].flags & kRawMarker;
+    }
+    [[nodiscard]] const SimilarityRules& Rules() const { return rules_; }
+
+    static constexpr std::string_view kExhausted = "[EOF]";
+
+  private:
+    enum : uint8_t { kRawMarker = 1, kTrimmedMarker = 2, kClosing = 4 };
+    struct Prepared {
+        const char* folded;   // case-folded line (the line itself when nothing folds)
+        const char* compact;  // folded, trimmed and space-collapsed
+        size_t size;          // of the line and of its folded form
+        size_t compactSize;
+        uint8_t flags;
+    };
+
+    void Prepare(Side side);
+    [[nodiscard]] SimilarityResult CompareWindows(size_t oldIndex, size_t newIndex, int window,
+                                                  SimilarityValue value);
+
+    SimilarityRules rules_;
+    const std::vector<std::string>* lines_[2];
+    std::vector<Prepared> prepared_[2];
+    // Folded and compact forms that differ from their line. Reserved to the
+    // largest size they can reach, so the pointers above stay valid.
+    std::string arena_[2];
+    // Window texts, reused between calls.
+    std::string windowOld_, windowNew_, scratchOld_, scratchNew_;
+};
+
+}  // namespace pelmoraw
