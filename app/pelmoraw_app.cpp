@@ -1,0 +1,521 @@
+#include "app/pelmoraw_app.h"
+
+#include <QApplication>
+#include <QCoreApplication>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QMessageBox>
+#include <QPageSetupDialog>
+#include <QPainter>
+#include <QPrintDialog>
+#include <QPrintPreviewDialog>
+#include <QPrintPreviewWidget>
+#include <QPrinter>
+#include <QScreen>
+#include <QTimer>
+#include <cstring>
+
+#include "app/command_table.h"
+#include "app/file_drop.h"
+#include "app/main_frame.h"
+#include "app/ui_text.h"
+#include "app/view_profile_store.h"
+#include "engine/compare_document_file.h"
+#include "engine/report_writer.h"
+#include "platform/file_system.h"
+#include "platform/qt/shell_file_type.h"
+#include "platform/qt/shell_open.h"
+#include "view/qt/pelmoraw_view.h"
+
+namespace pelmoraw {
+
+namespace {
+
+const QString kSetting = QString::fromLatin1(platform::kSectionSetting);
+const QString kSettings = QString::fromLatin1(platform::kSectionSettings);
+
+bool IsSwitch(const QString& arg, QString& name) {
+    if (arg.size() < 2 || (arg[0] != '/' && arg[0] != '-')) return false;
+    static const QStringList known = {
+        QStringLiteral("p"),           QStringLiteral("pt"),         QStringLiteral("dde"),
+        QStringLiteral("automation"),  QStringLiteral("embedding"),  QStringLiteral("regserver"),
+        QStringLiteral("unregserver"), QStringLiteral("unregister"),
+    };
+    const QString n = arg.mid(1).toLower();
+    if (!known.contains(n)) return false;
+    name = n;
+    return true;
+}
+
+}  // namespace
+
+CommandLineInfo ParseCommandLine(const QStringList& arguments) {
+    CommandLineInfo info;
+    bool print = false;
+    bool printTo = false;
+    int printToParams = 0;  // printer, driver, port
+    for (const QString& arg : arguments) {
+        QString name;
+        if (IsSwitch(arg, name)) {
+            if (name == QLatin1String("p")) print = true;
+            if (name == QLatin1String("pt")) printTo = true;
+            continue;
+        }
+        if (info.FileName.isEmpty()) {
+            info.FileName = arg;
+        } else if (printTo && printToParams < 3) {
+            if (printToParams == 0) info.PrinterName = arg;
+            ++printToParams;
+        }
+    }
+    if (printTo)
+        info.What = CommandLineInfo::Action::PrintTo;
+    else if (print)
+        info.What = CommandLineInfo::Action::Print;
+    else if (!info.FileName.isEmpty())
+        info.What = CommandLineInfo::Action::Open;
+    return info;
+}
+
+CPelmorawApp::CPelmorawApp() = default;
+
+CPelmorawApp::~CPelmorawApp() {
+    delete frame_;
+    frame_ = nullptr;
+}
+
+CPelmorawView* CPelmorawApp::View() const { return frame_ ? frame_->View() : nullptr; }
+
+bool CPelmorawApp::InitInstance(const QStringList& arguments) {
+    profile_ = std::make_unique<platform::ProfileStore>();
+    recent_.ReadList(*profile_);
+    previewPages_ = profile_->GetProfileInt(kSettings, QStringLiteral("PreviewPages"), 0);
+
+    exeFolder_ = platform::ExecutableDirectory();
+    const std::string defaultTemplate = exeFolder_ + "pelmoraw.ini";
+    m_strTemplate = ToCp932(profile_->GetProfileString(kSetting, QStringLiteral("Template"),
+                                                       FromCp932(defaultTemplate)));
+    m_strPlugInPath = ToCp932(
+        profile_->GetProfileString(kSetting, QStringLiteral("PlugInPath"), FromCp932(exeFolder_)));
+
+    settings_.m_strTemplate = m_strTemplate;
+    doc_ = std::make_unique<CPelmorawDoc>(&settings_);
+    doc_->SetProgress(&progress_);
+    progress_.OnRunStateChanged = [this](bool running) { RunStateChanged(running); };
+
+    viewProfile_ = std::make_unique<ViewProfileStore>(*profile_);
+    frame_ = new CMainFrame(*this);
+    auto* view = new CPelmorawView(*doc_, *viewProfile_);
+    if (!frame_->Create(view)) {
+        delete frame_;
+        frame_ = nullptr;
+        startupExitCode_ = 1;
+        return false;
+    }
+    progress_.SetParent(view);
+    doc_->UpdateAllViews = [this] {
+        if (CPelmorawView* v = View()) v->OnUpdate();
+        if (frame_) frame_->UpdateCommandUI();
+    };
+    UpdateFrame();
+
+    platform::ShellFileType type;
+    type.Extension = Utf8(DocumentExtension());
+    type.TypeId = Utf8(ShellTypeId());
+    type.TypeName = Utf8(ShellTypeName());
+    type.Title = Utf8(WindowTitle());
+    type.Executable = QCoreApplication::applicationFilePath();
+    platform::RegisterShellFileTypes(type);
+
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    const QSize avail = screen ? screen->availableGeometry().size() : QSize(1280, 800);
+    frame_->resize(std::max(800, avail.width() * 3 / 4), std::max(600, avail.height() * 3 / 4));
+
+    const CommandLineInfo line = ParseCommandLine(arguments);
+    switch (line.What) {
+        case CommandLineInfo::Action::New:
+            frame_->show();
+            OnFileNew();
+            return true;
+        case CommandLineInfo::Action::Open:
+            frame_->show();
+            if (!OpenDocumentFile(line.FileName)) {
+                startupExitCode_ = 1;
+                return false;
+            }
+            return true;
+        case CommandLineInfo::Action::Print:
+        case CommandLineInfo::Action::PrintTo: {
+            // Laid out as on screen, but never shown.
+            frame_->setAttribute(Qt::WA_DontShowOnScreen);
+            frame_->show();
+            const bool ok = !line.FileName.isEmpty() && OpenDocumentFile(line.FileName) &&
+                            PrintTo(line.PrinterName, false);
+            startupExitCode_ = ok ? 0 : 1;
+            return false;
+        }
+    }
+    return true;
+}
+
+int CPelmorawApp::ExitInstance(int exitCode) {
+    // The view writes its colours and font as it goes.
+    delete frame_;
+    frame_ = nullptr;
+    if (!profile_) return exitCode;
+    profile_->WriteProfileString(kSetting, QStringLiteral("Template"), FromCp932(m_strTemplate));
+    profile_->WriteProfileString(kSetting, QStringLiteral("PlugInPath"),
+                                 FromCp932(m_strPlugInPath));
+    if (!m_bDeleteRegistry) {
+        recent_.WriteList(*profile_);
+        if (previewPages_ != 0)
+            profile_->WriteProfileInt(kSettings, QStringLiteral("PreviewPages"), previewPages_);
+        profile_->Flush();
+        return exitCode;
+    }
+    // Nothing may be written back after the removal.
+    profile_->Flush();
+    viewProfile_.reset();
+    profile_.reset();
+    platform::DeleteRegistryKeys();
+    return exitCode;
+}
+
+bool CPelmorawApp::IsCommandEnabled(int id) const {
+    const CommandInfo* info = FindCommand(id);
+    if (!info || !doc_) return false;
+    if (info->RefusedWhileComparing && doc_->IsComparing()) return false;
+    if (id >= cmd::kRecentFile1 && id <= cmd::kRecentFileLast)
+        return id - cmd::kRecentFile1 < recent_.Paths().size();
+    switch (id) {
+        case cmd::kStartCompare:
+        case cmd::kSaveResult:
+            return doc_->CanCompare();
+        case cmd::kNextDifference:
+        case cmd::kPreviousDifference:
+            return doc_->CanCompare() && View();
+        case cmd::kPageDown:
+        case cmd::kPageUp:
+        case cmd::kTop:
+        case cmd::kBottom:
+        case cmd::kLineDown:
+        case cmd::kLineUp:
+        case cmd::kWheelScroll:
+            return View() != nullptr;
+        case cmd::kFileNew:
+        case cmd::kFileOpen:
+        case cmd::kFileSave:
+        case cmd::kFileSaveAs:
+        case cmd::kExit:
+        case cmd::kHelpUsage:
+        case cmd::kHelpHistory:
+        case cmd::kHelpDefinition:
+        case cmd::kPrint:
+        case cmd::kPrintDirect:
+        case cmd::kPrintPreview:
+        case cmd::kPrintSetup:
+        case cmd::kViewToolBar:
+        case cmd::kViewStatusBar:
+            return true;
+        default:
+            // The panes commands have nothing to do in a single pane; the
+            // dialogs, colours, font, selection, copy, file list and About
+            // box are not in this build yet.
+            return false;
+    }
+}
+
+bool CPelmorawApp::IsCommandChecked(int id) const {
+    if (id == cmd::kWheelScroll) return View() && View()->WheelScroll();
+    return false;
+}
+
+bool CPelmorawApp::OnCommand(int id) {
+    if (!IsCommandEnabled(id)) return false;
+    if (id >= cmd::kRecentFile1 && id <= cmd::kRecentFileLast) {
+        const int index = id - cmd::kRecentFile1;
+        const QString path = recent_.Paths().value(index);
+        if (!OpenDocumentFile(path)) {
+            // A document that no longer opens leaves the list.
+            recent_.Remove(static_cast<int>(recent_.Paths().indexOf(path)));
+            if (frame_) frame_->RebuildRecentFiles();
+        }
+        return true;
+    }
+    switch (id) {
+        case cmd::kStartCompare:
+            return StartCompare();
+        case cmd::kSaveResult:
+            SaveCompareResult();
+            return true;
+        case cmd::kFileNew:
+            return OnFileNew();
+        case cmd::kFileOpen: {
+            const QString path = QFileDialog::getOpenFileName(
+                frame_, QString(), QFileInfo(pathName_).absolutePath(), Utf8(FileDialogFilter()));
+            if (path.isEmpty()) return true;
+            OpenDocumentFile(path);
+            return true;
+        }
+        case cmd::kFileSave:
+            return DoSave(pathName_.isEmpty());
+        case cmd::kFileSaveAs:
+            return DoSave(true);
+        case cmd::kExit:
+            if (frame_) frame_->close();
+            return true;
+        case cmd::kHelpUsage:
+            OpenHelpFile("readme.txt");
+            return true;
+        case cmd::kHelpHistory:
+            OpenHelpFile("history.txt");
+            return true;
+        case cmd::kHelpDefinition:
+            OpenHelpFile("setting.txt");
+            return true;
+        case cmd::kPrint:
+            return PrintTo(QString(), true);
+        case cmd::kPrintDirect:
+            return PrintTo(QString(), false);
+        case cmd::kPrintPreview:
+            OnPrintPreview();
+            return true;
+        case cmd::kPrintSetup:
+            OnPrintSetup();
+            return true;
+        case cmd::kViewToolBar:
+        case cmd::kViewStatusBar:
+            // The frame's own actions toggle the bars.
+            return true;
+        default:
+            if (CPelmorawView* v = View()) return v->OnCommand(id);
+            return false;
+    }
+}
+
+bool CPelmorawApp::OnFileNew() {
+    if (!doc_ || doc_->IsComparing() || !SaveModified()) return false;
+    settings_.m_strTemplate = m_strTemplate;
+    if (!doc_->OnNewDocument()) return false;
+    pathName_.clear();
+    modified_ = false;
+    UpdateFrame();
+    return true;
+}
+
+bool CPelmorawApp::OpenDocumentFile(const QString& path) {
+    if (!doc_ || doc_->IsComparing() || path.isEmpty() || !SaveModified()) return false;
+    const QString absolute = QFileInfo(path).absoluteFilePath();
+    settings_.m_strTemplate = m_strTemplate;
+    std::string message;
+    // Loads, then compares at once.
+    const bool ok = OnOpenDocument(*doc_, PathToCp932(absolute), message);
+    if (!ok) {
+        pathName_.clear();
+        modified_ = false;
+        UpdateFrame();
+        QMessageBox::warning(
+            frame_, Utf8(WindowTitle()),
+            message.empty() ? QDir::toNativeSeparators(absolute) : FromCp932(message));
+        return false;
+    }
+    pathName_ = absolute;
+    modified_ = false;
+    recent_.Add(absolute);
+    if (frame_) frame_->RebuildRecentFiles();
+    UpdateFrame();
+    return true;
+}
+
+bool CPelmorawApp::StartCompare() {
+    if (!doc_ || doc_->IsComparing()) return false;
+    return doc_->StartCompare();
+}
+
+bool CPelmorawApp::OnDrop(const QStringList& localPaths, const QString& text) {
+    if (!doc_ || doc_->IsComparing()) return false;
+    std::vector<std::string> names;
+    if (!DroppedNames(localPaths, text, names)) return false;
+    DropActions actions;
+    actions.SetModifiedFlag = [this] { SetModifiedFlag(true); };
+    actions.OpenDocumentFile = [this](const std::string& cp932Path) {
+        OpenDocumentFile(PathFromCp932(cp932Path));
+    };
+    actions.StartCompare = [this] { StartCompare(); };
+    TakeDroppedFiles(*doc_, names, actions);
+    if (frame_) frame_->UpdateCommandUI();
+    return true;
+}
+
+void CPelmorawApp::ShellOpenFile(const QString& pathOrAddress) {
+    if (!frame_) return;
+    platform::ShellOpenFile(pathOrAddress);
+}
+
+void CPelmorawApp::OpenHelpFile(const char* name) {
+    ShellOpenFile(PathFromCp932(exeFolder_ + name));
+}
+
+void CPelmorawApp::SetModifiedFlag(bool modified) {
+    modified_ = modified;
+    UpdateFrame();
+}
+
+QString CPelmorawApp::DocumentTitle() const {
+    return pathName_.isEmpty() ? Utf8("無題") : QFileInfo(pathName_).fileName();
+}
+
+void CPelmorawApp::UpdateFrame() {
+    if (!frame_) return;
+    frame_->setWindowTitle(DocumentTitle() + QStringLiteral(" - ") + Utf8(WindowTitle()));
+    frame_->UpdateCommandUI();
+}
+
+bool CPelmorawApp::SaveModified() {
+    if (!modified_ || !frame_ || !frame_->isVisible()) return true;
+    const auto answer = QMessageBox::question(
+        frame_, Utf8(WindowTitle()), Utf8("%1 への変更を保存しますか?").arg(DocumentTitle()),
+        QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, QMessageBox::Yes);
+    if (answer == QMessageBox::Cancel) return false;
+    if (answer == QMessageBox::No) return true;
+    return DoSave(pathName_.isEmpty());
+}
+
+bool CPelmorawApp::DoSave(bool askName) {
+    if (!doc_ || doc_->IsComparing()) return false;
+    QString path = pathName_;
+    if (askName || path.isEmpty()) {
+        QFileDialog dialog(frame_);
+        dialog.setAcceptMode(QFileDialog::AcceptSave);
+        dialog.setNameFilter(Utf8(FileDialogFilter()));
+        dialog.setDefaultSuffix(QStringLiteral("cmp"));
+        dialog.selectFile(pathName_.isEmpty() ? Utf8(NewFileBaseName()) + Utf8(DocumentExtension())
+                                              : pathName_);
+        if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return false;
+        path = dialog.selectedFiles().constFirst();
+    }
+    const std::string message = SaveCompareDocumentFile(doc_->Options, PathToCp932(path));
+    if (!message.empty()) {
+        QMessageBox::warning(frame_, Utf8(WindowTitle()), FromCp932(message));
+        return false;
+    }
+    pathName_ = QFileInfo(path).absoluteFilePath();
+    modified_ = false;
+    recent_.Add(pathName_);
+    if (frame_) frame_->RebuildRecentFiles();
+    UpdateFrame();
+    return true;
+}
+
+void CPelmorawApp::SaveCompareResult() {
+    QFileDialog dialog(frame_, Utf8("比較結果の保存"));
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setNameFilter(Utf8("ﾃｷｽﾄﾌｧｲﾙ(*.txt)"));
+    dialog.setDefaultSuffix(QStringLiteral("txt"));
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return;
+    const std::string path = PathToCp932(dialog.selectedFiles().constFirst());
+    if (ReportNameLacksFileName(path)) {
+        QMessageBox::warning(frame_, Utf8(WindowTitle()), QStringLiteral("FileOpen NG"));
+        return;
+    }
+    const SaveResult result = SaveCompareReport(doc_->Listing, doc_->Options, path);
+    if (!result.ok) QMessageBox::warning(frame_, Utf8(WindowTitle()), FromCp932(result.message));
+}
+
+void CPelmorawApp::PrintView(QPrinter& printer) {
+    CPelmorawView* view = View();
+    if (!view) return;
+    QPainter painter;
+    if (!painter.begin(&printer)) return;
+    // One page with what the window shows, laid out with its pixel metrics
+    // and scaled to fit the printable area.
+    const QSize area = view->viewport()->size();
+    const QRect page = painter.viewport();
+    if (area.width() > 0 && area.height() > 0) {
+        const double scale = std::min(static_cast<double>(page.width()) / area.width(),
+                                      static_cast<double>(page.height()) / area.height());
+        painter.scale(scale, scale);
+    }
+    painter.setClipRect(QRect(QPoint(0, 0), area));
+    view->OnDraw(painter, QRect(QPoint(0, 0), area), true);
+    painter.end();
+}
+
+bool CPelmorawApp::PrintTo(const QString& printerName, bool showDialog) {
+    if (!printer_) printer_ = std::make_unique<QPrinter>(QPrinter::ScreenResolution);
+    QPrinter& printer = *printer_;
+    printer.setDocName(DocumentTitle());
+    if (printerName.endsWith(QLatin1String(".pdf"), Qt::CaseInsensitive)) {
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(printerName);
+    } else {
+        printer.setOutputFormat(QPrinter::NativeFormat);
+        if (!printerName.isEmpty()) printer.setPrinterName(printerName);
+    }
+    if (showDialog) {
+        QPrintDialog dialog(&printer, frame_);
+        if (dialog.exec() != QDialog::Accepted) return false;
+    }
+    if (!printer.isValid()) {
+        QMessageBox::warning(
+            frame_, Utf8(WindowTitle()),
+            Utf8("印刷できません。プリンタが見つかりません: %1")
+                .arg(printerName.isEmpty() ? Utf8("(既定のプリンタ)") : printerName));
+        return false;
+    }
+    PrintView(printer);
+    return printer.printerState() != QPrinter::Error;
+}
+
+void CPelmorawApp::OnPrintPreview() {
+    if (!printer_) printer_ = std::make_unique<QPrinter>(QPrinter::ScreenResolution);
+    QPrintPreviewDialog dialog(printer_.get(), frame_);
+    QObject::connect(&dialog, &QPrintPreviewDialog::paintRequested, &dialog,
+                     [this](QPrinter* p) { PrintView(*p); });
+    auto* preview = dialog.findChild<QPrintPreviewWidget*>();
+    if (preview && previewPages_ == 2) preview->setViewMode(QPrintPreviewWidget::FacingPagesView);
+    dialog.exec();
+    if (preview)
+        previewPages_ = preview->viewMode() == QPrintPreviewWidget::FacingPagesView ? 2 : 1;
+}
+
+void CPelmorawApp::OnPrintSetup() {
+    if (!printer_) printer_ = std::make_unique<QPrinter>(QPrinter::ScreenResolution);
+    QPageSetupDialog dialog(printer_.get(), frame_);
+    dialog.exec();
+}
+
+void CPelmorawApp::RunStateChanged(bool running) {
+    if (frame_) frame_->UpdateCommandUI();
+    if (running || !frame_) return;
+    // After the run has fully returned: a box now would open inside it.
+    QTimer::singleShot(0, frame_, [this] {
+        ShowReadErrors();
+        if (closePending_ && frame_) {
+            closePending_ = false;
+            frame_->close();
+        }
+    });
+}
+
+void CPelmorawApp::ShowReadErrors() {
+    const auto& errors = progress_.ReadErrors();
+    if (errors.empty() || !frame_ || !frame_->isVisible()) return;
+    QString text = Utf8("次のファイルは途中までしか読めませんでした:");
+    for (const auto& e : errors)
+        text += QStringLiteral("\n") + FromCp932(e.Path) + QStringLiteral(" (") +
+                QString::fromLocal8Bit(std::strerror(e.ErrorNumber)) + ')';
+    QMessageBox::warning(frame_, Utf8(WindowTitle()), text);
+}
+
+bool CPelmorawApp::CanCloseFrame() {
+    if (doc_ && doc_->IsComparing()) {
+        // The run ends first; the window closes once it has returned.
+        closePending_ = true;
+        progress_.Abort();
+        return false;
+    }
+    return SaveModified();
+}
+
+}  // namespace pelmoraw

@@ -1,0 +1,12 @@
+// Toolbar pictures drawn in code, so they stay sharp at any scale and need
+// no image files.
+#pragma once
+
+#include <QIcon>
+
+namespace pelmoraw {
+
+// The picture of a toolbar command; a null icon for one without a picture.
+[[nodiscard]] QIcon ToolbarIcon(int commandId);
+
+}  // namespace pelmoraw

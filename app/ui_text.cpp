@@ -1,0 +1,34 @@
+#include "app/ui_text.h"
+
+#include <QFile>
+
+#include "platform/codepage932.h"
+#include "platform/file_system.h"
+
+namespace pelmoraw {
+
+QString FromCp932(std::string_view bytes) {
+    const std::u16string units = cp932::ToUtf16(bytes);
+    return QString::fromUtf16(units.data(), static_cast<qsizetype>(units.size()));
+}
+
+std::string ToCp932(const QString& text) {
+    const std::u16string_view units(reinterpret_cast<const char16_t*>(text.utf16()),
+                                    static_cast<size_t>(text.size()));
+    return cp932::FromUtf16(units);
+}
+
+std::string PathToCp932(const QString& path) {
+    // The file system's own bytes, so a name without a code page 932 form
+    // still finds its file.
+    const QByteArray native = QFile::encodeName(path);
+    return platform::FromNativePath(
+        std::string_view(native.constData(), static_cast<size_t>(native.size())));
+}
+
+QString PathFromCp932(std::string_view cp932Path) {
+    const std::string native = platform::ToNativePath(cp932Path);
+    return QFile::decodeName(QByteArray(native.data(), static_cast<qsizetype>(native.size())));
+}
+
+}  // namespace pelmoraw

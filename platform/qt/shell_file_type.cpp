@@ -1,0 +1,133 @@
+#include "platform/qt/shell_file_type.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QSaveFile>
+#include <QStandardPaths>
+
+#ifdef Q_OS_WIN
+#include <QSettings>
+#endif
+
+namespace platform {
+
+namespace {
+
+QString XmlEscaped(const QString& text) { return text.toHtmlEscaped(); }
+
+// Writes text to path unless the file already holds exactly that text.
+// Returns false when the file could not be written.
+bool WriteIfDifferent(const QString& path, const QByteArray& bytes, bool& changed) {
+    QFile existing(path);
+    if (existing.open(QIODevice::ReadOnly) && existing.readAll() == bytes) return true;
+    existing.close();
+    if (!QDir().mkpath(QFileInfo(path).absolutePath())) return false;
+    QSaveFile out(path);
+    if (!out.open(QIODevice::WriteOnly)) return false;
+    if (out.write(bytes) != bytes.size()) {
+        out.cancelWriting();
+        return false;
+    }
+    if (!out.commit()) return false;
+    changed = true;
+    return true;
+}
+
+void RefreshCache(const QString& tool, const QString& folder) {
+    const QString exe = QStandardPaths::findExecutable(tool);
+    if (!exe.isEmpty()) QProcess::startDetached(exe, {folder});
+}
+
+}  // namespace
+
+QString MimeTypeName(const ShellFileType& type) {
+    return QStringLiteral("application/x-") + type.TypeId.toLower();
+}
+
+QString MimePackageXml(const ShellFileType& type) {
+    QString ext = type.Extension;
+    if (ext.startsWith('.')) ext.remove(0, 1);
+    return QStringLiteral(
+               "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+               "<mime-info xmlns=\"http://www.freedesktop.org/standards/shared-mime-info\">\n"
+               "  <mime-type type=\"%1\">\n"
+               "    <comment>%2</comment>\n"
+               "    <glob pattern=\"*.%3\"/>\n"
+               "  </mime-type>\n"
+               "</mime-info>\n")
+        .arg(XmlEscaped(MimeTypeName(type)), XmlEscaped(type.TypeName), XmlEscaped(ext));
+}
+
+QString ExecArgument(const QString& argument) {
+    // Inside double quotes the Exec key escapes " ` $ and \ with a backslash;
+    // the key's string type then doubles every backslash once more.
+    QString quoted;
+    for (QChar c : argument) {
+        if (c == '"' || c == '`' || c == '$' || c == '\\') quoted += '\\';
+        quoted += c;
+    }
+    quoted.replace('\\', QStringLiteral("\\\\"));
+    return '"' + quoted + '"';
+}
+
+QString DesktopEntry(const ShellFileType& type) {
+    const QString exe = ExecArgument(type.Executable);
+    return QStringLiteral(
+               "[Desktop Entry]\n"
+               "Type=Application\n"
+               "Name=%1\n"
+               "Comment=%2\n"
+               "Exec=%3 %f\n"
+               "MimeType=%4;\n"
+               "Terminal=false\n"
+               "NoDisplay=true\n"
+               "Actions=Print;\n"
+               "\n"
+               "[Desktop Action Print]\n"
+               "Name=Print\n"
+               "Exec=%3 /p %f\n")
+        .arg(type.Title, type.TypeName, exe, MimeTypeName(type));
+}
+
+ShellRegistration RegisterShellFileTypes(const ShellFileType& type, QString dataDir) {
+    ShellRegistration result;
+#ifdef Q_OS_WIN
+    (void)dataDir;
+    QSettings classes(QStringLiteral("HKEY_CURRENT_USER\\Software\\Classes"),
+                      QSettings::NativeFormat);
+    const QString exe = '"' + QDir::toNativeSeparators(type.Executable) + '"';
+    const auto set = [&](const QString& key, const QString& value) {
+        if (classes.value(key).toString() != value) {
+            classes.setValue(key, value);
+            result.Changed = true;
+        }
+    };
+    set(type.Extension + QStringLiteral("/Default"), type.TypeId);
+    set(type.TypeId + QStringLiteral("/Default"), type.TypeName);
+    set(type.TypeId + QStringLiteral("/shell/open/command/Default"), exe + " \"%1\"");
+    set(type.TypeId + QStringLiteral("/shell/print/command/Default"), exe + " /p \"%1\"");
+    classes.sync();
+    result.Ok = classes.status() == QSettings::NoError;
+#else
+    if (dataDir.isEmpty())
+        dataDir = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
+    if (dataDir.isEmpty()) return result;
+    const QString mimeRoot = dataDir + QStringLiteral("/mime");
+    const QString appRoot = dataDir + QStringLiteral("/applications");
+    bool mimeChanged = false;
+    bool appChanged = false;
+    const bool mimeOk = WriteIfDifferent(mimeRoot + "/packages/" + type.TypeId + ".xml",
+                                         MimePackageXml(type).toUtf8(), mimeChanged);
+    const bool appOk = WriteIfDifferent(appRoot + '/' + type.TypeId + ".desktop",
+                                        DesktopEntry(type).toUtf8(), appChanged);
+    result.Ok = mimeOk && appOk;
+    result.Changed = mimeChanged || appChanged;
+    if (mimeChanged) RefreshCache(QStringLiteral("update-mime-database"), mimeRoot);
+    if (appChanged) RefreshCache(QStringLiteral("update-desktop-database"), appRoot);
+#endif
+    return result;
+}
+
+}  // namespace platform

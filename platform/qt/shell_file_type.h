@@ -1,0 +1,40 @@
+// Registers the compare document type with the desktop: a MIME type for its
+// extension and a desktop entry that opens (and prints) such files with the
+// program. Per user, idempotent, and never fatal.
+#pragma once
+
+#include <QString>
+
+namespace platform {
+
+struct ShellFileType {
+    QString Extension;   // ".cmp"
+    QString TypeId;      // "Pelmora.Document"
+    QString TypeName;    // shown by file managers
+    QString Title;       // the program's title
+    QString Executable;  // absolute path of the program
+};
+
+// The MIME type name made from the type id ("application/x-pelmora.document").
+[[nodiscard]] QString MimeTypeName(const ShellFileType& type);
+
+// Contents of the two files, as written.
+[[nodiscard]] QString MimePackageXml(const ShellFileType& type);
+[[nodiscard]] QString DesktopEntry(const ShellFileType& type);
+
+// Quotes one argument for a desktop entry's Exec key (quoting and the
+// string escape of the key both applied).
+[[nodiscard]] QString ExecArgument(const QString& argument);
+
+struct ShellRegistration {
+    bool Ok = false;       // both files are in place
+    bool Changed = false;  // something was written this time
+};
+
+// Writes "mime/packages/<TypeId>.xml" and "applications/<TypeId>.desktop"
+// under dataDir (the user's XDG data folder when empty). Files that already
+// hold the same text are left alone; when something changed, the desktop's
+// caches are refreshed in the background if their tools are installed.
+ShellRegistration RegisterShellFileTypes(const ShellFileType& type, QString dataDir = {});
+
+}  // namespace platform
