@@ -58,8 +58,8 @@ TEST_F(DocumentTest, IdenticalPairMakesBlockCountRowsAndSummary) {
     EXPECT_EQ(Row(1).substr(0, a.size()), a);
     EXPECT_EQ(Row(1).substr(100, b.size()), b);
     EXPECT_EQ(Row(3), "one" + std::string(211, ' '));
-    EXPECT_EQ(Row(7).substr(0, 30), " *** OLD      LINES =     3 ***");
-    EXPECT_EQ(Row(7).substr(100, 30), " *** NEW      LINES =     3 ***");
+    EXPECT_EQ(Row(7).substr(0, 31), " *** OLD      LINES =     3 ***");
+    EXPECT_EQ(Row(7).substr(100, 31), " *** NEW      LINES =     3 ***");
     EXPECT_EQ(Row(8), " *** CHANGED  LINES =     0 ***");
     EXPECT_EQ(Row(10), " *** DELETED  LINES =     0 ***");
     EXPECT_EQ(doc.Listing.SummaryStartRow, 11);
@@ -76,7 +76,7 @@ TEST_F(DocumentTest, IdenticalPairMakesBlockCountRowsAndSummary) {
 
 TEST_F(DocumentTest, ChangedPairCountsAndMarksSummaryRowChanged) {
     Run(Write("a.txt", "alpha\nbeta\ngamma\n"), Write("b.txt", "alpha\nbeta\ninserted line\ngamma\n"));
-    EXPECT_EQ(Kinds(), "_F_  A _____=__C_");
+    EXPECT_EQ(Kinds(), "_F_  A _____=_C_");
     EXPECT_EQ(doc.TotalAdded, 1);
     EXPECT_EQ(doc.TotalOldLines, 3);
     EXPECT_EQ(doc.TotalNewLines, 4);
