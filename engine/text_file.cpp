@@ -1,5 +1,6 @@
 #include "engine/text_file.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <new>
@@ -82,6 +83,7 @@ struct UnicodeTextFile::Impl {
     bool failed = false;        // a read error was reported; reading is over
     int pendingError = 0;       // an error met after part of a UTF-16 line
     std::u16string units;       // scratch for UTF-16 lines
+    std::string raw;            // scratch for lines that are converted
 
     void Reset() {
         pos = len = 0;
@@ -378,7 +380,7 @@ bool EncodedTextFile::ReadString(std::string& line) {
             line.clear();
             return false;
     }
-    std::string raw;
+    std::string& raw = impl_->raw;
     if (!impl_->ReadLine(false, raw)) {
         line.clear();
         return false;
@@ -477,19 +479,26 @@ std::string ConvertEucJpLine(std::string_view raw) {
 }
 
 std::string ConvertUtf8Line(std::string_view raw) {
-    std::u16string units;
-    units.reserve(raw.size());
+    // ASCII converts to itself (and holds no zero: lines are cut there).
+    if (std::all_of(raw.begin(), raw.end(), [](char c) { return (c & 0x80) == 0; })) {
+        std::string out(raw);
+        CutAtZero(out);
+        return out;
+    }
+    // At most one unit per byte: write into place, then trim.
+    std::u16string units(raw.size(), u'\0');
+    char16_t* u = units.data();
     for (size_t i = 0; i < raw.size();) {
         const unsigned char b = ByteAt(raw, i);
         if (b < 0x80) {
-            units += static_cast<char16_t>(b);
+            *u++ = static_cast<char16_t>(b);
             i += 1;
         } else if ((b & 0xE0) == 0xC0) {
-            units += static_cast<char16_t>(((b & 0x1F) << 6) | (ByteAt(raw, i + 1) & 0x3F));
+            *u++ = static_cast<char16_t>(((b & 0x1F) << 6) | (ByteAt(raw, i + 1) & 0x3F));
             i += 2;
         } else if ((b & 0xF0) == 0xE0) {
-            units += static_cast<char16_t>(((b & 0x0F) << 12) | ((ByteAt(raw, i + 1) & 0x3F) << 6) |
-                                           (ByteAt(raw, i + 2) & 0x3F));
+            *u++ = static_cast<char16_t>(((b & 0x0F) << 12) | ((ByteAt(raw, i + 1) & 0x3F) << 6) |
+                                         (ByteAt(raw, i + 2) & 0x3F));
             i += 3;
         } else if ((b & 0xF1) == 0xF0) {
             i += 4;  // beyond 16 bits: dropped
@@ -497,6 +506,7 @@ std::string ConvertUtf8Line(std::string_view raw) {
             i += 1;  // stray continuation or invalid lead byte
         }
     }
+    units.resize(static_cast<size_t>(u - units.data()));
     std::string out = cp932::FromUtf16(units);
     CutAtZero(out);
     return out;

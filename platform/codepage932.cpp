@@ -130,26 +130,30 @@ unsigned JisToShiftJis(unsigned jis) {
 }
 
 void AppendFromUtf16(std::u16string_view units, std::string& out) {
-    out.reserve(out.size() + units.size() * 2);
+    // At most two bytes per unit: write into place, then trim.
+    const size_t start = out.size();
+    out.resize(start + units.size() * 2);
+    char* p = out.data() + start;
     for (size_t i = 0; i < units.size(); ++i) {
         const char16_t u = units[i];
         if (IsHighSurrogate(u) || IsLowSurrogate(u)) {
             // A valid pair is one character outside the code page: one default
             // char for the pair, as for a lone surrogate.
             if (IsHighSurrogate(u) && i + 1 < units.size() && IsLowSurrogate(units[i + 1])) ++i;
-            out += kDefaultChar;
+            *p++ = kDefaultChar;
             continue;
         }
         const std::uint16_t code = tables::kFromUnicode[u];
         if (code == 0 && u != 0) {
-            out += kDefaultChar;
+            *p++ = kDefaultChar;
         } else if (code < 0x100) {
-            out += static_cast<char>(code);
+            *p++ = static_cast<char>(code);
         } else {
-            out += static_cast<char>(code >> 8);
-            out += static_cast<char>(code & 0xFF);
+            *p++ = static_cast<char>(code >> 8);
+            *p++ = static_cast<char>(code & 0xFF);
         }
     }
+    out.resize(static_cast<size_t>(p - out.data()));
 }
 
 std::string FromUtf16(std::u16string_view units) {
