@@ -8,6 +8,7 @@
 #include <QString>
 #include <QStringList>
 #include <cstdint>
+#include <string>
 
 #include "view/view_scroll.h"
 #include "view/view_settings.h"
@@ -21,7 +22,7 @@ class ViewProfile;
 
 class CPelmorawView : public QAbstractScrollArea {
     Q_OBJECT
-public:
+  public:
     // Reads colours, wheel option and font from the profile ("View", "Font").
     // The profile must outlive the view: the destructor writes the values back.
     CPelmorawView(CPelmorawDoc& doc, ViewProfile& profile, QWidget* parent = nullptr);
@@ -79,11 +80,11 @@ public:
     // Writes the colours, wheel option and font now (also done on destruction).
     void WriteProfile();
 
-signals:
+  signals:
     // Dropped file names (local paths, in drop order) and dropped plain text.
     void dropReceived(QStringList urlsAsLocalPaths, QString plainText);
 
-protected:
+  protected:
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
@@ -93,8 +94,9 @@ protected:
     void dragMoveEvent(QDragMoveEvent* event) override;
     void dropEvent(QDropEvent* event) override;
 
-private:
+  private:
     void MeasureFont();
+    [[nodiscard]] std::string HeaderBytes(int x, int y) const;
     void UpdateScrollBars();
     void SyncVerticalBar();
     int64_t RowCount() const;

@@ -1,0 +1,240 @@
+// Keys, wheel, scroll bars, drops and profile values of the result view.
+#include <QMimeData>
+#include <QSignalSpy>
+#include <QTest>
+#include <QUrl>
+#include <QWheelEvent>
+
+#include "tests/viewqt/view_test_support.h"
+
+namespace pelmoraw::testing {
+namespace {
+
+class ViewInputTest : public ViewTest {
+  protected:
+    void Key(Qt::Key key, Qt::KeyboardModifiers mods = Qt::NoModifier) {
+        QTest::keyClick(view.get(), key, mods);
+    }
+    void Wheel(int delta) {
+        QWheelEvent ev(QPointF(10, 30), view->viewport()->mapToGlobal(QPointF(10, 30)), QPoint(),
+                       QPoint(0, delta), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(view->viewport(), &ev);
+    }
+    // A listing of n rows with differences at the given rows.
+    void FillRows(int n, std::initializer_list<int> diffs = {}) {
+        std::string kinds(static_cast<size_t>(n), ' ');
+        for (int d : diffs) kinds[static_cast<size_t>(d)] = 'C';
+        Fill(kinds);
+    }
+};
+
+TEST_F(ViewInputTest, PageRowsFollowTheWindowHeight) {
+    ASSERT_GT(view->RowHeight(), 0);
+    EXPECT_EQ(view->PageRows(), view->viewport()->height() / view->RowHeight());
+    view->resize(640, 200);
+    EXPECT_EQ(view->PageRows(), view->viewport()->height() / view->RowHeight());
+}
+
+TEST_F(ViewInputTest, ScrollKeysMoveAndClamp) {
+    FillRows(1000);
+    const int page = view->PageRows();
+    const int64_t maxTop = 1000 - page + 1;
+    struct Step {
+        Qt::Key key;
+        int64_t expected;
+    } steps[] = {
+        {Qt::Key_Down, 1},      {Qt::Key_Down, 2},
+        {Qt::Key_Up, 1},        {Qt::Key_PageDown, 1 + page - 1},
+        {Qt::Key_PageUp, 1},    {Qt::Key_PageUp, 0},
+        {Qt::Key_Up, 0},        {Qt::Key_End, maxTop},
+        {Qt::Key_Down, maxTop}, {Qt::Key_PageDown, maxTop},
+        {Qt::Key_Home, 0},      {Qt::Key_Right, 0},  // Left and Right never scroll
+        {Qt::Key_Left, 0},
+    };
+    for (const Step& s : steps) {
+        Key(s.key);
+        EXPECT_EQ(view->TopRow(), s.expected) << "after key " << s.key;
+    }
+    EXPECT_EQ(view->HScrollPos(), 0);
+}
+
+TEST_F(ViewInputTest, ShortListingStaysAtTop) {
+    FillRows(5, {2, 4});
+    for (Qt::Key k : {Qt::Key_End, Qt::Key_PageDown, Qt::Key_Down, Qt::Key_F7}) {
+        Key(k);
+        EXPECT_EQ(view->TopRow(), 0);
+    }
+    Wheel(-120);
+    EXPECT_EQ(view->TopRow(), 0);
+}
+
+TEST_F(ViewInputTest, DifferenceKeysStepThroughRuns) {
+    FillRows(1000, {10, 11, 12, 300, 301, 600});
+    Key(Qt::Key_F7);
+    EXPECT_EQ(view->TopRow(), 10);
+    Key(Qt::Key_F8);
+    EXPECT_EQ(view->TopRow(), 300);
+    Key(Qt::Key_F7);
+    EXPECT_EQ(view->TopRow(), 600);
+    Key(Qt::Key_F7);  // no later run
+    EXPECT_EQ(view->TopRow(), 600);
+    Key(Qt::Key_F7, Qt::ShiftModifier);
+    EXPECT_EQ(view->TopRow(), 300);
+    view->ScrollTo(11);  // inside the first run
+    Key(Qt::Key_F7, Qt::ShiftModifier);
+    EXPECT_EQ(view->TopRow(), 11);
+    Key(Qt::Key_F7, Qt::ShiftModifier);
+    EXPECT_EQ(view->TopRow(), 11);
+}
+
+TEST_F(ViewInputTest, RunNearTheEndIsClampedAndFurtherPressesStay) {
+    FillRows(200, {195, 199});
+    const int64_t maxTop = 200 - view->PageRows() + 1;
+    Key(Qt::Key_F7);
+    EXPECT_EQ(view->TopRow(), maxTop);
+    Key(Qt::Key_F7);
+    EXPECT_EQ(view->TopRow(), maxTop);
+}
+
+TEST_F(ViewInputTest, WheelScrollsRowsOrJumpsBetweenDifferences) {
+    FillRows(1000, {100, 200, 300});
+    view->SetWheelScroll(false);
+    view->ScrollTo(50);
+    Wheel(-120);  // towards the user: down three rows
+    EXPECT_EQ(view->TopRow(), 53);
+    Wheel(120);
+    EXPECT_EQ(view->TopRow(), 50);
+    Wheel(40);
+    EXPECT_EQ(view->TopRow(), 49);
+    Wheel(39);  // below a third of a notch: nothing
+    EXPECT_EQ(view->TopRow(), 49);
+
+    view->OnCommand(32806);  // the wheel now jumps
+    EXPECT_TRUE(view->WheelScroll());
+    Wheel(-120);
+    EXPECT_EQ(view->TopRow(), 100);
+    Wheel(-1200);  // one jump per message whatever the delta
+    EXPECT_EQ(view->TopRow(), 200);
+    Wheel(120);
+    EXPECT_EQ(view->TopRow(), 100);
+    view->OnCommand(32806);
+    EXPECT_FALSE(view->WheelScroll());
+}
+
+TEST_F(ViewInputTest, CommandsByNumber) {
+    FillRows(1000, {500});
+    struct Case {
+        int command;
+        int64_t expected;
+    } cases[] = {{32779, 1},
+                 {32780, 0},
+                 {32775, view->PageRows() - 1},
+                 {32776, 0},
+                 {32778, 1000 - view->PageRows() + 1},
+                 {32777, 0},
+                 {32785, 500},
+                 {32786, 500}};
+    for (const Case& c : cases) {
+        EXPECT_TRUE(view->OnCommand(c.command));
+        EXPECT_EQ(view->TopRow(), c.expected) << c.command;
+    }
+    EXPECT_FALSE(view->OnCommand(57634));
+}
+
+TEST_F(ViewInputTest, ScrollBarsDriveAndFollowThePosition) {
+    FillRows(1000);
+    QScrollBar* v = view->verticalScrollBar();
+    EXPECT_EQ(v->maximum(), 1000 - view->PageRows() + 1);
+    v->setValue(123);
+    EXPECT_EQ(view->TopRow(), 123);
+    Key(Qt::Key_Down);
+    EXPECT_EQ(v->value(), 124);
+    v->triggerAction(QAbstractSlider::SliderPageStepAdd);
+    EXPECT_EQ(view->TopRow(), 124 + view->PageRows() - 1);
+
+    doc.Listing.DisplayWidth = 100;
+    view->OnUpdate();
+    QScrollBar* h = view->horizontalScrollBar();
+    EXPECT_EQ(h->maximum(), 99);
+    h->triggerAction(QAbstractSlider::SliderToMaximum);
+    EXPECT_EQ(view->HScrollPos(), 99);
+    view->HScrollTo(1000);
+    EXPECT_EQ(view->HScrollPos(), 99);
+    view->HScrollTo(-5);
+    EXPECT_EQ(view->HScrollPos(), 0);
+}
+
+TEST_F(ViewInputTest, UpdateResetsTopButKeepsHorizontalPosition) {
+    FillRows(1000);
+    view->ScrollTo(400);
+    view->HScrollTo(7);
+    view->OnUpdate();
+    EXPECT_EQ(view->TopRow(), 0);
+    EXPECT_EQ(view->HScrollPos(), 7);
+}
+
+TEST_F(ViewInputTest, TallerWindowKeepsTopUntilNextMove) {
+    FillRows(300);
+    view->OnBottom();
+    const int64_t top = view->TopRow();
+    view->resize(640, 800);
+    EXPECT_EQ(view->TopRow(), top);
+    view->OnLineDown();
+    EXPECT_EQ(view->TopRow(), 300 - view->PageRows() + 1);
+}
+
+TEST_F(ViewInputTest, DropsHandFilesInOrderAndText) {
+    QSignalSpy spy(view.get(), &CPelmorawView::dropReceived);
+    auto drop = [&](QMimeData* data) {
+        QDragEnterEvent enter(QPoint(20, 20), Qt::CopyAction | Qt::MoveAction, data, Qt::NoButton,
+                              Qt::NoModifier);
+        QApplication::sendEvent(view->viewport(), &enter);
+        EXPECT_TRUE(enter.isAccepted());
+        EXPECT_EQ(enter.dropAction(), Qt::CopyAction);
+        QDropEvent ev(QPointF(20, 20), Qt::CopyAction, data, Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(view->viewport(), &ev);
+        return ev.isAccepted();
+    };
+    QMimeData files;
+    files.setUrls({QUrl::fromLocalFile("/tmp/b/新.txt"), QUrl::fromLocalFile("/tmp/a/old.txt"),
+                   QUrl("https://example.org/x")});
+    EXPECT_TRUE(drop(&files));
+    ASSERT_EQ(spy.count(), 1);
+    EXPECT_EQ(spy[0][0].toStringList(), (QStringList{"/tmp/b/新.txt", "/tmp/a/old.txt"}));
+
+    QMimeData text;
+    text.setText("C:\\some dir\\file.cpp");
+    EXPECT_TRUE(drop(&text));
+    ASSERT_EQ(spy.count(), 2);
+    EXPECT_TRUE(spy[1][0].toStringList().isEmpty());
+    EXPECT_EQ(spy[1][1].toString(), "C:\\some dir\\file.cpp");
+
+    QMimeData nothing;
+    nothing.setData("application/x-other", "x");
+    EXPECT_FALSE(drop(&nothing));
+    EXPECT_EQ(spy.count(), 2);
+}
+
+TEST_F(ViewInputTest, ProfileIsReadAtCreationAndWrittenAtDestruction) {
+    EXPECT_TRUE(view->WheelScroll());  // default 1
+    view->OnWheelScroll();
+    ViewColors colors = view->Colors();
+    colors.AddColor = 0x102030;
+    view->SetColors(colors);
+    view.reset();
+    EXPECT_EQ(profile.ints["View/AddColor"], 0x102030);
+    EXPECT_EQ(profile.ints["View/WheelScroll"], 0);
+    EXPECT_EQ(profile.ints["View/DeleteColor"], 255);
+    EXPECT_EQ(profile.ints["Font/Height"], -12);
+    EXPECT_EQ(profile.strings["Font/FaceName"], "ＭＳ 明朝");
+
+    profile.ints["View/BKColor"] = 0x203040;
+    profile.ints["View/WheelScroll"] = 5;
+    CPelmorawView again(doc, profile);
+    EXPECT_EQ(again.Colors().BKColor, 0x203040u);
+    EXPECT_EQ(again.Colors().AddColor, 0x102030u);
+    EXPECT_TRUE(again.WheelScroll());
+}
+
+}  // namespace
+}  // namespace pelmoraw::testing

@@ -1,0 +1,486 @@
+#include "view/qt/pelmoraw_view.h"
+
+#include <QDragEnterEvent>
+#include <QDragMoveEvent>
+#include <QDropEvent>
+#include <QFontDatabase>
+#include <QFontInfo>
+#include <QFontMetricsF>
+#include <QKeyEvent>
+#include <QMimeData>
+#include <QPaintEvent>
+#include <QPainter>
+#include <QResizeEvent>
+#include <QScrollBar>
+#include <QUrl>
+#include <QWheelEvent>
+#include <algorithm>
+#include <climits>
+#include <cmath>
+
+#include "engine/document.h"
+#include "platform/codepage932.h"
+#include "view/char_marking.h"
+
+namespace pelmoraw {
+
+namespace {
+
+// Command numbers of the navigation commands.
+enum Command {
+    kPageDown = 32775,
+    kPageUp = 32776,
+    kTop = 32777,
+    kBottom = 32778,
+    kLineDown = 32779,
+    kLineUp = 32780,
+    kNextDifference = 32785,
+    kPreviousDifference = 32786,
+    kWheelScroll = 32806,
+};
+
+QColor ToQColor(uint32_t colorref) {
+    return QColor(static_cast<int>(colorref & 0xFF), static_cast<int>((colorref >> 8) & 0xFF),
+                  static_cast<int>((colorref >> 16) & 0xFF));
+}
+
+QString FromCp932(std::string_view bytes) {
+    const std::u16string units = cp932::ToUtf16(bytes);
+    return QString::fromUtf16(units.data(), static_cast<qsizetype>(units.size()));
+}
+
+QString FromUtf8(const std::string& text) {
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+bool HasFamily(const QString& family) {
+    return QFontDatabase::families().contains(family, Qt::CaseInsensitive);
+}
+
+// The stored face where it exists; otherwise a duospaced Japanese face of
+// the same style, so one byte stays one cell.
+QString ResolveFamily(const QString& stored) {
+    if (!stored.isEmpty() && HasFamily(stored)) return stored;
+    const bool gothic = stored.contains(QStringLiteral("ゴシック")) ||
+                        stored.contains(QStringLiteral("Gothic"), Qt::CaseInsensitive);
+    const QStringList candidates =
+        gothic ? QStringList{QStringLiteral("IPAGothic"), QStringLiteral("IPAMincho")}
+               : QStringList{QStringLiteral("IPAMincho"), QStringLiteral("IPAGothic")};
+    for (const QString& family : candidates) {
+        if (HasFamily(family)) return family;
+    }
+    return QFontDatabase::systemFont(QFontDatabase::FixedFont).family();
+}
+
+// A 64-bit top row on an int scroll bar: identity while it fits, scaled beyond.
+int RowToBar(int64_t row, int64_t maxTop) {
+    if (maxTop <= INT_MAX) return static_cast<int>(row);
+    return static_cast<int>(static_cast<long double>(row) * INT_MAX / maxTop);
+}
+int64_t BarToRow(int value, int64_t maxTop) {
+    if (maxTop <= INT_MAX) return value;
+    return static_cast<int64_t>(static_cast<long double>(value) * maxTop / INT_MAX);
+}
+
+}  // namespace
+
+CPelmorawView::CPelmorawView(CPelmorawDoc& doc, ViewProfile& profile, QWidget* parent)
+    : QAbstractScrollArea(parent), doc_(doc), profile_(profile) {
+    settings_ = ReadViewSettings(profile_);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    verticalScrollBar()->setRange(0, 0);
+    horizontalScrollBar()->setRange(0, 0);
+    viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
+    setFocusPolicy(Qt::StrongFocus);
+    setAcceptDrops(true);
+    viewport()->setAcceptDrops(true);
+    listFont_ = MakeFont(settings_.Font);
+    MeasureFont();
+    OnUpdate();
+}
+
+CPelmorawView::~CPelmorawView() { WriteProfile(); }
+
+void CPelmorawView::WriteProfile() { WriteViewSettings(profile_, settings_); }
+
+int64_t CPelmorawView::RowCount() const { return doc_.Listing.RowCount(); }
+
+int CPelmorawView::SplitColumn() const { return doc_.Options.SplitColumn(); }
+
+QFont CPelmorawView::MakeFont(const ViewFontSpec& spec) {
+    QFont font(ResolveFamily(FromUtf8(spec.FaceName)));
+    font.setStyleHint(QFont::TypeWriter);
+    font.setFixedPitch(true);
+    font.setKerning(false);
+    font.setWeight(
+        static_cast<QFont::Weight>(std::clamp(spec.Weight == 0 ? 400 : spec.Weight, 1, 1000)));
+    font.setItalic(spec.Italic != 0);
+    // Negative: the character height; positive: the cell height, so take
+    // the size whose ascent plus descent comes closest to it; 0: default.
+    int pixels = spec.Height < 0 ? -spec.Height : (spec.Height == 0 ? 12 : spec.Height);
+    pixels = std::clamp(pixels, 1, 2000);
+    font.setPixelSize(pixels);
+    if (spec.Height > 0) {
+        const double cell = QFontMetricsF(font).height();
+        if (cell > 0) {
+            font.setPixelSize(std::max(1, static_cast<int>(std::lround(pixels * pixels / cell))));
+        }
+    }
+    return font;
+}
+
+void CPelmorawView::MeasureFont() {
+    // Judge the cells by advances: some duospaced faces do not report fixed
+    // pitch. One byte is one cell, a double-byte character two.
+    const QFontMetricsF fm(listFont_);
+    const double half = fm.horizontalAdvance(QLatin1Char('M'));
+    const double full = fm.horizontalAdvance(QChar(0x6F22));  // a full-width ideograph
+    charWidth_ = std::max({1, static_cast<int>(std::ceil(half - 1e-6)),
+                           static_cast<int>(std::ceil(full / 2 - 1e-6))});
+    rowHeight_ =
+        std::max(1, static_cast<int>(std::ceil(std::max(fm.height(), fm.lineSpacing()) - 1e-6)));
+}
+
+void CPelmorawView::SetColors(const ViewColors& colors) {
+    settings_.Colors = colors;
+    viewport()->update();
+}
+
+void CPelmorawView::SetFontSpec(const ViewFontSpec& spec) {
+    settings_.Font = spec;
+    settings_.Font.FaceName = FitFaceName(spec.FaceName);
+    listFont_ = MakeFont(settings_.Font);
+    MeasureFont();
+    // The lines per page follow the new font at once, so paging and the
+    // painted rows agree with what the window shows.
+    scroll_.PageRows = viewport()->height() / rowHeight_;
+    UpdateScrollBars();
+    viewport()->update();
+}
+
+void CPelmorawView::UpdateScrollBars() {
+    syncingBars_ = true;
+    const int64_t maxTop = std::max<int64_t>(MaxTopRow(RowCount(), scroll_.PageRows), 0);
+    QScrollBar* v = verticalScrollBar();
+    v->setRange(0, static_cast<int>(std::min<int64_t>(maxTop, INT_MAX)));
+    v->setSingleStep(1);
+    v->setPageStep(std::max(1, scroll_.PageRows - 1));
+    v->setValue(RowToBar(scroll_.TopRow, maxTop));
+    QScrollBar* h = horizontalScrollBar();
+    h->setRange(0, std::max(0, doc_.Listing.DisplayWidth - scroll_.HScrollPage));
+    h->setSingleStep(1);
+    h->setPageStep(scroll_.HScrollPage);
+    h->setValue(scroll_.HScrollPos);
+    syncingBars_ = false;
+}
+
+void CPelmorawView::SyncVerticalBar() {
+    syncingBars_ = true;
+    const int64_t maxTop = std::max<int64_t>(MaxTopRow(RowCount(), scroll_.PageRows), 0);
+    verticalScrollBar()->setValue(RowToBar(scroll_.TopRow, maxTop));
+    syncingBars_ = false;
+}
+
+void CPelmorawView::OnUpdate() {
+    scroll_.TopRow = 0;
+    UpdateScrollBars();
+    viewport()->update();
+}
+
+void CPelmorawView::ScrollTo(int64_t row) {
+    const int64_t old = scroll_.TopRow;
+    scroll_.TopRow = ClampTopRow(row, RowCount(), scroll_.PageRows);
+    SyncVerticalBar();
+    if (scroll_.TopRow != old) viewport()->update();
+}
+
+void CPelmorawView::HScrollTo(int64_t column) {
+    const int old = scroll_.HScrollPos;
+    scroll_.HScrollPos = ClampHScroll(column, doc_.Listing.DisplayWidth, scroll_.HScrollPage);
+    syncingBars_ = true;
+    horizontalScrollBar()->setValue(scroll_.HScrollPos);
+    syncingBars_ = false;
+    if (scroll_.HScrollPos != old) viewport()->update();
+}
+
+void CPelmorawView::OnPageDown() { ScrollTo(scroll_.TopRow + scroll_.PageRows - 1); }
+void CPelmorawView::OnPageUp() { ScrollTo(scroll_.TopRow - scroll_.PageRows + 1); }
+void CPelmorawView::OnTop() { ScrollTo(0); }
+void CPelmorawView::OnBottom() { ScrollTo(RowCount() + 1); }
+void CPelmorawView::OnLineDown() { ScrollTo(scroll_.TopRow + 1); }
+void CPelmorawView::OnLineUp() { ScrollTo(scroll_.TopRow - 1); }
+void CPelmorawView::OnNextDifference() {
+    ScrollTo(NextDifferenceRow(doc_.Listing, scroll_.TopRow));
+}
+void CPelmorawView::OnPreviousDifference() {
+    ScrollTo(PreviousDifferenceRow(doc_.Listing, scroll_.TopRow));
+}
+void CPelmorawView::OnWheelScroll() { settings_.WheelScroll = !settings_.WheelScroll; }
+
+bool CPelmorawView::OnCommand(int commandId) {
+    switch (commandId) {
+        case kPageDown:
+            OnPageDown();
+            return true;
+        case kPageUp:
+            OnPageUp();
+            return true;
+        case kTop:
+            OnTop();
+            return true;
+        case kBottom:
+            OnBottom();
+            return true;
+        case kLineDown:
+            OnLineDown();
+            return true;
+        case kLineUp:
+            OnLineUp();
+            return true;
+        case kNextDifference:
+            OnNextDifference();
+            return true;
+        case kPreviousDifference:
+            OnPreviousDifference();
+            return true;
+        case kWheelScroll:
+            OnWheelScroll();
+            return true;
+        default:
+            return false;
+    }
+}
+
+std::string CPelmorawView::HeaderBytes(int x, int y) const {
+    const int64_t line = y / rowHeight_;
+    const int64_t column = x / charWidth_;
+    return pelmoraw::HeaderText(doc_.Listing, SplitColumn(), scroll_.TopRow + line, column);
+}
+
+QString CPelmorawView::HeaderText(int x, int y) const { return FromCp932(HeaderBytes(x, y)); }
+
+namespace {
+
+// Draws code page 932 bytes cell by cell: each character is converted on
+// its own and put at its byte column, so the halves of the grid stay aligned
+// whatever advances the font gives. The cells are filled first (opaque text).
+class CellPainter {
+  public:
+    CellPainter(QPainter& p, const QRect& area, int charWidth, int rowHeight, double ascent)
+        : p_(p), area_(area), cw_(charWidth), rh_(rowHeight), ascent_(ascent) {}
+
+    // Bytes [from, to) of text whose byte 0 sits at x0, on a line at top y.
+    void Draw(std::string_view text, size_t from, size_t to, int x0, int y, const QColor& bk) {
+        to = std::min(to, text.size());
+        if (from >= to) return;
+        const int64_t left = static_cast<int64_t>(x0) + static_cast<int64_t>(from) * cw_;
+        const int64_t right = static_cast<int64_t>(x0) + static_cast<int64_t>(to) * cw_;
+        if (right <= area_.left() || left > area_.right()) return;
+        const int64_t fillLeft = std::max<int64_t>(left, area_.left() - cw_);
+        const int64_t fillRight = std::min<int64_t>(right, area_.right() + 1 + cw_);
+        p_.fillRect(
+            QRect(static_cast<int>(fillLeft), y, static_cast<int>(fillRight - fillLeft), rh_), bk);
+        for (size_t pos = from; pos < to;) {
+            const size_t w = static_cast<size_t>(cp932::CharWidthAt(text, pos));
+            const int64_t x = static_cast<int64_t>(x0) + static_cast<int64_t>(pos) * cw_;
+            const unsigned char b = static_cast<unsigned char>(text[pos]);
+            // Glyphs may reach a little beyond their cells, so draw one
+            // character more on each side of the area.
+            if (x > area_.right() + cw_) break;
+            if (x + static_cast<int64_t>(w + 1) * cw_ >= area_.left() && b > 0x20 && b != 0x7F) {
+                p_.drawText(QPointF(static_cast<double>(x), y + ascent_),
+                            FromCp932(text.substr(pos, w)));
+            }
+            pos += w;
+        }
+    }
+
+  private:
+    QPainter& p_;
+    QRect area_;
+    int cw_;
+    int rh_;
+    double ascent_;
+};
+
+}  // namespace
+
+void CPelmorawView::OnDraw(QPainter& painter, const QRect& area, bool printing) {
+    const ViewColors& c = settings_.Colors;
+    const int split = SplitColumn();
+    const int agree = ToInt(doc_.Options.SameLineComp);
+    const bool upper = doc_.Options.Upper != 0;
+    const QColor bk = ToQColor(c.BKColor);
+
+    painter.save();
+    painter.setFont(listFont_);
+    painter.fillRect(area, bk);
+    painter.setPen(ToQColor(c.Color));
+    CellPainter cells(painter, area, charWidth_, rowHeight_, QFontMetricsF(listFont_).ascent());
+
+    // Title line, never shifted sideways.
+    const QColor title = ToQColor(c.TitleColor);
+    const std::string left = HeaderBytes(0, 0);
+    const std::string right = HeaderBytes((split + 1) * charWidth_, 0);
+    painter.fillRect(QRect(0, 0, 2 * split * charWidth_, rowHeight_), title);
+    if (!left.empty()) cells.Draw(left, 0, left.size(), 0, 0, title);
+    if (!right.empty()) cells.Draw(right, 0, right.size(), split * charWidth_, 0, title);
+
+    // Rows on whole lines below the title; only those on screen.
+    const ResultListing& listing = doc_.Listing;
+    const int x0 = -scroll_.HScrollPos * charWidth_;
+    const QColor add = ToQColor(c.AddColor);
+    const QColor change = ToQColor(c.ChangeColor);
+    const QColor del = ToQColor(c.DeleteColor);
+    auto markColor = [&](CharMark m) {
+        switch (m) {
+            case CharMark::Added:
+                return add;
+            case CharMark::Deleted:
+                return del;
+            case CharMark::Changed:
+                return change;
+            default:
+                return bk;
+        }
+    };
+    const int64_t end =
+        std::min<int64_t>(scroll_.TopRow + scroll_.PageRows - 1, listing.RowCount());
+    for (int64_t r = scroll_.TopRow; r < end; ++r) {
+        const int y = static_cast<int>(r - scroll_.TopRow + 1) * rowHeight_;
+        if (y > area.bottom()) break;
+        if (y + rowHeight_ <= area.top()) continue;
+        const std::string_view row = listing.Row(r);
+        const RowKind kind = listing.Kind(r);
+        QColor rowBk = bk;
+        if (kind == RowKind::Changed) rowBk = change;
+        if (kind == RowKind::Deleted) rowBk = del;
+        if (kind == RowKind::Added) rowBk = add;
+
+        std::optional<std::vector<CharMark>> marks;
+        if (kind == RowKind::Changed && split >= 0 && static_cast<size_t>(split) < row.size() &&
+            row[static_cast<size_t>(split)] == '|') {
+            marks = MarkChangedRow(row, split, upper, agree);
+        }
+        if (!marks) {
+            cells.Draw(row, 0, row.size(), x0, y, rowBk);
+            continue;
+        }
+        // Runs of equal marks over bytes 0 to 2W'; the bar on the background.
+        const size_t last = static_cast<size_t>(2 * split + 1);
+        size_t s = 0;
+        CharMark m = CharMark::None;
+        for (size_t p = 0; p <= last && p < marks->size(); ++p) {
+            if ((*marks)[p] != m || p == last) {
+                cells.Draw(row, s, p, x0, y, markColor(m));
+                m = (*marks)[p];
+                s = p;
+            }
+        }
+        cells.Draw(row, static_cast<size_t>(split), static_cast<size_t>(split) + 1, x0, y, bk);
+    }
+    (void)printing;
+    painter.restore();
+}
+
+void CPelmorawView::paintEvent(QPaintEvent* event) {
+    QPainter painter(viewport());
+    OnDraw(painter, event->rect(), false);
+}
+
+void CPelmorawView::resizeEvent(QResizeEvent* event) {
+    QAbstractScrollArea::resizeEvent(event);
+    if (rowHeight_ == 0) return;
+    // The top row stays; the next movement clamps it to the new page.
+    scroll_.PageRows = viewport()->height() / rowHeight_;
+    UpdateScrollBars();
+}
+
+void CPelmorawView::scrollContentsBy(int, int) {
+    if (syncingBars_) return;
+    const int64_t maxTop = std::max<int64_t>(MaxTopRow(RowCount(), scroll_.PageRows), 0);
+    const int64_t row = BarToRow(verticalScrollBar()->value(), maxTop);
+    if (row != scroll_.TopRow) ScrollTo(row);
+    if (horizontalScrollBar()->value() != scroll_.HScrollPos) {
+        HScrollTo(horizontalScrollBar()->value());
+    }
+}
+
+void CPelmorawView::keyPressEvent(QKeyEvent* event) {
+    // The keys of the navigation commands. Left and Right are not among
+    // them: they never scroll sideways, so the scroll area's own arrow-key
+    // scrolling is bypassed on purpose.
+    struct KeyCommand {
+        int key;
+        Qt::KeyboardModifiers mods;
+        int command;
+    };
+    static const KeyCommand kKeys[] = {
+        {Qt::Key_Home, Qt::NoModifier, kTop},
+        {Qt::Key_End, Qt::NoModifier, kBottom},
+        {Qt::Key_PageDown, Qt::NoModifier, kPageDown},
+        {Qt::Key_PageUp, Qt::NoModifier, kPageUp},
+        {Qt::Key_Down, Qt::NoModifier, kLineDown},
+        {Qt::Key_Up, Qt::NoModifier, kLineUp},
+        {Qt::Key_F7, Qt::NoModifier, kNextDifference},
+        {Qt::Key_F8, Qt::NoModifier, kNextDifference},
+        {Qt::Key_F7, Qt::ShiftModifier, kPreviousDifference},
+    };
+    const Qt::KeyboardModifiers mods =
+        event->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier);
+    for (const KeyCommand& k : kKeys) {
+        if (k.key == event->key() && k.mods == mods) {
+            OnCommand(k.command);
+            return;
+        }
+    }
+    event->ignore();
+}
+
+void CPelmorawView::wheelEvent(QWheelEvent* event) {
+    const QPoint angle = event->angleDelta();
+    event->accept();
+    // Only the vertical wheel; a tilt or an empty phase event is no notch.
+    if (angle.y() == 0) return;
+    if (settings_.WheelScroll) {
+        if (angle.y() >= 0) {
+            OnPreviousDifference();
+        } else {
+            OnNextDifference();
+        }
+        return;
+    }
+    ScrollTo(scroll_.TopRow - WheelLines(angle.y()));
+}
+
+void CPelmorawView::dragEnterEvent(QDragEnterEvent* event) {
+    event->setDropAction(Qt::CopyAction);
+    event->accept();
+}
+
+void CPelmorawView::dragMoveEvent(QDragMoveEvent* event) {
+    event->setDropAction(Qt::CopyAction);
+    event->accept();
+}
+
+void CPelmorawView::dropEvent(QDropEvent* event) {
+    const QMimeData* data = event->mimeData();
+    QStringList paths;
+    QString text;
+    if (data->hasUrls()) {
+        for (const QUrl& url : data->urls()) {
+            if (url.isLocalFile()) paths << url.toLocalFile();
+        }
+    }
+    if (data->hasText()) text = data->text();
+    if (paths.isEmpty() && text.isEmpty()) {
+        event->ignore();
+        return;
+    }
+    event->setDropAction(Qt::CopyAction);
+    event->accept();
+    emit dropReceived(paths, text);
+}
+
+}  // namespace pelmoraw
