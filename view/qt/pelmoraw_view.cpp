@@ -6,6 +6,7 @@
 #include <QFontDatabase>
 #include <QFontInfo>
 #include <QFontMetricsF>
+#include <QGlyphRun>
 #include <QKeyEvent>
 #include <QMimeData>
 #include <QPaintEvent>
@@ -131,6 +132,7 @@ QFont CPelmorawView::MakeFont(const ViewFontSpec& spec) {
 }
 
 void CPelmorawView::MeasureFont() {
+    rawFont_ = QRawFont::fromFont(listFont_);
     // Judge the cells by advances: some duospaced faces do not report fixed
     // pitch. One byte is one cell, a double-byte character two.
     const QFontMetricsF fm(listFont_);
@@ -267,8 +269,9 @@ namespace {
 // whatever advances the font gives. The cells are filled first (opaque text).
 class CellPainter {
   public:
-    CellPainter(QPainter& p, const QRect& area, int charWidth, int rowHeight, double ascent)
-        : p_(p), area_(area), cw_(charWidth), rh_(rowHeight), ascent_(ascent) {}
+    CellPainter(QPainter& p, const QRect& area, const QRawFont& raw, int charWidth, int rowHeight,
+                double ascent)
+        : p_(p), area_(area), raw_(raw), cw_(charWidth), rh_(rowHeight), ascent_(ascent) {}
 
     // Bytes [from, to) of text whose byte 0 sits at x0, on a line at top y.
     void Draw(std::string_view text, size_t from, size_t to, int x0, int y, const QColor& bk) {
@@ -281,6 +284,11 @@ class CellPainter {
         const int64_t fillRight = std::min<int64_t>(right, area_.right() + 1 + cw_);
         p_.fillRect(
             QRect(static_cast<int>(fillLeft), y, static_cast<int>(fillRight - fillLeft), rh_), bk);
+
+        // Every character converted on its own and placed at its byte
+        // column: code page 932 maps into the basic plane, one unit each.
+        units_.clear();
+        positions_.clear();
         for (size_t pos = from; pos < to;) {
             const size_t w = static_cast<size_t>(cp932::CharWidthAt(text, pos));
             const int64_t x = static_cast<int64_t>(x0) + static_cast<int64_t>(pos) * cw_;
@@ -289,19 +297,49 @@ class CellPainter {
             // character more on each side of the area.
             if (x > area_.right() + cw_) break;
             if (x + static_cast<int64_t>(w + 1) * cw_ >= area_.left() && b > 0x20 && b != 0x7F) {
-                p_.drawText(QPointF(static_cast<double>(x), y + ascent_),
-                            FromCp932(text.substr(pos, w)));
+                const QString ch = FromCp932(text.substr(pos, w));
+                if (ch.size() == 1) {
+                    units_ += ch;
+                    positions_.append(QPointF(static_cast<double>(x), y + ascent_));
+                } else {
+                    p_.drawText(QPointF(static_cast<double>(x), y + ascent_), ch);
+                }
             }
             pos += w;
         }
+        if (units_.isEmpty()) return;
+        QList<quint32> glyphs =
+            raw_.isValid() ? raw_.glyphIndexesForString(units_) : QList<quint32>(units_.size(), 0);
+        // Characters the face lacks go through the painter's font fallback.
+        qsizetype kept = 0;
+        for (qsizetype i = 0; i < glyphs.size(); ++i) {
+            if (glyphs[i] == 0) {
+                p_.drawText(positions_[i], QString(units_[i]));
+                continue;
+            }
+            glyphs[kept] = glyphs[i];
+            positions_[kept] = positions_[i];
+            ++kept;
+        }
+        if (kept == 0) return;
+        glyphs.resize(kept);
+        positions_.resize(kept);
+        QGlyphRun run;
+        run.setRawFont(raw_);
+        run.setGlyphIndexes(glyphs);
+        run.setPositions(positions_);
+        p_.drawGlyphRun(QPointF(0, 0), run);
     }
 
   private:
     QPainter& p_;
     QRect area_;
+    const QRawFont& raw_;
     int cw_;
     int rh_;
     double ascent_;
+    QString units_;
+    QList<QPointF> positions_;
 };
 
 }  // namespace
@@ -317,7 +355,8 @@ void CPelmorawView::OnDraw(QPainter& painter, const QRect& area, bool printing) 
     painter.setFont(listFont_);
     painter.fillRect(area, bk);
     painter.setPen(ToQColor(c.Color));
-    CellPainter cells(painter, area, charWidth_, rowHeight_, QFontMetricsF(listFont_).ascent());
+    CellPainter cells(painter, area, rawFont_, charWidth_, rowHeight_,
+                      QFontMetricsF(listFont_).ascent());
 
     // Title line, never shifted sideways.
     const QColor title = ToQColor(c.TitleColor);

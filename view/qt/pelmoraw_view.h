@@ -5,6 +5,7 @@
 
 #include <QAbstractScrollArea>
 #include <QFont>
+#include <QRawFont>
 #include <QString>
 #include <QStringList>
 #include <cstdint>
@@ -106,6 +107,7 @@ class CPelmorawView : public QAbstractScrollArea {
     ViewSettings settings_;
     ScrollState scroll_;
     QFont listFont_;
+    QRawFont rawFont_;  // the face of listFont_, for placing glyphs cell by cell
     int charWidth_ = 0;
     int rowHeight_ = 0;
     bool syncingBars_ = false;
