@@ -77,7 +77,16 @@ CommandLineInfo ParseCommandLine(const QStringList& arguments) {
     return info;
 }
 
-CPelmorawApp::CPelmorawApp() = default;
+CPelmorawApp::CPelmorawApp() {
+    ShowMessage = [this](const QString& text) {
+        QMessageBox::warning(frame_, Utf8(WindowTitle()), text);
+    };
+    AskSaveChanges = [this](const QString& question) {
+        return static_cast<int>(QMessageBox::question(
+            frame_, Utf8(WindowTitle()), question,
+            QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, QMessageBox::Yes));
+    };
+}
 
 CPelmorawApp::~CPelmorawApp() {
     delete frame_;
@@ -314,8 +323,7 @@ bool CPelmorawApp::OpenDocumentFile(const QString& path) {
         pathName_.clear();
         modified_ = false;
         UpdateFrame();
-        QMessageBox::warning(
-            frame_, Utf8(WindowTitle()),
+        ShowMessage(
             message.empty() ? QDir::toNativeSeparators(absolute) : FromCp932(message));
         return false;
     }
@@ -373,9 +381,7 @@ void CPelmorawApp::UpdateFrame() {
 
 bool CPelmorawApp::SaveModified() {
     if (!modified_ || !frame_ || !frame_->isVisible()) return true;
-    const auto answer = QMessageBox::question(
-        frame_, Utf8(WindowTitle()), Utf8("%1 への変更を保存しますか?").arg(DocumentTitle()),
-        QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, QMessageBox::Yes);
+    const int answer = AskSaveChanges(Utf8("%1 への変更を保存しますか?").arg(DocumentTitle()));
     if (answer == QMessageBox::Cancel) return false;
     if (answer == QMessageBox::No) return true;
     return DoSave(pathName_.isEmpty());
@@ -396,7 +402,7 @@ bool CPelmorawApp::DoSave(bool askName) {
     }
     const std::string message = SaveCompareDocumentFile(doc_->Options, PathToCp932(path));
     if (!message.empty()) {
-        QMessageBox::warning(frame_, Utf8(WindowTitle()), FromCp932(message));
+        ShowMessage(FromCp932(message));
         return false;
     }
     pathName_ = QFileInfo(path).absoluteFilePath();
@@ -415,11 +421,11 @@ void CPelmorawApp::SaveCompareResult() {
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return;
     const std::string path = PathToCp932(dialog.selectedFiles().constFirst());
     if (ReportNameLacksFileName(path)) {
-        QMessageBox::warning(frame_, Utf8(WindowTitle()), QStringLiteral("FileOpen NG"));
+        ShowMessage(QStringLiteral("FileOpen NG"));
         return;
     }
     const SaveResult result = SaveCompareReport(doc_->Listing, doc_->Options, path);
-    if (!result.ok) QMessageBox::warning(frame_, Utf8(WindowTitle()), FromCp932(result.message));
+    if (!result.ok) ShowMessage(FromCp932(result.message));
 }
 
 void CPelmorawApp::PrintView(QPrinter& printer) {
@@ -457,8 +463,7 @@ bool CPelmorawApp::PrintTo(const QString& printerName, bool showDialog) {
         if (dialog.exec() != QDialog::Accepted) return false;
     }
     if (!printer.isValid()) {
-        QMessageBox::warning(
-            frame_, Utf8(WindowTitle()),
+        ShowMessage(
             Utf8("印刷できません。プリンタが見つかりません: %1")
                 .arg(printerName.isEmpty() ? Utf8("(既定のプリンタ)") : printerName));
         return false;
@@ -505,7 +510,7 @@ void CPelmorawApp::ShowReadErrors() {
     for (const auto& e : errors)
         text += QStringLiteral("\n") + FromCp932(e.Path) + QStringLiteral(" (") +
                 QString::fromLocal8Bit(std::strerror(e.ErrorNumber)) + ')';
-    QMessageBox::warning(frame_, Utf8(WindowTitle()), text);
+    ShowMessage(text);
 }
 
 bool CPelmorawApp::CanCloseFrame() {

@@ -5,6 +5,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -88,6 +89,11 @@ class CPelmorawApp {
     // The frame's close: false while the close must wait (a run is being
     // aborted first, or the user cancelled the save question).
     bool CanCloseFrame();
+
+    // Where the shell's messages and its save question go; tests replace
+    // them. AskSaveChanges returns a QMessageBox::StandardButton.
+    std::function<void(const QString& text)> ShowMessage;
+    std::function<int(const QString& question)> AskSaveChanges;
 
     // Renders the view's drawing on printer, scaled to fit the page.
     void PrintView(QPrinter& printer);

@@ -35,9 +35,20 @@ bool WriteIfDifferent(const QString& path, const QByteArray& bytes, bool& change
     return true;
 }
 
+// Rebuilds a desktop cache after a change (first start only). Bounded, so
+// a hanging tool cannot hold up start-up.
+constexpr int kRefreshTimeoutMs = 5000;
+
 void RefreshCache(const QString& tool, const QString& folder) {
     const QString exe = QStandardPaths::findExecutable(tool);
-    if (!exe.isEmpty()) QProcess::startDetached(exe, {folder});
+    if (exe.isEmpty()) return;
+    QProcess process;
+    process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    process.setStandardOutputFile(QProcess::nullDevice());
+    process.start(exe, {folder});
+    if (process.waitForStarted(kRefreshTimeoutMs) && !process.waitForFinished(kRefreshTimeoutMs))
+        process.kill();
+    process.waitForFinished(1000);
 }
 
 }  // namespace

@@ -34,7 +34,7 @@ struct ShellRegistration {
 // Writes "mime/packages/<TypeId>.xml" and "applications/<TypeId>.desktop"
 // under dataDir (the user's XDG data folder when empty). Files that already
 // hold the same text are left alone; when something changed, the desktop's
-// caches are refreshed in the background if their tools are installed.
+// caches are refreshed if their tools are installed.
 ShellRegistration RegisterShellFileTypes(const ShellFileType& type, QString dataDir = {});
 
 }  // namespace platform

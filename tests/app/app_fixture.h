@@ -1,0 +1,44 @@
+// Shared set-up of the shell tests: one offscreen QApplication per test
+// program, and a private profile and data folder per test.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <QString>
+#include <QTemporaryDir>
+#include <string>
+
+namespace pelmoraw::testing {
+
+// Creates the QApplication on the offscreen platform the first time.
+void EnsureApplication();
+
+class ShellTest : public ::testing::Test {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    // The folders the profile store and the shell registration use.
+    [[nodiscard]] QString ConfigDir() const { return temp_.path() + "/config"; }
+    [[nodiscard]] QString DataDir() const { return temp_.path() + "/data"; }
+    [[nodiscard]] QString OrganizationDir() const;
+    [[nodiscard]] QString ProfileFile() const;
+    // A scratch folder for files of the test.
+    [[nodiscard]] QString WorkDir() const { return temp_.path() + "/work"; }
+
+    // Writes a file (UTF-8 path) and returns its path.
+    QString WriteFile(const QString& name, const QByteArray& bytes) const;
+    // A compare document naming old and new.
+    QString WriteCompareDocument(const QString& name, const QString& oldPath,
+                                 const QString& newPath) const;
+
+    // The bundled example pair.
+    [[nodiscard]] static QString ExampleOld();
+    [[nodiscard]] static QString ExampleNew();
+
+private:
+    QTemporaryDir temp_;
+    QByteArray savedDataHome_;
+};
+
+}  // namespace pelmoraw::testing

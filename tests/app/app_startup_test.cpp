@@ -1,0 +1,191 @@
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QMessageBox>
+
+#include "app/main_frame.h"
+#include "app/pelmoraw_app.h"
+#include "app/ui_text.h"
+#include "app_fixture.h"
+#include "platform/file_system.h"
+#include "platform/qt/profile_store.h"
+#include "platform/qt/shell_file_type.h"
+
+namespace pelmoraw {
+namespace {
+
+using platform::ProfileStore;
+
+class StartupTest : public testing::ShellTest {
+protected:
+    // Starts an application that records its messages instead of showing them.
+    std::unique_ptr<CPelmorawApp> Start(const QStringList& arguments, bool expectRunning = true) {
+        auto app = std::make_unique<CPelmorawApp>();
+        app->ShowMessage = [this](const QString& text) { messages_ << text; };
+        app->AskSaveChanges = [](const QString&) { return int(QMessageBox::No); };
+        EXPECT_EQ(app->InitInstance(arguments), expectRunning);
+        return app;
+    }
+    QStringList messages_;
+};
+
+TEST_F(StartupTest, FirstStartTakesTheExeFolderAndExitWritesTheSettingValues) {
+    const std::string exe = platform::ExecutableDirectory();
+    ASSERT_FALSE(exe.empty());
+    EXPECT_EQ(exe.back(), '/');
+    auto app = Start({});
+    EXPECT_EQ(app->m_strTemplate, exe + "pelmoraw.ini");
+    EXPECT_EQ(app->m_strPlugInPath, exe);
+    EXPECT_EQ(app->MainFrame()->windowTitle(), QString::fromUtf8("無題 - ソルテア"));
+    EXPECT_FALSE(app->Document().CanCompare());
+    app->ExitInstance(0);
+
+    ProfileStore store;
+    EXPECT_EQ(store.GetProfileString("Setting", "Template"), FromCp932(exe + "pelmoraw.ini"));
+    EXPECT_EQ(store.GetProfileString("Setting", "PlugInPath"), FromCp932(exe));
+    // The view wrote its values when the frame went, before the exit routine.
+    EXPECT_TRUE(store.HasEntry("View", "BKColor"));
+    EXPECT_TRUE(store.HasEntry("Font", "Height"));
+}
+
+TEST_F(StartupTest, StoredValuesWinEvenWhenEmpty) {
+    {
+        ProfileStore store;
+        store.WriteProfileString("Setting", "Template", "");
+        store.WriteProfileString("Setting", "PlugInPath", "/plug/ins/");
+    }
+    auto app = Start({});
+    EXPECT_EQ(app->m_strTemplate, "");
+    EXPECT_EQ(app->m_strPlugInPath, "/plug/ins/");
+    app->ExitInstance(0);
+    ProfileStore store;
+    EXPECT_TRUE(store.HasEntry("Setting", "Template"));
+    EXPECT_EQ(store.GetProfileString("Setting", "Template", "x"), "");
+}
+
+TEST_F(StartupTest, CommandLineDocumentIsOpenedAndComparedAtOnce) {
+    const QString cmp = WriteCompareDocument("pair.cmp", ExampleOld(), ExampleNew());
+    auto app = Start({cmp});
+    CPelmorawDoc& doc = app->Document();
+    EXPECT_EQ(doc.Options.OldPath, PathToCp932(ExampleOld()));
+    EXPECT_EQ(doc.Options.NewPath, PathToCp932(ExampleNew()));
+    EXPECT_GT(doc.Listing.RowCount(), 10);
+    EXPECT_FALSE(doc.IsComparing());
+    EXPECT_FALSE(app->Progress().IsOpen());
+    EXPECT_EQ(app->MainFrame()->windowTitle(), QString::fromUtf8("pair.cmp - ソルテア"));
+    EXPECT_TRUE(messages_.isEmpty());
+    app->ExitInstance(0);
+
+    ProfileStore store;
+    EXPECT_EQ(store.GetProfileString("Recent File List", "File1"), QFileInfo(cmp).absoluteFilePath());
+}
+
+TEST_F(StartupTest, ADocumentThatCannotBeOpenedEndsStartUpWithAMessage) {
+    const QString missing = WorkDir() + "/missing.cmp";
+    const QString broken = WriteFile("broken.cmp", "xy");
+    for (const QString& path : {missing, broken}) {
+        messages_.clear();
+        auto app = Start({path}, false);
+        EXPECT_EQ(app->StartupExitCode(), 1);
+        EXPECT_EQ(messages_.size(), 1) << path.toStdString();
+        app->ExitInstance(app->StartupExitCode());
+    }
+}
+
+TEST_F(StartupTest, DeleteRequestRemovesTheKeysWithoutWritingBack) {
+    const QString cmp = WriteCompareDocument("pair.cmp", ExampleOld(), ExampleNew());
+    auto app = Start({cmp});
+    app->m_bDeleteRegistry = true;
+    app->ExitInstance(3);
+    EXPECT_FALSE(QFileInfo::exists(ProfileFile()));
+    EXPECT_FALSE(QFileInfo::exists(OrganizationDir()));
+}
+
+TEST_F(StartupTest, PrintSwitchPrintsTheComparedDocumentAndEnds) {
+    const QString cmp = WriteCompareDocument("pair.cmp", ExampleOld(), ExampleNew());
+    const QString pdf = WorkDir() + "/out.pdf";
+    auto app = Start({"/pt", cmp, pdf, "driver", "port"}, false);
+    EXPECT_EQ(app->StartupExitCode(), 0);
+    EXPECT_TRUE(app->MainFrame()->testAttribute(Qt::WA_DontShowOnScreen));
+    QFile out(pdf);
+    ASSERT_TRUE(out.open(QIODevice::ReadOnly));
+    const QByteArray bytes = out.readAll();
+    EXPECT_TRUE(bytes.startsWith("%PDF"));
+    EXPECT_GT(bytes.size(), 2000);
+    app->ExitInstance(0);
+}
+
+TEST(CommandLineTest, StandardRules) {
+    using A = CommandLineInfo::Action;
+    struct Case {
+        QStringList args;
+        A what;
+        QString file;
+        QString printer;
+    } cases[] = {
+        {{}, A::New, "", ""},
+        {{"a.cmp"}, A::Open, "a.cmp", ""},
+        {{"/p", "a.cmp"}, A::Print, "a.cmp", ""},
+        {{"a.cmp", "-P"}, A::Print, "a.cmp", ""},
+        {{"/pt", "a.cmp", "Office", "drv", "port"}, A::PrintTo, "a.cmp", "Office"},
+        {{"/dde", "/home/u/b.cmp", "extra"}, A::Open, "/home/u/b.cmp", ""},
+        // An absolute path is no switch.
+        {{"/tmp/p"}, A::Open, "/tmp/p", ""},
+    };
+    for (const Case& c : cases) {
+        const CommandLineInfo info = ParseCommandLine(c.args);
+        EXPECT_EQ(info.What, c.what) << c.args.join(' ').toStdString();
+        EXPECT_EQ(info.FileName, c.file) << c.args.join(' ').toStdString();
+        EXPECT_EQ(info.PrinterName, c.printer) << c.args.join(' ').toStdString();
+    }
+}
+
+TEST_F(StartupTest, ShellFileTypeIsRegisteredOnceInTheDataFolder) {
+    auto app = Start({});
+    app->ExitInstance(0);
+    QFile mime(DataDir() + "/mime/packages/Pelmora.Document.xml");
+    ASSERT_TRUE(mime.open(QIODevice::ReadOnly));
+    const QString xml = QString::fromUtf8(mime.readAll());
+    EXPECT_TRUE(xml.contains("type=\"application/x-pelmora.document\""));
+    EXPECT_TRUE(xml.contains("<glob pattern=\"*.cmp\"/>"));
+    EXPECT_TRUE(xml.contains(QString::fromUtf8("<comment>ｿﾙﾃｱﾌｧｲﾙ</comment>")));
+    QFile desktop(DataDir() + "/applications/Pelmora.Document.desktop");
+    ASSERT_TRUE(desktop.open(QIODevice::ReadOnly));
+    const QString entry = QString::fromUtf8(desktop.readAll());
+    EXPECT_TRUE(entry.contains("MimeType=application/x-pelmora.document;\n"));
+    EXPECT_TRUE(entry.contains("Exec=\"" + QCoreApplication::applicationFilePath() + "\" %f\n"));
+    EXPECT_TRUE(entry.contains(" /p %f\n"));
+
+    platform::ShellFileType type;
+    type.Extension = ".cmp";
+    type.TypeId = "Pelmora.Document";
+    type.TypeName = QString::fromUtf8("ｿﾙﾃｱﾌｧｲﾙ");
+    type.Title = QString::fromUtf8("ソルテア");
+    type.Executable = QCoreApplication::applicationFilePath();
+    const auto again = platform::RegisterShellFileTypes(type);
+    EXPECT_TRUE(again.Ok);
+    EXPECT_FALSE(again.Changed);
+}
+
+TEST_F(StartupTest, AnUnwritableDataFolderIsNotFatal) {
+    // A file where the folder should be.
+    const QString blocker = WriteFile("blocker", "x");
+    qputenv("XDG_DATA_HOME", blocker.toLocal8Bit());
+    auto app = Start({});
+    EXPECT_NE(app->MainFrame(), nullptr);
+    app->ExitInstance(0);
+    platform::ShellFileType type;
+    type.TypeId = "T";
+    EXPECT_FALSE(platform::RegisterShellFileTypes(type, blocker).Ok);
+}
+
+TEST(ShellFileTypeTest, ExecArgumentsAreQuotedAndEscaped) {
+    EXPECT_EQ(platform::ExecArgument("/opt/bin/Pelmoraw"), "\"/opt/bin/Pelmoraw\"");
+    EXPECT_EQ(platform::ExecArgument("/a b/Pel$x"), "\"/a b/Pel\\\\$x\"");
+    EXPECT_EQ(platform::ExecArgument("q\"t"), "\"q\\\\\"t\"");
+    EXPECT_EQ(platform::ExecArgument("back\\slash"), "\"back\\\\\\\\slash\"");
+}
+
+}  // namespace
+}  // namespace pelmoraw
