@@ -1,6 +1,9 @@
 #include "engine/line_matcher.h"
 
+#include <cstdint>
 #include <limits>
+#include <new>
+#include <stdexcept>
 #include <string_view>
 
 #include "engine/build_row.h"
@@ -27,7 +30,9 @@ class Matcher {
           geometry_{options.DispWidth(), options.DispLineNo == 1},
           window_(ToInt(options.SameLineComp)),
           oldSize_(oldLines.size()),
-          newSize_(newLines.size()) {}
+          newSize_(newLines.size()) {
+        ReserveRows();
+    }
 
     int64_t Run();
 
@@ -91,6 +96,22 @@ class Matcher {
     }
 
     void Resynchronise(size_t& g, size_t& h);
+
+    // Every step takes at least one element and writes at most one row, so
+    // the two list sizes bound the rows. Reserving that room up front saves
+    // the listing from copying itself as it grows; the part never written
+    // costs address space only. A reservation that cannot be had is no
+    // error: appending grows the listing as usual.
+    void ReserveRows() {
+        const size_t rows = oldSize_ + newSize_;
+        const size_t rowBytes = 2 * static_cast<size_t>(geometry_.width) + 14;
+        const size_t bytes = rows > SIZE_MAX / rowBytes ? SIZE_MAX : rows * rowBytes;
+        try {
+            listing_.ReserveMore(rows, bytes);
+        } catch (const std::bad_alloc&) {
+        } catch (const std::length_error&) {
+        }
+    }
 
     LineComparer cmp_;
     ResultListing& listing_;

@@ -1,5 +1,7 @@
 #include "engine/result_listing.h"
 
+#include <algorithm>
+
 namespace pelmoraw {
 
 void ResultListing::Append(std::string_view text, RowKind kind) {
@@ -23,6 +25,17 @@ void ResultListing::Reserve(size_t rows, size_t bytes) {
     bytes_.reserve(bytes);
     offsets_.reserve(rows + 1);
     kinds_.reserve(rows);
+}
+
+void ResultListing::ReserveMore(size_t rows, size_t bytes) {
+    auto grow = [](auto& container, size_t more) {
+        const size_t want = container.size() + more;
+        if (want > container.capacity())
+            container.reserve(std::max(want, 2 * container.capacity()));
+    };
+    grow(bytes_, bytes);
+    grow(offsets_, rows);
+    grow(kinds_, rows);
 }
 
 }  // namespace pelmoraw

@@ -26,7 +26,7 @@ enum class RowKind : char {
 }
 
 class ResultListing {
-public:
+  public:
     void Append(std::string_view text, RowKind kind);
     // Empties Rows and RowKinds only.
     void ClearRows();
@@ -41,13 +41,17 @@ public:
     // Total bytes of all row texts.
     [[nodiscard]] size_t ByteSize() const { return bytes_.size(); }
     void Reserve(size_t rows, size_t bytes);
+    // Room for this many more rows and bytes. Capacity at least doubles when
+    // it grows, so a run of many small pairs still appends in linear time;
+    // memory reserved but never written costs no resident pages.
+    void ReserveMore(size_t rows, size_t bytes);
 
     // Index of each pair's first row, in pair order.
     std::vector<int32_t> FileStartRows;
     int32_t SummaryStartRow = 0;
     int DisplayWidth = 128;
 
-private:
+  private:
     std::string bytes_;
     std::vector<uint64_t> offsets_{0};
     std::vector<RowKind> kinds_;

@@ -19,8 +19,9 @@ std::string Trim(const std::string& s) {
     return s.substr(b, e - b);
 }
 
+// "Two spaces become one, repeatedly, until no two remain."
 void CollapseSpaces(std::string& s) {
-    for (size_t p; (p = s.find("  ")) != std::string::npos;) s.replace(p, 2, " ");
+    for (size_t p; (p = s.find("  ")) != std::string::npos;) s = s.substr(0, p) + s.substr(p + 1);
 }
 
 int GreedyWalk(const std::string& N, const std::string& O) {
