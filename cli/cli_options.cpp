@@ -1,0 +1,233 @@
+#include "cli/cli_options.h"
+
+#include <string_view>
+
+#include "engine/compare_options.h"
+
+#ifndef PELMORAW_VERSION
+#define PELMORAW_VERSION "unknown"
+#endif
+
+namespace pelmoraw::cli {
+
+namespace {
+
+enum class Arg {
+    None,      // --help
+    Required,  // --settings FILE or --settings=FILE
+    Inline,    // --color or --color=WHEN; a separate word is never taken
+};
+
+using Apply = bool (*)(CommandLine&, std::string_view value, std::string& error);
+
+struct OptionSpec {
+    const char* name;  // long name without the dashes
+    char shortName;    // 0: none
+    Arg arg;
+    const char* argName;
+    const char* help;
+    Apply apply;
+};
+
+bool EqualsNoCase(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    for (size_t i = 0; i < a.size(); ++i) {
+        auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; };
+        if (lower(a[i]) != lower(b[i])) return false;
+    }
+    return true;
+}
+
+bool ApplySet(CommandLine& line, std::string_view value, std::string& error) {
+    size_t eq = value.find('=');
+    if (eq == std::string_view::npos || eq == 0) {
+        error = "--set needs FIELD=VALUE, got '" + std::string(value) + "'";
+        return false;
+    }
+    std::string field(value.substr(0, eq));
+    if (!FindOptionField(field)) {
+        error = "unknown field '" + field + "' (see --help for the fields)";
+        return false;
+    }
+    line.sets.emplace_back(std::move(field), std::string(value.substr(eq + 1)));
+    return true;
+}
+
+bool ApplyColor(CommandLine& line, std::string_view value, std::string& error) {
+    if (value.empty() || value == "always")
+        line.color = ColorMode::Always;
+    else if (value == "auto")
+        line.color = ColorMode::Auto;
+    else if (value == "never")
+        line.color = ColorMode::Never;
+    else {
+        error = "--color takes auto, always or never, not '" + std::string(value) + "'";
+        return false;
+    }
+    return true;
+}
+
+bool ApplyEncoding(CommandLine& line, std::string_view value, std::string& error) {
+    if (EqualsNoCase(value, "cp932"))
+        line.encoding = OutputEncoding::Cp932;
+    else if (EqualsNoCase(value, "utf-8") || EqualsNoCase(value, "utf8"))
+        line.encoding = OutputEncoding::Utf8;
+    else {
+        error = "--encoding takes utf-8 or cp932, not '" + std::string(value) + "'";
+        return false;
+    }
+    return true;
+}
+
+// The one list of options. A new option is a row here plus a field in
+// CommandLine; outputs of a finished run are then written by RunCompare.
+const OptionSpec kOptions[] = {
+    {"settings", 0, Arg::Required, "FILE",
+     "read the compare defaults from FILE instead of the pelmoraw.ini next to the program",
+     [](CommandLine& l, std::string_view v, std::string&) {
+         l.settingsPath = std::string(v);
+         return true;
+     }},
+    {"set", 0, Arg::Required, "FIELD=VALUE",
+     "set one compare option after the defaults are read (repeatable)", ApplySet},
+    {"encoding", 0, Arg::Required, "ENC",
+     "write the listing as utf-8 (default) or as the cp932 bytes unchanged", ApplyEncoding},
+    {"color", 0, Arg::Inline, "[=WHEN]",
+     "colour rows by kind: auto (default, only on a terminal), always, never", ApplyColor},
+    {"help", 'h', Arg::None, "", "show this help and exit",
+     [](CommandLine& l, std::string_view, std::string&) {
+         l.help = true;
+         return true;
+     }},
+    {"version", 0, Arg::None, "", "show the version and exit",
+     [](CommandLine& l, std::string_view, std::string&) {
+         l.version = true;
+         return true;
+     }},
+};
+
+const OptionSpec* FindLong(std::string_view name) {
+    for (const OptionSpec& o : kOptions)
+        if (name == o.name) return &o;
+    return nullptr;
+}
+
+const OptionSpec* FindShort(char c) {
+    for (const OptionSpec& o : kOptions)
+        if (o.shortName && c == o.shortName) return &o;
+    return nullptr;
+}
+
+}  // namespace
+
+bool ParseCommandLine(int argc, const char* const* argv, CommandLine& line, std::string& error) {
+    std::vector<std::string> operands;
+    bool optionsEnded = false;
+    for (int i = 1; i < argc; ++i) {
+        std::string_view word = argv[i];
+        if (optionsEnded || word.size() < 2 || word[0] != '-') {
+            operands.emplace_back(word);
+            continue;
+        }
+        if (word == "--") {
+            optionsEnded = true;
+            continue;
+        }
+        const OptionSpec* spec = nullptr;
+        std::string_view name;
+        std::optional<std::string_view> inlineValue;
+        if (word[1] == '-') {
+            name = word.substr(2);
+            if (size_t eq = name.find('='); eq != std::string_view::npos) {
+                inlineValue = name.substr(eq + 1);
+                name = name.substr(0, eq);
+            }
+            spec = FindLong(name);
+        } else if (word.size() == 2) {
+            spec = FindShort(word[1]);
+        }
+        if (!spec) {
+            error = "unknown option '" + std::string(word) + "' (see --help)";
+            return false;
+        }
+        std::string_view value;
+        switch (spec->arg) {
+            case Arg::None:
+                if (inlineValue) {
+                    error = "option --" + std::string(spec->name) + " takes no value";
+                    return false;
+                }
+                break;
+            case Arg::Inline:
+                value = inlineValue.value_or("");
+                break;
+            case Arg::Required:
+                if (inlineValue) {
+                    value = *inlineValue;
+                } else if (i + 1 < argc) {
+                    value = argv[++i];
+                } else {
+                    error = "option --" + std::string(spec->name) + " needs " + spec->argName;
+                    return false;
+                }
+                break;
+        }
+        if (!spec->apply(line, value, error)) return false;
+    }
+    if (line.help || line.version) return true;
+    if (operands.size() < 2) {
+        error = operands.empty() ? "missing operands OLD and NEW (see --help)"
+                                 : "missing operand NEW (see --help)";
+        return false;
+    }
+    if (operands.size() > 2) {
+        error = "extra operand '" + operands[2] + "' (see --help)";
+        return false;
+    }
+    line.oldPath = operands[0];
+    line.newPath = operands[1];
+    return true;
+}
+
+std::string UsageText() {
+    std::string text =
+        "Usage: pelmoraw-cli [OPTION]... OLD NEW\n"
+        "Compare OLD with NEW (two files or two folders) and write the side-by-side listing.\n"
+        "Each row starts with its kind: ' ' same, 'C' changed, 'A' added, 'D' deleted,\n"
+        "'_' information, 'F' file names, '=' folder or summary separator.\n"
+        "\n"
+        "Options:\n";
+    for (const OptionSpec& o : kOptions) {
+        std::string head = "  ";
+        if (o.shortName) head += std::string("-") + o.shortName + ", ";
+        head += std::string("--") + o.name;
+        if (o.arg == Arg::Required) head += std::string(" ") + o.argName;
+        if (o.arg == Arg::Inline) head += o.argName;
+        if (head.size() < 26)
+            head.resize(26, ' ');
+        else
+            head += "\n" + std::string(26, ' ');
+        text += head + o.help + "\n";
+    }
+    text += "\nFields for --set:";
+    size_t column = 80;
+    for (const OptionField& f : OptionFields()) {
+        std::string_view name = f.name;
+        if (column + 1 + name.size() > 78) {
+            text += "\n ";
+            column = 1;
+        }
+        text += " ";
+        text += name;
+        column += 1 + name.size();
+    }
+    text +=
+        "\n\nThe compare defaults come from the settings file, section [Setting]; a missing\n"
+        "default file gives the built-in defaults.\n"
+        "\nExit status: 0 no differences, 1 differences found, 2 trouble.\n";
+    return text;
+}
+
+std::string VersionText() { return std::string("pelmoraw-cli ") + PELMORAW_VERSION + "\n"; }
+
+}  // namespace pelmoraw::cli

@@ -1,0 +1,37 @@
+// The command line of pelmoraw-cli: one table of options, from which both
+// the parser and the usage text are made.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace pelmoraw::cli {
+
+enum class ColorMode { Auto, Always, Never };
+enum class OutputEncoding { Utf8, Cp932 };
+
+// Everything the command line asked for. Paths are as the shell passed them
+// (file system names); --set values are UTF-8.
+struct CommandLine {
+    bool help = false;
+    bool version = false;
+    std::optional<std::string> settingsPath;                // --settings
+    std::vector<std::pair<std::string, std::string>> sets;  // --set FIELD=VALUE, in order
+    OutputEncoding encoding = OutputEncoding::Utf8;         // --encoding
+    ColorMode color = ColorMode::Auto;                      // --color
+    // Further outputs of a run (a saved report, a compare document) get their
+    // fields here, a row in the option table, and their step in RunCompare.
+    std::string oldPath;
+    std::string newPath;
+};
+
+// Fills line from argv; false with a one-line message in error on bad usage.
+// With --help or --version the operands are not required.
+bool ParseCommandLine(int argc, const char* const* argv, CommandLine& line, std::string& error);
+
+[[nodiscard]] std::string UsageText();
+[[nodiscard]] std::string VersionText();
+
+}  // namespace pelmoraw::cli

@@ -1,0 +1,88 @@
+#include "cli/compare_command.h"
+
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+#include "cli/listing_output.h"
+#include "cli/terminal_progress.h"
+#include "engine/document.h"
+#include "platform/codepage932.h"
+#include "platform/file_system.h"
+#include "settings/settings_reader.h"
+
+namespace pelmoraw::cli {
+
+namespace {
+
+constexpr int kSame = 0;
+constexpr int kDiffer = 1;
+constexpr int kTrouble = 2;
+
+int Fail(const std::string& message) {
+    std::fprintf(stderr, "pelmoraw-cli: %s\n", message.c_str());
+    return kTrouble;
+}
+
+// Differences are the changed, added and deleted rows of the pairs' blocks,
+// and every pair whose summary result is not "unchanged": a missing file
+// shows no difference row, yet the two sides are not the same.
+bool HasDifferences(const CPelmorawDoc& doc) {
+    const ResultListing& listing = doc.Listing;
+    const int64_t end = std::min<int64_t>(listing.SummaryStartRow, listing.RowCount());
+    for (int64_t i = 0; i < end; ++i)
+        if (IsDifference(listing.Kind(i))) return true;
+    for (const SummaryEntry& e : doc.SummaryRows)
+        if (e.From == SummaryEntry::Origin::Pair && !e.Unchanged) return true;
+    return false;
+}
+
+}  // namespace
+
+int RunCompare(const CommandLine& line) {
+    SettingsReader settings;
+    if (line.settingsPath) {
+        settings.m_strTemplate = platform::FromNativePath(*line.settingsPath);
+        errno = 0;
+        // Only the default file may be missing; a file the user named must be there.
+        if (!settings.IsReadable())
+            return Fail("cannot read settings file " + *line.settingsPath + ": " +
+                        (errno ? std::strerror(errno) : "read error"));
+    }
+
+    TerminalProgress progress(isatty(STDERR_FILENO) == 1);
+    CPelmorawDoc doc(&settings);
+    doc.SetProgress(&progress);
+    doc.OnNewDocument();
+    for (const auto& [field, value] : line.sets)
+        if (!SetOptionFromText(doc.Options, field, cp932::FromUtf8(value)))
+            return Fail("unknown field '" + field + "'");
+    doc.Options.OldPath = platform::FromNativePath(line.oldPath);
+    doc.Options.NewPath = platform::FromNativePath(line.newPath);
+    doc.StartCompare();
+
+    // Only an old folder against a new path that is no folder compares nothing.
+    if (doc.Listing.RowCount() == 0)
+        return Fail("nothing compared: " + line.oldPath + " is a folder but " + line.newPath +
+                    " is not");
+
+    ListingStyle style;
+    style.utf8 = line.encoding == OutputEncoding::Utf8;
+    style.color = line.color == ColorMode::Always ||
+                  (line.color == ColorMode::Auto && isatty(STDOUT_FILENO) == 1);
+    style.splitColumn = doc.Options.SplitColumn();
+    style.upper = doc.Options.Upper != 0;
+    style.agreeChars = ToInt(doc.Options.SameLineComp);
+    if (!WriteListing(stdout, doc.Listing, style))
+        return Fail(std::string("cannot write the listing: ") + std::strerror(errno));
+
+    // Further outputs of the finished run (saved report, compare document) go here.
+
+    // A file that could not be read to its end makes the result unreliable.
+    if (progress.ReadErrors() > 0) return kTrouble;
+    return HasDifferences(doc) ? kDiffer : kSame;
+}
+
+}  // namespace pelmoraw::cli

@@ -1,0 +1,37 @@
+// Progress of a command-line run: one self-overwriting status line on stderr
+// when stderr is a terminal, and a line for every read error always.
+#pragma once
+
+#include <chrono>
+#include <string>
+
+#include "engine/progress.h"
+
+namespace pelmoraw::cli {
+
+class TerminalProgress final : public CompareProgress {
+  public:
+    // showStatus: draw the status line (stderr is a terminal).
+    explicit TerminalProgress(bool showStatus) : showStatus_(showStatus) {}
+
+    void Close() override;
+    void SetMessage(const std::string& text) override;
+    void SetPercent(const std::string& text) override;
+    [[nodiscard]] bool IsAborted() const override { return false; }
+    void ReportReadError(const std::string& cp932Path, int errorNumber) override;
+
+    [[nodiscard]] int ReadErrors() const { return readErrors_; }
+
+  private:
+    void Draw(bool force);
+    void Erase();
+
+    bool showStatus_;
+    bool lineShown_ = false;
+    std::string message_;  // code page 932
+    std::string percent_;
+    std::chrono::steady_clock::time_point lastDraw_{};
+    int readErrors_ = 0;
+};
+
+}  // namespace pelmoraw::cli

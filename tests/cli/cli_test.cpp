@@ -1,0 +1,228 @@
+// Runs the built pelmoraw-cli on small fixtures and checks what it writes and
+// how it exits.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "platform/codepage932.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const std::string kData = PELMORAW_TEST_DATA "/cli/";
+const std::string kOld = kData + "old.txt";
+const std::string kNew = kData + "new.txt";
+
+struct Result {
+    int exit = -1;
+    std::string out;
+    std::string err;
+};
+
+std::string Quote(const std::string& s) {
+    std::string q = "'";
+    for (char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return q + "'";
+}
+
+std::string Slurp(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+class CliTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        dir_ = fs::temp_directory_path() /
+               ("pelmoraw-cli-test-" + std::to_string(::getpid()) + "-" +
+                ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::create_directories(dir_);
+    }
+    void TearDown() override { fs::remove_all(dir_); }
+
+    // Runs the program with stdout and stderr to files (never a terminal).
+    Result Run(const std::vector<std::string>& args, const std::string& stdoutPath = "") {
+        std::string cmd = Quote(PELMORAW_BIN_DIR "/pelmoraw-cli");
+        for (const auto& a : args) cmd += " " + Quote(a);
+        const fs::path out = dir_ / "stdout", err = dir_ / "stderr";
+        cmd += " >" + Quote(stdoutPath.empty() ? out.string() : stdoutPath) + " 2>" +
+               Quote(err.string()) + " </dev/null";
+        int status = std::system(cmd.c_str());
+        Result r;
+        r.exit = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        r.out = stdoutPath.empty() ? Slurp(out) : "";
+        r.err = Slurp(err);
+        // A sanitizer build reports through stderr with an exit status that may look expected.
+        EXPECT_EQ(r.err.find("Sanitizer"), std::string::npos) << r.err;
+        EXPECT_EQ(r.err.find("runtime error"), std::string::npos) << r.err;
+        return r;
+    }
+    std::string Path(const std::string& name) const { return (dir_ / name).string(); }
+
+    fs::path dir_;
+};
+
+// Rows of the output, each with its marker.
+std::vector<std::string> Lines(const std::string& out) {
+    std::vector<std::string> lines;
+    std::istringstream in(out);
+    for (std::string l; std::getline(in, l);) lines.push_back(l);
+    return lines;
+}
+
+struct ExitCase {
+    const char* name;
+    std::vector<std::string> args;
+    int exit;
+    const char* inStdout;  // UTF-8; "" for no check
+    const char* inStderr;
+};
+
+TEST_F(CliTest, ExitStatusAndMessages) {
+    const std::string missing = Path("missing.txt");
+    const std::string folder = dir_.string();
+    const ExitCase cases[] = {
+        {"same files", {kOld, kOld}, 0, "変更無", ""},
+        {"different files", {kOld, kNew}, 1, "変更有", ""},
+        {"new file missing", {kOld, missing}, 1, "新ファイルなし", ""},
+        {"both files missing", {missing, missing}, 1, "新旧ファイルなし", ""},
+        {"no count rows still differ", {"--set", "CountStep=0", kOld, kNew}, 1, "", ""},
+        {"all same replaced",
+         {"--settings", kData + "same-all-skip.ini", kOld, kOld},
+         0,
+         "_全て同じです。\n",
+         ""},
+        {"settings=FILE form",
+         {"--settings=" + kData + "same-all-skip.ini", kOld, kOld},
+         0,
+         "_全て同じです。\n",
+         ""},
+        {"set overrides settings",
+         {"--settings", kData + "same-all-skip.ini", "--set", "SameAllSkip=0", kOld, kOld},
+         0,
+         "変更無",
+         ""},
+        {"help", {"--help"}, 0, "Usage: pelmoraw-cli", ""},
+        {"version", {"--version"}, 0, "pelmoraw-cli ", ""},
+        {"unknown option", {"--frobnicate", kOld, kNew}, 2, "", "unknown option '--frobnicate'"},
+        {"unknown field", {"--set", "Nope=1", kOld, kNew}, 2, "", "unknown field 'Nope'"},
+        {"set without value", {"--set", "Upper", kOld, kNew}, 2, "", "FIELD=VALUE"},
+        {"missing operand", {kOld}, 2, "", "missing operand NEW"},
+        {"extra operand", {kOld, kNew, kNew}, 2, "", "extra operand"},
+        {"option without its value", {kOld, kNew, "--settings"}, 2, "", "needs FILE"},
+        {"bad colour", {"--color=pink", kOld, kNew}, 2, "", "--color"},
+        {"bad encoding", {"--encoding", "latin1", kOld, kNew}, 2, "", "--encoding"},
+        {"unreadable settings",
+         {"--settings", missing, kOld, kNew},
+         2,
+         "",
+         "cannot read settings file"},
+        {"folder against file", {folder, kNew}, 2, "", "nothing compared"},
+        {"operands after --", {"--", kOld, kOld}, 0, "", ""},
+    };
+    for (const ExitCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        Result r = Run(c.args);
+        EXPECT_EQ(r.exit, c.exit) << r.err;
+        EXPECT_NE(r.out.find(c.inStdout), std::string::npos) << r.out;
+        EXPECT_NE(r.err.find(c.inStderr), std::string::npos) << r.err;
+        if (c.exit == 2) {
+            EXPECT_EQ(r.out, "");
+            EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+        }
+    }
+}
+
+TEST_F(CliTest, ListingHasOneMarkedLinePerRow) {
+    Result r = Run({"--set", "DispColumn=40", kOld, kNew});
+    ASSERT_EQ(r.exit, 1) << r.err;
+    std::string kinds;
+    for (const std::string& line : Lines(r.out)) kinds += line.empty() ? '?' : line[0];
+    // Rule, names, rule; the pair's rows; rule and count rows; summary block.
+    EXPECT_EQ(kinds, "_F_  CA  _____=_C_");
+    EXPECT_NE(r.out.find("C    x = 1;   // あいう"), std::string::npos);
+}
+
+TEST_F(CliTest, EncodingChoosesTheOutputBytes) {
+    const std::string cp932Text = cp932::FromUtf8("あかう");
+    Result utf8 = Run({kOld, kNew});
+    Result raw = Run({"--encoding", "cp932", kOld, kNew});
+    ASSERT_EQ(utf8.exit, 1);
+    ASSERT_EQ(raw.exit, 1);
+    EXPECT_NE(utf8.out.find("あかう"), std::string::npos);
+    EXPECT_EQ(utf8.out.find(cp932Text), std::string::npos);
+    EXPECT_NE(raw.out.find(cp932Text), std::string::npos);
+    EXPECT_EQ(cp932::ToUtf8(raw.out), utf8.out);
+}
+
+// The coloured stretches of a line: text between a colour escape and the reset.
+std::vector<std::string> ColouredParts(const std::string& line) {
+    std::vector<std::string> parts;
+    for (size_t p = line.find("\x1b[30;4"); p != std::string::npos; p = line.find("\x1b[30;4", p)) {
+        size_t start = line.find('m', p) + 1;
+        size_t end = line.find("\x1b[0m", start);
+        parts.push_back(line.substr(start, end - start));
+        p = end;
+    }
+    return parts;
+}
+
+std::string StripEscapes(std::string s) {
+    for (size_t p; (p = s.find('\x1b')) != std::string::npos;) s.erase(p, s.find('m', p) - p + 1);
+    return s;
+}
+
+TEST_F(CliTest, ColourMarksOnlyTheChangedCharacters) {
+    Result plain = Run({"--color=never", kOld, kNew});
+    Result autoPipe = Run({kOld, kNew});
+    Result color = Run({"--color=always", kOld, kNew});
+    Result raw = Run({"--color", "--encoding=cp932", kOld, kNew});
+    EXPECT_EQ(autoPipe.out, plain.out);  // stdout is no terminal here
+    EXPECT_EQ(plain.out.find('\x1b'), std::string::npos);
+    EXPECT_EQ(StripEscapes(color.out), plain.out);
+
+    int changedRows = 0;
+    for (const std::string& line : Lines(color.out)) {
+        switch (line[0]) {
+            case 'C':
+                if (line.find('|') != std::string::npos) {
+                    ++changedRows;
+                    // The digit and the one kanji on each side, each whole.
+                    EXPECT_EQ(ColouredParts(line),
+                              (std::vector<std::string>{"1", "い", "2", "か"}));
+                    EXPECT_NE(line.find("\x1b[30;43m1\x1b[0m"), std::string::npos);
+                } else {  // the summary row: no halves to compare, coloured whole
+                    EXPECT_EQ(line.substr(0, 9), "C\x1b[30;43m") << line;
+                }
+                break;
+            case 'A':
+                EXPECT_EQ(line.substr(0, 9), "A\x1b[30;42m");
+                EXPECT_EQ(line.substr(line.size() - 4), "\x1b[0m");
+                break;
+            default:
+                EXPECT_EQ(line.find('\x1b'), std::string::npos) << line;
+        }
+    }
+    EXPECT_EQ(changedRows, 1);
+    // In cp932 the marked kanji are still whole two-byte characters.
+    EXPECT_NE(raw.out.find("\x1b[30;43m" + cp932::FromUtf8("い") + "\x1b[0m"), std::string::npos);
+}
+
+TEST_F(CliTest, FailedOutputIsTrouble) {
+    if (!fs::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
+    Result r = Run({kOld, kNew}, "/dev/full");
+    EXPECT_EQ(r.exit, 2);
+    EXPECT_NE(r.err.find("cannot write the listing"), std::string::npos) << r.err;
+}
+
+}  // namespace
