@@ -1,0 +1,207 @@
+#include <QAction>
+#include <QCoreApplication>
+#include <QFile>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QSet>
+#include <QStatusTipEvent>
+#include <QToolBar>
+
+#include "app/command_table.h"
+#include "app/main_frame.h"
+#include "app/pelmoraw_app.h"
+#include "app/ui_text.h"
+#include "view/qt/pelmoraw_view.h"
+#include "app_fixture.h"
+
+namespace pelmoraw {
+namespace {
+
+TEST(CommandTableTest, EveryReferenceNamesACommandOfTheTable) {
+    QSet<int> ids;
+    for (const CommandInfo& c : Commands()) {
+        EXPECT_FALSE(ids.contains(c.Id)) << c.Id;
+        ids.insert(c.Id);
+    }
+    for (const MenuInfo& m : MainMenu())
+        for (int id : m.Items) EXPECT_TRUE(id == 0 || ids.contains(id)) << id;
+    for (int id : ToolbarItems()) EXPECT_TRUE(id == 0 || ids.contains(id)) << id;
+    for (const Accelerator& a : Accelerators()) EXPECT_TRUE(ids.contains(a.Command)) << a.Key;
+    // The program's own numbers stay in their range.
+    for (int id : ids) EXPECT_TRUE((id >= 32771 && id <= 32806) || id >= 57600) << id;
+}
+
+class FrameTest : public testing::ShellTest {
+protected:
+    void SetUp() override {
+        ShellTest::SetUp();
+        app_ = std::make_unique<CPelmorawApp>();
+        app_->ShowMessage = [](const QString&) {};
+        app_->AskSaveChanges = [](const QString&) { return int(QMessageBox::No); };
+        ASSERT_TRUE(app_->InitInstance({}));
+        frame_ = app_->MainFrame();
+    }
+    void TearDown() override {
+        app_->ExitInstance(0);
+        ShellTest::TearDown();
+    }
+    // Texts of a menu's visible items; separators as "-".
+    static QStringList Texts(const QMenu* menu) {
+        QStringList out;
+        for (const QAction* a : menu->actions())
+            if (a->isVisible()) out << (a->isSeparator() ? QStringLiteral("-") : a->text());
+        return out;
+    }
+    QMenu* Menu(int index) const { return frame_->menuBar()->actions().at(index)->menu(); }
+
+    std::unique_ptr<CPelmorawApp> app_;
+    CMainFrame* frame_ = nullptr;
+};
+
+TEST_F(FrameTest, MenusCarryTheTextsOfTheTable) {
+    QStringList titles;
+    for (const QAction* a : frame_->menuBar()->actions()) titles << a->text();
+    EXPECT_EQ(titles, QStringList({Utf8("ﾌｧｲﾙ(&F)"), Utf8("編集(&E)"), Utf8("表示(&V)"),
+                                   Utf8("ﾂｰﾙ(&T)"), Utf8("ﾍﾙﾌﾟ(&H)")}));
+    EXPECT_EQ(Texts(Menu(0)),
+              QStringList({Utf8("新規作成(&N)\tCtrl+N"), Utf8("開く(&O)...\tCtrl+O"),
+                           Utf8("上書き保存(&S)\tCtrl+S"), Utf8("名前を付けて保存(&A)..."), "-",
+                           Utf8("比較結果の保存(&M)..."), "-", Utf8("最新のﾌｧｲﾙ"), "-",
+                           Utf8("ｱﾌﾟﾘｹｰｼｮﾝの終了(&X)")}));
+    EXPECT_EQ(Texts(Menu(1)),
+              QStringList({Utf8("ｺﾋﾟｰ(&C)\tCtrl+C"), "-", Utf8("比較ﾌｧｲﾙ(&C)..."),
+                           Utf8("比較方法(&C)..."), Utf8("比較開始(&x)\tF5"), "-",
+                           Utf8("次の相違点へ(&J)\tF8/F7"), Utf8("前の相違点へ(&P)\tShift+F7")}));
+    EXPECT_EQ(Texts(Menu(2)).size(), 13);
+    EXPECT_EQ(Texts(Menu(3)),
+              QStringList({Utf8("環境設定(&O)..."), Utf8("ﾏｳｽﾎｲｰﾙで相違点へｼﾞｬﾝﾌﾟ(&H)")}));
+    EXPECT_EQ(Texts(Menu(4)), QStringList({Utf8("使用方法(&M)"), Utf8("変更歴(&H)"),
+                                           Utf8("定義内容(&S)"), "-",
+                                           Utf8("ﾊﾞｰｼﾞｮﾝ情報 (&A)...")}));
+    // The recent-file placeholder is greyed while the list is empty.
+    EXPECT_FALSE(frame_->Action(cmd::kRecentFile1)->isEnabled());
+    EXPECT_TRUE(frame_->Action(cmd::kViewToolBar)->isChecked());
+    EXPECT_TRUE(frame_->Action(cmd::kViewStatusBar)->isChecked());
+}
+
+TEST_F(FrameTest, AcceleratorsBecomeUnambiguousShortcuts) {
+    EXPECT_EQ(frame_->Action(cmd::kNextDifference)->shortcuts(),
+              QList<QKeySequence>({QKeySequence(Qt::Key_F7), QKeySequence(Qt::Key_F8)}));
+    EXPECT_EQ(frame_->Action(cmd::kPrint)->shortcuts(),
+              QList<QKeySequence>({QKeySequence(Qt::CTRL | Qt::Key_P)}));
+    EXPECT_EQ(frame_->Action(cmd::kPageDown)->shortcuts(),
+              QList<QKeySequence>({QKeySequence(Qt::Key_PageDown)}));
+    EXPECT_EQ(frame_->Action(cmd::kExtendBottom)->shortcuts(),
+              QList<QKeySequence>({QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_End)}));
+    // Two actions with one key would make Qt run neither.
+    QMap<QString, int> owner;
+    int keys = 0;
+    for (const CommandInfo& c : Commands()) {
+        for (const QKeySequence& k : frame_->Action(c.Id)->shortcuts()) {
+            ++keys;
+            EXPECT_FALSE(owner.contains(k.toString())) << k.toString().toStdString();
+            owner.insert(k.toString(), c.Id);
+        }
+    }
+    EXPECT_EQ(keys, static_cast<int>(Accelerators().size()));
+}
+
+TEST_F(FrameTest, PromptsAndTooltipsAreTheSystemTexts) {
+    struct Case {
+        int id;
+        const char* prompt;
+        const char* tooltip;
+    } cases[] = {
+        {cmd::kStartCompare, "ﾃｷｽﾄﾌｧｲﾙの比較をします。", "比較開始"},
+        {cmd::kSaveResult, "比較結果をファイルに保存します。", "比較結果の保存"},
+        {cmd::kCopy, "選択範囲をｺﾋﾟｰしてｸﾘｯﾌﾟﾎﾞｰﾄﾞに保存", "ｺﾋﾟ-"},
+        {cmd::kFileSaveAs, "作業中のﾌｧｲﾙに名前を付けて保存", "名前をつけて保存"},
+        {cmd::kViewToolBar, "ﾂｰﾙ ﾊﾞｰの表示/非表示", "ﾂｰﾙ ﾊﾞｰの表示/非表示"},
+        {cmd::kWheelScroll, "ﾏｳｽﾎｲｰﾙで相違点へｼﾞｬﾝﾌﾟする。", "ﾏｳｽﾎｲｰﾙで相違点へｼﾞｬﾝﾌﾟ"},
+        {cmd::kRecentFile1 + 2, "指定のﾌｧｲﾙを開く", nullptr},
+    };
+    for (const Case& c : cases) {
+        const QAction* a = frame_->Action(c.id);
+        ASSERT_NE(a, nullptr) << c.id;
+        EXPECT_EQ(a->statusTip(), Utf8(c.prompt)) << c.id;
+        if (c.tooltip) {
+            EXPECT_EQ(a->toolTip(), Utf8(c.tooltip)) << c.id;
+        }
+    }
+    EXPECT_TRUE(frame_->Action(cmd::kEnvironment)->statusTip().isEmpty());
+
+    QLabel* pane = frame_->MessagePane();
+    EXPECT_EQ(pane->text(), Utf8("ﾍﾙﾌﾟを表示するには [F1] を押してください。"));
+    QStatusTipEvent tip(frame_->Action(cmd::kStartCompare)->statusTip());
+    QCoreApplication::sendEvent(frame_, &tip);
+    EXPECT_EQ(pane->text(), Utf8("ﾃｷｽﾄﾌｧｲﾙの比較をします。"));
+    QStatusTipEvent leave{QString()};
+    QCoreApplication::sendEvent(frame_, &leave);
+    EXPECT_EQ(pane->text(), Utf8("ﾍﾙﾌﾟを表示するには [F1] を押してください。"));
+}
+
+TEST_F(FrameTest, ToolbarHasTheThirteenItemsWithPictures) {
+    const QList<QAction*> items = frame_->ToolBar()->actions();
+    ASSERT_EQ(items.size(), 13);
+    const int expected[] = {cmd::kFileNew,       cmd::kFileOpen,      cmd::kFileSave,
+                            0,                   cmd::kExit,          0,
+                            cmd::kCompareFiles,  cmd::kCompareMethod, cmd::kStartCompare,
+                            0,                   cmd::kPreviousDifference,
+                            cmd::kNextDifference, cmd::kFileList};
+    for (int i = 0; i < 13; ++i) {
+        if (expected[i] == 0) {
+            EXPECT_TRUE(items[i]->isSeparator()) << i;
+        } else {
+            EXPECT_EQ(items[i], frame_->Action(expected[i])) << i;
+            EXPECT_FALSE(items[i]->icon().isNull()) << i;
+        }
+    }
+}
+
+TEST_F(FrameTest, CommandsFollowTheDocumentAndLaterFeaturesStayDisabled) {
+    for (int id : {cmd::kCompareFiles, cmd::kCompareMethod, cmd::kEnvironment, cmd::kFont,
+                   cmd::kTextColor, cmd::kCopy, cmd::kFileList, cmd::kAbout, cmd::kSelectUp,
+                   cmd::kExtendDown}) {
+        EXPECT_FALSE(frame_->Action(id)->isEnabled()) << id;
+        EXPECT_FALSE(app_->OnCommand(id)) << id;
+    }
+    for (int id : {cmd::kStartCompare, cmd::kSaveResult, cmd::kNextDifference})
+        EXPECT_FALSE(frame_->Action(id)->isEnabled()) << id;
+    app_->Document().Options.OldPath = PathToCp932(ExampleOld());
+    app_->Document().Options.NewPath = PathToCp932(ExampleNew());
+    frame_->UpdateCommandUI();
+    for (int id : {cmd::kStartCompare, cmd::kSaveResult, cmd::kNextDifference})
+        EXPECT_TRUE(frame_->Action(id)->isEnabled()) << id;
+    // F5 from the action runs the comparison.
+    frame_->Action(cmd::kStartCompare)->trigger();
+    EXPECT_GT(app_->Document().Listing.RowCount(), 10);
+    // The wheel option is a ticked item that follows the view.
+    const bool before = app_->View()->WheelScroll();
+    frame_->Action(cmd::kWheelScroll)->trigger();
+    EXPECT_NE(app_->View()->WheelScroll(), before);
+    EXPECT_EQ(frame_->Action(cmd::kWheelScroll)->isChecked(), !before);
+    frame_->Action(cmd::kWheelScroll)->trigger();
+    EXPECT_EQ(frame_->Action(cmd::kWheelScroll)->isChecked(), before);
+}
+
+TEST_F(FrameTest, OpenedDocumentsJoinTheRecentList) {
+    const QString a = WriteCompareDocument("a.cmp", ExampleOld(), ExampleNew());
+    QString b = WriteCompareDocument("b&c.cmp", ExampleOld(), ExampleNew());
+    ASSERT_TRUE(app_->OpenDocumentFile(a));
+    ASSERT_TRUE(app_->OpenDocumentFile(b));
+    const QStringList texts = Texts(Menu(0));
+    const int at = static_cast<int>(texts.indexOf("&1 " + QString(b).replace("&", "&&")));
+    ASSERT_GE(at, 0) << texts.join('|').toStdString();
+    EXPECT_EQ(texts[at + 1], "&2 " + a);
+    EXPECT_EQ(texts[at + 2], "-");
+    EXPECT_TRUE(frame_->Action(cmd::kRecentFile1 + 1)->isEnabled());
+    // Choosing an entry whose file is gone drops it from the list.
+    QFile::remove(a);
+    EXPECT_TRUE(app_->OnCommand(cmd::kRecentFile1 + 1));
+    EXPECT_EQ(app_->RecentFiles().Paths().size(), 1);
+}
+
+}  // namespace
+}  // namespace pelmoraw
