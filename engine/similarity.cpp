@@ -26,12 +26,6 @@ std::string_view Trim(std::string_view s) {
     return s.substr(b, e - b);
 }
 
-bool HasUpperLetter(std::string_view s) {
-    for (char c : s)
-        if (c >= 'A' && c <= 'Z') return true;
-    return false;
-}
-
 // Every run of spaces becomes one space (only 0x20; tabs stay).
 void AppendCollapsed(std::string_view s, std::string& out) {
     for (size_t i = 0; i < s.size(); ++i) {
@@ -228,69 +222,80 @@ LineComparer::LineComparer(const std::vector<std::string>& oldLines,
 LineComparer::LineComparer(const std::vector<std::string>& oldLines,
                            const std::vector<std::string>& newLines, SimilarityRules rules)
     : rules_(std::move(rules)), lines_{&oldLines, &newLines} {
-    Prepare(Old);
-    Prepare(New);
+    for (Side side : {Old, New}) {
+        const std::vector<std::string>& lines = *lines_[side];
+        size_t total = kExhausted.size();
+        for (const std::string& l : lines) total += l.size();
+        // Folded and compact forms are each at most as long as their line;
+        // reserved once so the pointers kept in the entries never move.
+        arena_[side].reserve(2 * total);
+        // Default-initialised: no page is touched before its line is prepared.
+        prepared_[side].reset(new Prepared[lines.size() + 1]);
+        ready_[side].assign(lines.size() + 1, 0);
+    }
 }
 
-void LineComparer::Prepare(Side side) {
-    const std::vector<std::string>& lines = *lines_[side];
-    size_t total = kExhausted.size();
-    for (const std::string& l : lines) total += l.size();
+void LineComparer::Prepare(Side side, size_t index) {
+    const std::string_view raw = Text(side, index);
     std::string& arena = arena_[side];
-    // Folded and compact forms are each at most as long as their line.
-    // Reserved once so the pointers kept below never move.
-    arena.reserve(2 * total);
+    Prepared& p = prepared_[side][index];
+    p.flags = 0;
 
-    std::vector<Prepared>& out = prepared_[side];
-    out.resize(lines.size() + 1);
-    std::string fold;
-    for (size_t i = 0; i <= lines.size(); ++i) {
-        const std::string_view raw = Text(side, i);
-        Prepared& p = out[i];
-        p.size = raw.size();
-        p.flags = 0;
-        if (rules_.StartsWithMarker(raw)) p.flags |= kRawMarker;
-
-        std::string_view folded = raw;
-        if (!rules_.upper && HasUpperLetter(raw)) {
-            fold.assign(raw);
-            cp932::ToLowerInPlace(fold);
-            const size_t at = arena.size();
-            arena.append(fold);
-            folded = std::string_view(arena.data() + at, fold.size());
-        }
-        p.folded = folded.data();
-        // The folded form is the lower-cased copy that the closing test reads.
-        if (rules_.upper ? IsClosingLine(raw, rules_)
-                         : (rules_.StartsWithMarker(folded) || folded.starts_with("</div>") ||
-                            folded.starts_with("</table>")))
-            p.flags |= kClosing;
-
-        std::string_view compact = folded;
-        if (rules_.skipSpace) {
-            const std::string_view trimmed = Trim(folded);
-            if (rules_.StartsWithMarker(trimmed)) p.flags |= kTrimmedMarker;
-            compact = trimmed;
-            if (trimmed.find("  ") != std::string_view::npos) {
-                const size_t at = arena.size();
-                AppendCollapsed(trimmed, arena);
-                compact = std::string_view(arena.data() + at, arena.size() - at);
-            }
-        }
-        p.compact = compact.data();
-        p.compactSize = compact.size();
+    bool hasUpper = false, hasHigh = false;
+    for (char c : raw) {
+        hasUpper |= c >= 'A' && c <= 'Z';
+        hasHigh |= (static_cast<unsigned char>(c) & 0x80) != 0;
     }
+    std::string_view folded = raw;
+    if (!rules_.upper && hasUpper) {
+        const size_t at = arena.size();
+        arena.append(raw);
+        char* f = arena.data() + at;
+        if (!hasHigh) {
+            // No byte of 0x80 or above, so no double-byte character: folding
+            // is byte by byte.
+            for (size_t i = 0; i < raw.size(); ++i) f[i] = cp932::ToLowerByte(f[i]);
+        } else {
+            std::string copy(raw);
+            cp932::ToLowerInPlace(copy);
+            std::memcpy(f, copy.data(), copy.size());
+        }
+        folded = std::string_view(f, raw.size());
+    }
+    p.folded = folded.data();
+    // Without case significance the folded form is the lower-cased copy the
+    // closing test reads.
+    if (rules_.upper ? IsClosingLine(raw, rules_)
+                     : (rules_.StartsWithMarker(folded) || folded.starts_with("</div>") ||
+                        folded.starts_with("</table>")))
+        p.flags |= kClosing;
+
+    std::string_view compact = folded;
+    if (rules_.skipSpace) {
+        const std::string_view trimmed = Trim(folded);
+        if (rules_.StartsWithMarker(trimmed)) p.flags |= kTrimmedMarker;
+        compact = trimmed;
+        if (trimmed.find("  ") != std::string_view::npos) {
+            const size_t at = arena.size();
+            AppendCollapsed(trimmed, arena);
+            compact = std::string_view(arena.data() + at, arena.size() - at);
+        }
+    }
+    p.compact = compact.data();
+    p.compactSize = compact.size();
+    ready_[side][index] = 1;
 }
 
 SimilarityResult LineComparer::Compare(size_t oldIndex, size_t newIndex, int window, bool strict,
                                        SimilarityValue value) {
-    const Prepared& po = prepared_[Old][oldIndex];
-    const Prepared& pn = prepared_[New][newIndex];
-    // Closing-marker rule: neither the window nor the strict rules apply.
-    if (po.flags & pn.flags & kRawMarker) return {true, kClosingPairSimilarity};
-
     const std::string_view ot = Text(Old, oldIndex), nt = Text(New, newIndex);
-    const bool rejects = strict && StrictRejects(ot, nt, pn.flags & kClosing);
+    // Closing-marker rule: neither the window nor the strict rules apply.
+    if (rules_.StartsWithMarker(ot) && rules_.StartsWithMarker(nt))
+        return {true, kClosingPairSimilarity};
+
+    const bool rejects =
+        strict && ot != nt &&
+        (nt.size() < kStrictMinBytes || ot.size() < kStrictMinBytes || IsClosing(New, newIndex));
     // The strict rule depends on the single lines only: when it rejects, the
     // match is false whatever the similarity, so it is computed only for a
     // caller that reads it.
@@ -302,22 +307,25 @@ SimilarityResult LineComparer::Compare(size_t oldIndex, size_t newIndex, int win
     } else if (ot == nt) {
         // Byte-equal lines fold equal: "equal, stop" of the measure.
         r = {true, 1.0};
-    } else if (po.size == pn.size && std::memcmp(po.folded, pn.folded, po.size) == 0) {
-        r = {true, 1.0};
-    } else if (rules_.skipSpace && !((po.flags | pn.flags) & kTrimmedMarker)) {
-        const std::string_view cn(pn.compact, pn.compactSize), co(po.compact, po.compactSize);
-        if (cn == co && !(1.0 > rules_.threshold)) {
-            // Only a threshold of 1 or more tells "equal once trimmed" (a match
-            // outright) from "equal once collapsed" (scored like any pair).
-            const bool trimmedEqual = Trim(std::string_view(pn.folded, pn.size)) ==
-                                      Trim(std::string_view(po.folded, po.size));
-            r = {trimmedEqual, 1.0};
-        } else {
-            r = Score(cn, co, rules_.threshold, value);
-        }
     } else {
-        r = Score(std::string_view(pn.folded, pn.size), std::string_view(po.folded, po.size),
-                  rules_.threshold, value);
+        const Prepared& po = Get(Old, oldIndex);
+        const Prepared& pn = Get(New, newIndex);
+        const std::string_view fo(po.folded, ot.size()), fn(pn.folded, nt.size());
+        if (fo == fn) {
+            r = {true, 1.0};
+        } else if (rules_.skipSpace && !((po.flags | pn.flags) & kTrimmedMarker)) {
+            const std::string_view cn(pn.compact, pn.compactSize), co(po.compact, po.compactSize);
+            if (cn == co && !(1.0 > rules_.threshold)) {
+                // Only a threshold of 1 or more tells "equal once trimmed" (a
+                // match outright) from "equal once collapsed" (scored like any
+                // pair).
+                r = {Trim(fn) == Trim(fo), 1.0};
+            } else {
+                r = Score(cn, co, rules_.threshold, value);
+            }
+        } else {
+            r = Score(fn, fo, rules_.threshold, value);
+        }
     }
     if (rejects) r.match = false;
     return r;

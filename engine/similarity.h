@@ -9,6 +9,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <span>
 #include <string>
 #include <string_view>
@@ -95,33 +96,41 @@ class LineComparer {
         return index < lines_[side]->size() ? std::string_view((*lines_[side])[index])
                                             : std::string_view(kExhausted);
     }
-    [[nodiscard]] bool IsClosing(Side side, size_t index) const {
-        return prepared_[side][index].flags & kClosing;
+    [[nodiscard]] bool IsClosing(Side side, size_t index) {
+        return Get(side, index).flags & kClosing;
     }
     [[nodiscard]] bool StartsWithMarker(Side side, size_t index) const {
-        return prepared_[side][index].flags & kRawMarker;
+        return rules_.StartsWithMarker(Text(side, index));
     }
     [[nodiscard]] const SimilarityRules& Rules() const { return rules_; }
 
     static constexpr std::string_view kExhausted = "[EOF]";
 
   private:
-    enum : uint8_t { kRawMarker = 1, kTrimmedMarker = 2, kClosing = 4 };
+    enum : uint8_t { kTrimmedMarker = 1, kClosing = 2 };
+    // No member initialisers: entries stay untouched (and cost no memory
+    // pages) until a comparison first needs them.
     struct Prepared {
         const char* folded;   // case-folded line (the line itself when nothing folds)
         const char* compact;  // folded, trimmed and space-collapsed
-        size_t size;          // of the line and of its folded form
         size_t compactSize;
         uint8_t flags;
     };
 
-    void Prepare(Side side);
+    // Most lines are only ever compared with a byte-equal partner, which
+    // needs no prepared form, so each line is prepared when first asked for.
+    const Prepared& Get(Side side, size_t index) {
+        if (!ready_[side][index]) Prepare(side, index);
+        return prepared_[side][index];
+    }
+    void Prepare(Side side, size_t index);
     [[nodiscard]] SimilarityResult CompareWindows(size_t oldIndex, size_t newIndex, int window,
                                                   SimilarityValue value);
 
     SimilarityRules rules_;
     const std::vector<std::string>* lines_[2];
-    std::vector<Prepared> prepared_[2];
+    std::unique_ptr<Prepared[]> prepared_[2];
+    std::vector<uint8_t> ready_[2];
     // Folded and compact forms that differ from their line. Reserved to the
     // largest size they can reach, so the pointers above stay valid.
     std::string arena_[2];
