@@ -33,6 +33,11 @@ TEST_F(ViewInputTest, PageRowsFollowTheWindowHeight) {
     EXPECT_EQ(view->PageRows(), view->viewport()->height() / view->RowHeight());
     view->resize(640, 200);
     EXPECT_EQ(view->PageRows(), view->viewport()->height() / view->RowHeight());
+    ViewFontSpec big = view->FontSpec();
+    big.Height = -24;
+    view->SetFontSpec(big);
+    EXPECT_GT(view->RowHeight(), 20);
+    EXPECT_EQ(view->PageRows(), view->viewport()->height() / view->RowHeight());
 }
 
 TEST_F(ViewInputTest, ScrollKeysMoveAndClamp) {

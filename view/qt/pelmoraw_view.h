@@ -51,7 +51,8 @@ class CPelmorawView : public QAbstractScrollArea {
     void HScrollTo(int64_t column);
 
     // Paints the title line and the rows on screen into area (window pixels,
-    // origin top left). Paint and print both come here.
+    // origin top left). Paint and print both come here; a print shows the
+    // rows that are visible in the window, with the window's metrics.
     void OnDraw(QPainter& painter, const QRect& area, bool printing);
 
     // Title line text at a window point (code page 932 converted to Unicode).
@@ -63,8 +64,8 @@ class CPelmorawView : public QAbstractScrollArea {
     [[nodiscard]] const ViewColors& Colors() const { return settings_.Colors; }
     void SetColors(const ViewColors& colors);  // repaints
     [[nodiscard]] const ViewFontSpec& FontSpec() const { return settings_.Font; }
-    // Takes a new font description, measures it and repaints. PageRows
-    // follows at the next resize.
+    // Takes a new font description, measures it and repaints; the lines per
+    // page follow the new line height at once.
     void SetFontSpec(const ViewFontSpec& spec);
     // The font really used for drawing (the stored face or its substitute).
     [[nodiscard]] const QFont& ListFont() const { return listFont_; }
