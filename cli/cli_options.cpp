@@ -82,18 +82,17 @@ bool ApplyEncoding(CommandLine& line, std::string_view value, std::string& error
 // The one list of options. A new option is a row here plus a field in
 // CommandLine; outputs of a finished run are then written by RunCompare.
 const OptionSpec kOptions[] = {
-    {"settings", 0, Arg::Required, "FILE",
-     "read the compare defaults from FILE instead of the pelmoraw.ini next to the program",
+    {"settings", 0, Arg::Required, "FILE", "read the compare defaults from FILE",
      [](CommandLine& l, std::string_view v, std::string&) {
          l.settingsPath = std::string(v);
          return true;
      }},
-    {"set", 0, Arg::Required, "FIELD=VALUE",
-     "set one compare option after the defaults are read (repeatable)", ApplySet},
-    {"encoding", 0, Arg::Required, "ENC",
-     "write the listing as utf-8 (default) or as the cp932 bytes unchanged", ApplyEncoding},
+    {"set", 0, Arg::Required, "FIELD=VALUE", "set a compare option after the defaults (repeatable)",
+     ApplySet},
+    {"encoding", 0, Arg::Required, "ENC", "utf-8 (default), or cp932 for the bytes unchanged",
+     ApplyEncoding},
     {"color", 0, Arg::Inline, "[=WHEN]",
-     "colour rows by kind: auto (default, only on a terminal), always, never", ApplyColor},
+     "colour rows: auto (default: on a terminal), always, never", ApplyColor},
     {"help", 'h', Arg::None, "", "show this help and exit",
      [](CommandLine& l, std::string_view, std::string&) {
          l.help = true;
@@ -192,7 +191,7 @@ bool ParseCommandLine(int argc, const char* const* argv, CommandLine& line, std:
 std::string UsageText() {
     std::string text =
         "Usage: pelmoraw-cli [OPTION]... OLD NEW\n"
-        "Compare OLD with NEW (two files or two folders) and write the side-by-side listing.\n"
+        "Compare OLD with NEW (two files or two folders); write the side-by-side listing.\n"
         "Each row starts with its kind: ' ' same, 'C' changed, 'A' added, 'D' deleted,\n"
         "'_' information, 'F' file names, '=' folder or summary separator.\n"
         "\n"
@@ -222,9 +221,10 @@ std::string UsageText() {
         column += 1 + name.size();
     }
     text +=
-        "\n\nThe compare defaults come from the settings file, section [Setting]; a missing\n"
-        "default file gives the built-in defaults.\n"
-        "\nExit status: 0 no differences, 1 differences found, 2 trouble.\n";
+        "\n\nThe compare defaults come from section [Setting] of pelmoraw.ini next to the\n"
+        "program; when that file is missing the built-in defaults apply.\n"
+        "\nExit status: 0 no differences, 1 differences found, 2 trouble (bad usage, an\n"
+        "unreadable settings file, a read error in a compared file, failed output).\n";
     return text;
 }
 
