@@ -91,8 +91,8 @@ const OptionSpec kOptions[] = {
      ApplySet},
     {"encoding", 0, Arg::Required, "ENC", "utf-8 (default), or cp932 for the bytes unchanged",
      ApplyEncoding},
-    {"color", 0, Arg::Inline, "[=WHEN]",
-     "colour rows: auto (default: on a terminal), always, never", ApplyColor},
+    {"color", 0, Arg::Inline, "[=WHEN]", "colour: auto (default: on a terminal), always, never",
+     ApplyColor},
     {"help", 'h', Arg::None, "", "show this help and exit",
      [](CommandLine& l, std::string_view, std::string&) {
          l.help = true;
