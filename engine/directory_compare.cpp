@@ -6,9 +6,9 @@
 #include <unordered_map>
 #include <vector>
 
-#include "engine/build_row.h"
 #include "engine/classify_file.h"
 #include "engine/document.h"
+#include "engine/pair_pipeline.h"
 #include "platform/codepage932.h"
 #include "platform/file_system.h"
 
@@ -135,24 +135,7 @@ void CPelmorawDoc::CompareDirectories(const std::string& oldDir, const std::stri
     CollectDirectoryPair(*this, oldDir, newDir, chain);
     if (!topLevel) return;
 
-    const RowGeometry geometry{Options.DispWidth(), Options.DispLineNo == 1};
-    size_t directoryRun = 0;  // position inside a (rule, paths, rule) triple
-    for (size_t i = 0; i < WalkKinds.size(); ++i) {
-        if (WalkKinds[i] == 'D') {
-            SummaryEntry entry;
-            entry.Text =
-                BuildRow(RowLayout::TwoTexts, WalkOldPaths[i], 0, WalkNewPaths[i], 0, geometry);
-            // Directory rows are always added as whole triples.
-            entry.From = directoryRun % 3 == 1 ? SummaryEntry::Origin::DirectoryPaths
-                                               : SummaryEntry::Origin::DirectoryRule;
-            ++directoryRun;
-            SummaryRows.push_back(std::move(entry));
-            continue;
-        }
-        directoryRun = 0;
-        ComparePair(WalkOldPaths[i], WalkNewPaths[i], WalkKinds[i] == 'B');
-        if (Progress().IsAborted()) break;
-    }
+    CompareWalkEntries(*this);
 }
 
 }  // namespace pelmoraw

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/document.h"
+#include "engine/pair_pipeline.h"
 #include "engine/texts.h"
 #include "platform/codepage932.h"
 
@@ -302,6 +303,89 @@ TEST_F(DirectoryCompareTest, UnlistableNewDirectoryClearsTheWalk) {
     EXPECT_TRUE(doc.WalkKinds.empty());
     EXPECT_TRUE(doc.SummaryRows.empty());
     EXPECT_EQ(doc.WalkDepth, 0);
+}
+
+// Records what a run shows, and aborts once the given pair has started.
+class RecordingProgress final : public CompareProgress {
+  public:
+    explicit RecordingProgress(int abortAtPair = -1) : abortAt_(abortAtPair) {}
+    void SetMessage(const std::string& t) override {
+        ++pairs_;
+        shown.push_back("M" + t);
+    }
+    void SetPercent(const std::string& t) override { shown.push_back("P" + t); }
+    bool IsAborted() const override { return abortAt_ >= 0 && pairs_ >= abortAt_; }
+    std::vector<std::string> shown;
+
+  private:
+    int abortAt_;
+    int pairs_ = 0;
+};
+
+// Everything a run leaves in the document, as one comparable text.
+std::string Snapshot(const CPelmorawDoc& d, const RecordingProgress& p) {
+    std::string s;
+    for (int64_t i = 0; i < d.Listing.RowCount(); ++i)
+        s += std::string(1, Marker(d.Listing.Kind(i))) + std::string(d.Listing.Row(i)) + "\n";
+    for (int32_t f : d.Listing.FileStartRows) s += std::to_string(f) + ",";
+    s += "|" + std::to_string(d.Listing.SummaryStartRow) + "|" +
+         std::to_string(d.Listing.DisplayWidth) + "\n";
+    for (const auto& e : d.SummaryRows)
+        s += std::to_string(static_cast<int>(e.From)) + std::to_string(e.Unchanged) +
+             std::to_string(e.PairIndex) + e.Text + "\n";
+    for (int32_t v : {d.TotalOldLines, d.TotalOldCommentLines, d.TotalNewLines,
+                      d.TotalNewCommentLines, d.TotalChanged, d.TotalAdded, d.TotalDeleted,
+                      d.PairCounts.ChangedLines, d.PairCounts.AddedLines, d.PairCounts.DeletedLines,
+                      d.PairRows, d.OldCommentLines, d.NewCommentLines})
+        s += std::to_string(v) + " ";
+    for (const auto& l : d.OldLines) s += l + "\n";
+    for (const auto& l : d.NewLines) s += l + "\n";
+    for (const auto& t : p.shown) s += t + "\n";
+    return s;
+}
+
+TEST_F(DirectoryCompareTest, WorkerThreadsGiveTheOneThreadResult) {
+    for (int i = 0; i < 40; ++i) {
+        const std::string dir = i % 3 == 0 ? "" : "d" + std::to_string(i % 4) + "/";
+        const std::string name = dir + "f" + std::to_string(i) + (i % 7 == 0 ? ".bmp" : ".txt");
+        std::string text;
+        for (int k = 0; k < 30 + i; ++k) text += "line " + std::to_string(k * i) + "\n";
+        if (i % 11 == 5) {
+            Write("new", name, text);  // only new
+        } else if (i % 13 == 6) {
+            Write("old", name, text);  // only old
+        } else {
+            Write("old", name, text);
+            Write("new", name, i % 4 == 1 ? "// head\n" + text + "tail\n" : text);
+        }
+    }
+    struct Case {
+        const char* name;
+        int countStep, includeOld, lineNo, abortAt;
+    } cases[] = {
+        {"defaults", 1, 0, 0, -1},
+        {"old-only files, no counts, line numbers", 0, 1, 1, -1},
+        {"abort at the first pair", 1, 1, 0, 1},
+        {"abort in the middle", 1, 1, 0, 17},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string snapshots[2];
+        for (int mode = 0; mode < 2; ++mode) {
+            SetPairWorkerThreads(mode == 0 ? 1 : 4);
+            RecordingProgress progress(c.abortAt);
+            doc.SetProgress(&progress);
+            doc.Options.CountStep = c.countStep;
+            doc.Options.IncludeOldFile = c.includeOld;
+            doc.Options.DispLineNo = c.lineNo;
+            Run();
+            doc.SetProgress(nullptr);
+            snapshots[mode] = Snapshot(doc, progress);
+        }
+        SetPairWorkerThreads(0);
+        EXPECT_EQ(snapshots[0], snapshots[1]);
+        EXPECT_GT(doc.Listing.FileStartRows.size(), 0u);
+    }
 }
 
 }  // namespace

@@ -1,0 +1,305 @@
+#include "engine/pair_pipeline.h"
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <cstdlib>
+#include <exception>
+#include <memory>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+#include "engine/build_row.h"
+
+namespace pelmoraw {
+
+namespace {
+
+std::atomic<int> gWorkerThreads{0};
+
+// Pairs finished ahead of the one being taken in; bounds the memory held
+// by results that wait for their turn.
+constexpr size_t kAheadPerThread = 4;
+
+int WorkerCount(size_t pairs) {
+    int n = gWorkerThreads.load();
+    if (n <= 0)
+        n = static_cast<int>(std::min(8u, std::max(1u, std::thread::hardware_concurrency())));
+    return static_cast<int>(std::min<size_t>(static_cast<size_t>(n), pairs));
+}
+
+// What a pair told its progress, to be told again in order on the caller's
+// thread when the pair's turn comes.
+struct ProgressEvent {
+    enum class Type { Message, Percent, ReadError } type;
+    std::string text;
+    int error = 0;
+};
+
+class RecordingProgress final : public CompareProgress {
+  public:
+    explicit RecordingProgress(const std::atomic<bool>& cancel) : cancel_(cancel) {}
+    void SetMessage(const std::string& text) override {
+        events.push_back({ProgressEvent::Type::Message, text, 0});
+    }
+    void SetPercent(const std::string& text) override {
+        events.push_back({ProgressEvent::Type::Percent, text, 0});
+    }
+    void ReportReadError(const std::string& path, int error) override {
+        events.push_back({ProgressEvent::Type::ReadError, path, error});
+    }
+    // Only a walk that is being given up stops a worker; its result is then
+    // never taken in.
+    bool IsAborted() const override { return cancel_.load(std::memory_order_relaxed); }
+
+    std::vector<ProgressEvent> events;
+
+  private:
+    const std::atomic<bool>& cancel_;
+};
+
+void Replay(const ProgressEvent& e, CompareProgress& progress) {
+    switch (e.type) {
+        case ProgressEvent::Type::Message:
+            progress.SetMessage(e.text);
+            break;
+        case ProgressEvent::Type::Percent:
+            progress.SetPercent(e.text);
+            break;
+        case ProgressEvent::Type::ReadError:
+            progress.ReportReadError(e.text, e.error);
+            break;
+    }
+}
+
+// Passes everything on but the pair's first message, which was already shown.
+class SkipFirstMessage final : public CompareProgress {
+  public:
+    explicit SkipFirstMessage(CompareProgress& real) : real_(real) {}
+    void SetMessage(const std::string& text) override {
+        if (skipped_) real_.SetMessage(text);
+        skipped_ = true;
+    }
+    void SetPercent(const std::string& text) override { real_.SetPercent(text); }
+    bool IsAborted() const override { return real_.IsAborted(); }
+    void PumpMessages() override { real_.PumpMessages(); }
+    void ReportReadError(const std::string& path, int error) override {
+        real_.ReportReadError(path, error);
+    }
+
+  private:
+    CompareProgress& real_;
+    bool skipped_ = false;
+};
+
+struct PairJob {
+    size_t entry = 0;  // index into the walk lists
+    std::unique_ptr<CPelmorawDoc> doc;
+    std::unique_ptr<RecordingProgress> progress;
+    std::exception_ptr failure;
+    bool done = false;
+};
+
+// Takes a pair compared by a worker document into doc, as ComparePair on doc
+// itself would have left it.
+void TakeIn(CPelmorawDoc& doc, CPelmorawDoc& pair) {
+    ResultListing& to = doc.Listing;
+    const ResultListing& from = pair.Listing;
+    const int32_t pairBase = static_cast<int32_t>(to.FileStartRows.size());
+    const int64_t rowBase = to.RowCount();
+    for (int64_t r = 0; r < from.RowCount(); ++r) to.Append(from.Row(r), from.Kind(r));
+    for (int32_t start : from.FileStartRows)
+        to.FileStartRows.push_back(static_cast<int32_t>(rowBase + start));
+    for (SummaryEntry& e : pair.SummaryRows) {
+        if (e.PairIndex >= 0) e.PairIndex += pairBase;
+        doc.SummaryRows.push_back(std::move(e));
+    }
+    to.DisplayWidth = from.DisplayWidth;
+    doc.PairCounts = pair.PairCounts;
+    doc.PairRows = pair.PairRows;
+    doc.OldCommentLines = pair.OldCommentLines;
+    doc.NewCommentLines = pair.NewCommentLines;
+    doc.OldLines = std::move(pair.OldLines);
+    doc.NewLines = std::move(pair.NewLines);
+    doc.TotalOldLines += pair.TotalOldLines;
+    doc.TotalOldCommentLines += pair.TotalOldCommentLines;
+    doc.TotalNewLines += pair.TotalNewLines;
+    doc.TotalNewCommentLines += pair.TotalNewCommentLines;
+    doc.TotalChanged += pair.TotalChanged;
+    doc.TotalAdded += pair.TotalAdded;
+    doc.TotalDeleted += pair.TotalDeleted;
+}
+
+void AddDirectoryRow(CPelmorawDoc& doc, size_t i, size_t& directoryRun) {
+    const RowGeometry geometry{doc.Options.DispWidth(), doc.Options.DispLineNo == 1};
+    SummaryEntry entry;
+    entry.Text =
+        BuildRow(RowLayout::TwoTexts, doc.WalkOldPaths[i], 0, doc.WalkNewPaths[i], 0, geometry);
+    // Directory rows are always added as whole (rule, paths, rule) triples.
+    entry.From = directoryRun % 3 == 1 ? SummaryEntry::Origin::DirectoryPaths
+                                       : SummaryEntry::Origin::DirectoryRule;
+    ++directoryRun;
+    doc.SummaryRows.push_back(std::move(entry));
+}
+
+void CompareSequentially(CPelmorawDoc& doc) {
+    size_t directoryRun = 0;
+    for (size_t i = 0; i < doc.WalkKinds.size(); ++i) {
+        if (doc.WalkKinds[i] == 'D') {
+            AddDirectoryRow(doc, i, directoryRun);
+            continue;
+        }
+        directoryRun = 0;
+        doc.ComparePair(doc.WalkOldPaths[i], doc.WalkNewPaths[i], doc.WalkKinds[i] == 'B');
+        if (doc.Progress().IsAborted()) break;
+    }
+}
+
+class WorkerPool {
+  public:
+    WorkerPool(CPelmorawDoc& doc, std::vector<PairJob>& jobs, int threads)
+        : doc_(doc), jobs_(jobs), ahead_(kAheadPerThread * static_cast<size_t>(threads)) {
+        for (int t = 0; t < threads; ++t) threads_.emplace_back([this] { Work(); });
+    }
+    ~WorkerPool() {
+        Cancel();
+        for (auto& t : threads_) t.join();
+    }
+
+    // Waits for job j, keeping a user interface alive meanwhile.
+    PairJob& Wait(size_t j) {
+        std::unique_lock<std::mutex> lock(mutex_);
+        while (!jobs_[j].done) {
+            lock.unlock();
+            doc_.Progress().PumpMessages();
+            lock.lock();
+            waitingFor_ = j;
+            ready_.wait_for(lock, std::chrono::milliseconds(20), [&] { return jobs_[j].done; });
+            waitingFor_ = kNobody;
+        }
+        return jobs_[j];
+    }
+    // Job j is taken in, which opens one more place ahead.
+    void Taken(size_t j) {
+        bool wake;
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            taken_ = j + 1;
+            wake = idle_ > 0 && next_ < jobs_.size();
+        }
+        if (wake) wake_.notify_one();
+    }
+    void Cancel() {
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            cancel_ = true;
+            cancelFlag_ = true;
+        }
+        wake_.notify_all();
+    }
+
+  private:
+    void Work() {
+        for (;;) {
+            size_t j;
+            {
+                std::unique_lock<std::mutex> lock(mutex_);
+                ++idle_;
+                wake_.wait(lock, [&] {
+                    return cancel_ || next_ >= jobs_.size() || next_ < taken_ + ahead_;
+                });
+                --idle_;
+                if (cancel_ || next_ >= jobs_.size()) return;
+                j = next_++;
+            }
+            PairJob& job = jobs_[j];
+            try {
+                job.progress = std::make_unique<RecordingProgress>(cancelFlag_);
+                job.doc = std::make_unique<CPelmorawDoc>();
+                job.doc->Options = doc_.Options;
+                job.doc->SetProgress(job.progress.get());
+                job.doc->ComparePair(doc_.WalkOldPaths[job.entry], doc_.WalkNewPaths[job.entry],
+                                     doc_.WalkKinds[job.entry] == 'B');
+            } catch (...) {
+                job.failure = std::current_exception();
+            }
+            bool wanted;
+            {
+                std::lock_guard<std::mutex> lock(mutex_);
+                job.done = true;
+                wanted = waitingFor_ == j;
+            }
+            if (wanted) ready_.notify_one();
+        }
+    }
+
+    CPelmorawDoc& doc_;
+    std::vector<PairJob>& jobs_;
+    const size_t ahead_;
+    std::mutex mutex_;
+    std::condition_variable wake_;
+    std::condition_variable ready_;
+    static constexpr size_t kNobody = static_cast<size_t>(-1);
+    size_t next_ = 0;
+    size_t taken_ = 0;
+    size_t idle_ = 0;              // workers waiting for a place ahead
+    size_t waitingFor_ = kNobody;  // the job the caller waits for
+    bool cancel_ = false;
+    std::atomic<bool> cancelFlag_{false};
+    std::vector<std::thread> threads_;
+};
+
+}  // namespace
+
+void SetPairWorkerThreads(int threads) { gWorkerThreads = threads < 0 ? 0 : threads; }
+
+void CompareWalkEntries(CPelmorawDoc& doc) {
+    std::vector<PairJob> jobs;
+    for (size_t i = 0; i < doc.WalkKinds.size(); ++i)
+        if (doc.WalkKinds[i] != 'D') jobs.emplace_back().entry = i;
+    const int threads = WorkerCount(jobs.size());
+    if (threads <= 1) {
+        CompareSequentially(doc);
+        return;
+    }
+
+    // Options and walk lists are only read by the workers while they run.
+    WorkerPool pool(doc, jobs, threads);
+    size_t directoryRun = 0;
+    size_t j = 0;
+    for (size_t i = 0; i < doc.WalkKinds.size(); ++i) {
+        if (doc.WalkKinds[i] == 'D') {
+            AddDirectoryRow(doc, i, directoryRun);
+            continue;
+        }
+        directoryRun = 0;
+        PairJob& job = pool.Wait(j);
+        if (job.failure) std::rethrow_exception(job.failure);
+        CompareProgress& progress = doc.Progress();
+        const auto& events = job.progress->events;
+        size_t e = 0;
+        // The pair's message comes first; an abort seen right after it must
+        // cut this pair short as the matcher on this thread would have.
+        if (e < events.size() && events[e].type == ProgressEvent::Type::Message)
+            Replay(events[e++], progress);
+        if (progress.IsAborted()) {
+            pool.Cancel();
+            SkipFirstMessage forward(progress);
+            doc.SetProgress(&forward);
+            doc.ComparePair(doc.WalkOldPaths[i], doc.WalkNewPaths[i], doc.WalkKinds[i] == 'B');
+            doc.SetProgress(&progress);
+            break;
+        }
+        for (; e < events.size(); ++e) Replay(events[e], progress);
+        TakeIn(doc, *job.doc);
+        job.doc.reset();
+        job.progress.reset();
+        pool.Taken(j);
+        ++j;
+        if (progress.IsAborted()) break;
+    }
+}
+
+}  // namespace pelmoraw
