@@ -323,8 +323,7 @@ bool CPelmorawApp::OpenDocumentFile(const QString& path) {
         pathName_.clear();
         modified_ = false;
         UpdateFrame();
-        ShowMessage(
-            message.empty() ? QDir::toNativeSeparators(absolute) : FromCp932(message));
+        ShowMessage(message.empty() ? QDir::toNativeSeparators(absolute) : FromCp932(message));
         return false;
     }
     pathName_ = absolute;
@@ -337,7 +336,9 @@ bool CPelmorawApp::OpenDocumentFile(const QString& path) {
 
 bool CPelmorawApp::StartCompare() {
     if (!doc_ || doc_->IsComparing()) return false;
-    return doc_->StartCompare();
+    const bool ran = doc_->StartCompare();
+    if (frame_) frame_->UpdateCommandUI();
+    return ran;
 }
 
 bool CPelmorawApp::OnDrop(const QStringList& localPaths, const QString& text) {
@@ -463,9 +464,8 @@ bool CPelmorawApp::PrintTo(const QString& printerName, bool showDialog) {
         if (dialog.exec() != QDialog::Accepted) return false;
     }
     if (!printer.isValid()) {
-        ShowMessage(
-            Utf8("印刷できません。プリンタが見つかりません: %1")
-                .arg(printerName.isEmpty() ? Utf8("(既定のプリンタ)") : printerName));
+        ShowMessage(Utf8("印刷できません。プリンタが見つかりません: %1")
+                        .arg(printerName.isEmpty() ? Utf8("(既定のプリンタ)") : printerName));
         return false;
     }
     PrintView(printer);
@@ -495,6 +495,8 @@ void CPelmorawApp::RunStateChanged(bool running) {
     if (running || !frame_) return;
     // After the run has fully returned: a box now would open inside it.
     QTimer::singleShot(0, frame_, [this] {
+        // The document counts as comparing until the run has returned.
+        if (frame_) frame_->UpdateCommandUI();
         ShowReadErrors();
         if (closePending_ && frame_) {
             closePending_ = false;

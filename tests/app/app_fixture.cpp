@@ -14,14 +14,32 @@
 
 namespace pelmoraw::testing {
 
-void EnsureApplication() {
+namespace {
+
+std::unique_ptr<QApplication>& Application() {
     static std::unique_ptr<QApplication> app;
-    if (app) return;
+    return app;
+}
+
+// The QApplication goes before main returns: destroyed among the exit
+// handlers it would outlive the Qt state it tears down.
+class ApplicationEnvironment : public ::testing::Environment {
+public:
+    void TearDown() override { Application().reset(); }
+};
+
+[[maybe_unused]] ::testing::Environment* const kEnvironment =
+    ::testing::AddGlobalTestEnvironment(new ApplicationEnvironment);
+
+}  // namespace
+
+void EnsureApplication() {
+    if (Application()) return;
     qputenv("QT_QPA_PLATFORM", "offscreen");
     static int argc = 1;
     static char name[] = "app_tests";
     static char* argv[] = {name, nullptr};
-    app = std::make_unique<QApplication>(argc, argv);
+    Application() = std::make_unique<QApplication>(argc, argv);
 }
 
 void ShellTest::SetUp() {

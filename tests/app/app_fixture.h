@@ -14,7 +14,7 @@ namespace pelmoraw::testing {
 void EnsureApplication();
 
 class ShellTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override;
     void TearDown() override;
 
@@ -36,7 +36,7 @@ protected:
     [[nodiscard]] static QString ExampleOld();
     [[nodiscard]] static QString ExampleNew();
 
-private:
+  private:
     QTemporaryDir temp_;
     QByteArray savedDataHome_;
 };

@@ -18,7 +18,7 @@ namespace {
 using platform::ProfileStore;
 
 class StartupTest : public testing::ShellTest {
-protected:
+  protected:
     // Starts an application that records its messages instead of showing them.
     std::unique_ptr<CPelmorawApp> Start(const QStringList& arguments, bool expectRunning = true) {
         auto app = std::make_unique<CPelmorawApp>();
@@ -78,7 +78,8 @@ TEST_F(StartupTest, CommandLineDocumentIsOpenedAndComparedAtOnce) {
     app->ExitInstance(0);
 
     ProfileStore store;
-    EXPECT_EQ(store.GetProfileString("Recent File List", "File1"), QFileInfo(cmp).absoluteFilePath());
+    EXPECT_EQ(store.GetProfileString("Recent File List", "File1"),
+              QFileInfo(cmp).absoluteFilePath());
 }
 
 TEST_F(StartupTest, ADocumentThatCannotBeOpenedEndsStartUpWithAMessage) {

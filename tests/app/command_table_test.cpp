@@ -1,3 +1,5 @@
+#include "app/command_table.h"
+
 #include <QAction>
 #include <QCoreApplication>
 #include <QFile>
@@ -9,12 +11,11 @@
 #include <QStatusTipEvent>
 #include <QToolBar>
 
-#include "app/command_table.h"
 #include "app/main_frame.h"
 #include "app/pelmoraw_app.h"
 #include "app/ui_text.h"
-#include "view/qt/pelmoraw_view.h"
 #include "app_fixture.h"
+#include "view/qt/pelmoraw_view.h"
 
 namespace pelmoraw {
 namespace {
@@ -34,7 +35,7 @@ TEST(CommandTableTest, EveryReferenceNamesACommandOfTheTable) {
 }
 
 class FrameTest : public testing::ShellTest {
-protected:
+  protected:
     void SetUp() override {
         ShellTest::SetUp();
         app_ = std::make_unique<CPelmorawApp>();
@@ -77,9 +78,9 @@ TEST_F(FrameTest, MenusCarryTheTextsOfTheTable) {
     EXPECT_EQ(Texts(Menu(2)).size(), 13);
     EXPECT_EQ(Texts(Menu(3)),
               QStringList({Utf8("環境設定(&O)..."), Utf8("ﾏｳｽﾎｲｰﾙで相違点へｼﾞｬﾝﾌﾟ(&H)")}));
-    EXPECT_EQ(Texts(Menu(4)), QStringList({Utf8("使用方法(&M)"), Utf8("変更歴(&H)"),
-                                           Utf8("定義内容(&S)"), "-",
-                                           Utf8("ﾊﾞｰｼﾞｮﾝ情報 (&A)...")}));
+    EXPECT_EQ(Texts(Menu(4)),
+              QStringList({Utf8("使用方法(&M)"), Utf8("変更歴(&H)"), Utf8("定義内容(&S)"), "-",
+                           Utf8("ﾊﾞｰｼﾞｮﾝ情報 (&A)...")}));
     // The recent-file placeholder is greyed while the list is empty.
     EXPECT_FALSE(frame_->Action(cmd::kRecentFile1)->isEnabled());
     EXPECT_TRUE(frame_->Action(cmd::kViewToolBar)->isChecked());
@@ -145,11 +146,19 @@ TEST_F(FrameTest, PromptsAndTooltipsAreTheSystemTexts) {
 TEST_F(FrameTest, ToolbarHasTheThirteenItemsWithPictures) {
     const QList<QAction*> items = frame_->ToolBar()->actions();
     ASSERT_EQ(items.size(), 13);
-    const int expected[] = {cmd::kFileNew,       cmd::kFileOpen,      cmd::kFileSave,
-                            0,                   cmd::kExit,          0,
-                            cmd::kCompareFiles,  cmd::kCompareMethod, cmd::kStartCompare,
-                            0,                   cmd::kPreviousDifference,
-                            cmd::kNextDifference, cmd::kFileList};
+    const int expected[] = {cmd::kFileNew,
+                            cmd::kFileOpen,
+                            cmd::kFileSave,
+                            0,
+                            cmd::kExit,
+                            0,
+                            cmd::kCompareFiles,
+                            cmd::kCompareMethod,
+                            cmd::kStartCompare,
+                            0,
+                            cmd::kPreviousDifference,
+                            cmd::kNextDifference,
+                            cmd::kFileList};
     for (int i = 0; i < 13; ++i) {
         if (expected[i] == 0) {
             EXPECT_TRUE(items[i]->isSeparator()) << i;
@@ -161,9 +170,9 @@ TEST_F(FrameTest, ToolbarHasTheThirteenItemsWithPictures) {
 }
 
 TEST_F(FrameTest, CommandsFollowTheDocumentAndLaterFeaturesStayDisabled) {
-    for (int id : {cmd::kCompareFiles, cmd::kCompareMethod, cmd::kEnvironment, cmd::kFont,
-                   cmd::kTextColor, cmd::kCopy, cmd::kFileList, cmd::kAbout, cmd::kSelectUp,
-                   cmd::kExtendDown}) {
+    for (int id :
+         {cmd::kCompareFiles, cmd::kCompareMethod, cmd::kEnvironment, cmd::kFont, cmd::kTextColor,
+          cmd::kCopy, cmd::kFileList, cmd::kAbout, cmd::kSelectUp, cmd::kExtendDown}) {
         EXPECT_FALSE(frame_->Action(id)->isEnabled()) << id;
         EXPECT_FALSE(app_->OnCommand(id)) << id;
     }

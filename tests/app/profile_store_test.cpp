@@ -1,10 +1,11 @@
+#include "platform/qt/profile_store.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QSettings>
 
 #include "app_fixture.h"
-#include "platform/qt/profile_store.h"
 
 namespace pelmoraw {
 namespace {
@@ -16,7 +17,8 @@ class ProfileStoreTest : public testing::ShellTest {};
 TEST_F(ProfileStoreTest, ValuesRoundTripInTheUsersIniFile) {
     {
         ProfileStore store;
-        store.WriteProfileString("Setting", "Template", QString::fromUtf8("/opt/ソルテア/pelmoraw.ini"));
+        store.WriteProfileString("Setting", "Template",
+                                 QString::fromUtf8("/opt/ソルテア/pelmoraw.ini"));
         store.WriteProfileInt("View", "BKColor", 0xFFFFFF);
         store.WriteProfileString("Recent File List", "File1", "/tmp/a b.cmp");
         store.Flush();
@@ -73,15 +75,17 @@ TEST_P(DeleteRegistryKeysTest, RemovesSectionsThenOnlyEmptyKeys) {
         }
         EXPECT_TRUE(store.HasEntry("Plugins", "Value"));
     }
-    if (c.otherProduct) EXPECT_TRUE(QFileInfo::exists(OrganizationDir() + "/OtherTool.ini"));
+    if (c.otherProduct) {
+        EXPECT_TRUE(QFileInfo::exists(OrganizationDir() + "/OtherTool.ini"));
+    }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, DeleteRegistryKeysTest,
-    ::testing::Values(DeleteCase{"OnlyOurs", false, false, false, false},
-                      DeleteCase{"AnotherProduct", true, false, false, true},
-                      DeleteCase{"UnknownSectionKeepsProduct", false, true, true, true}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, DeleteRegistryKeysTest,
+                         ::testing::Values(DeleteCase{"OnlyOurs", false, false, false, false},
+                                           DeleteCase{"AnotherProduct", true, false, false, true},
+                                           DeleteCase{"UnknownSectionKeepsProduct", false, true,
+                                                      true, true}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(ProfileStoreTest, DeletingANeverWrittenProfileIsHarmless) {
     platform::DeleteRegistryKeys();
