@@ -14,8 +14,8 @@ command -v import >/dev/null || { echo "import (ImageMagick) is not installed" >
 tmp="$(mktemp -d)"
 trap 'rm -rf "$tmp"' EXIT
 # A private profile, so the shots neither read nor change the user's own.
-export HOME="$tmp/home" XDG_CONFIG_HOME="$tmp/home/.config"
-mkdir -p "$XDG_CONFIG_HOME"
+export HOME="$tmp/home" XDG_CONFIG_HOME="$tmp/home/.config" XDG_DATA_HOME="$tmp/home/.local/share"
+mkdir -p "$XDG_CONFIG_HOME" "$XDG_DATA_HOME"
 
 # A compare document with the two paths and default options.
 make_cmp() { # old new file
@@ -46,7 +46,37 @@ shoot() { # compare-document png
   echo "$2"
 }
 
+# The file menu open with the pointer on an item (its prompt in the status
+# bar); needs xdotool, skipped without it.
+shoot_menu() { # compare-document png
+  command -v xdotool >/dev/null || { echo "xdotool missing: no menu shot" >&2; return 0; }
+  xvfb-run -a -s "-screen 0 1400x900x24" bash -c '
+    "$0" "$1" & pid=$!
+    sleep "${PELMORAW_SHOT_DELAY:-4}"
+    xdotool mousemove 30 8 click 1; sleep 1
+    xdotool mousemove 60 118; sleep 1
+    import -window root "$2"
+    kill "$pid" 2>/dev/null || true
+    wait "$pid" 2>/dev/null || true' "$exe" "$1" "$2"
+  echo "$2"
+}
+
+# The progress window over a comparison of two long files, one second in.
+shoot_progress() { # png
+  python3 - "$tmp/long-old.txt" "$tmp/long-new.txt" <<'PY'
+import sys
+with open(sys.argv[1], "w") as o, open(sys.argv[2], "w") as n:
+    for i in range(1500000):
+        o.write(f"line {i} of the old file\n")
+        n.write(f"line {i} of the old file\n" if i % 5 else f"line {i} changed\n")
+PY
+  make_cmp "$tmp/long-old.txt" "$tmp/long-new.txt" "$tmp/long.cmp"
+  PELMORAW_SHOT_DELAY=1.5 shoot "$tmp/long.cmp" "$1"
+}
+
 make_cmp "$root/examples/old/sample.cpp" "$root/examples/new/sample.cpp" "$tmp/pair.cmp"
 make_cmp "$root/examples/old" "$root/examples/new" "$tmp/dirs.cmp"
 shoot "$tmp/pair.cmp" "$out/shot.png"
 shoot "$tmp/dirs.cmp" "$out/shot-dirs.png"
+shoot_menu "$tmp/pair.cmp" "$out/shot-menu.png"
+shoot_progress "$out/shot-progress.png"
