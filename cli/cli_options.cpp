@@ -93,6 +93,21 @@ const OptionSpec kOptions[] = {
      ApplyEncoding},
     {"color", 0, Arg::Inline, "[=WHEN]", "colour: auto (default: on a terminal), always, never",
      ApplyColor},
+    {"report", 0, Arg::Required, "FILE", "also save the shortened report of the run",
+     [](CommandLine& l, std::string_view v, std::string&) {
+         l.reportPath = std::string(v);
+         return true;
+     }},
+    {"cmp", 0, Arg::Required, "FILE", "run compare document FILE (no OLD, NEW)",
+     [](CommandLine& l, std::string_view v, std::string&) {
+         l.cmpPath = std::string(v);
+         return true;
+     }},
+    {"save-cmp", 0, Arg::Required, "FILE", "save the set-up as compare document FILE only",
+     [](CommandLine& l, std::string_view v, std::string&) {
+         l.saveCmpPath = std::string(v);
+         return true;
+     }},
     {"help", 'h', Arg::None, "", "show this help and exit",
      [](CommandLine& l, std::string_view, std::string&) {
          l.help = true;
@@ -174,6 +189,12 @@ bool ParseCommandLine(int argc, const char* const* argv, CommandLine& line, std:
         if (!spec->apply(line, value, error)) return false;
     }
     if (line.help || line.version) return true;
+    if (line.cmpPath) {
+        // The compare document names both paths.
+        if (operands.empty()) return true;
+        error = "--cmp takes OLD and NEW from the file, not '" + operands[0] + "'";
+        return false;
+    }
     if (operands.size() < 2) {
         error = operands.empty() ? "missing operands OLD and NEW (see --help)"
                                  : "missing operand NEW (see --help)";
@@ -191,6 +212,7 @@ bool ParseCommandLine(int argc, const char* const* argv, CommandLine& line, std:
 std::string UsageText() {
     std::string text =
         "Usage: pelmoraw-cli [OPTION]... OLD NEW\n"
+        "       pelmoraw-cli [OPTION]... --cmp FILE\n"
         "Compare OLD with NEW (two files or two folders); write the side-by-side listing.\n"
         "Each row starts with its kind: ' ' same, 'C' changed, 'A' added, 'D' deleted,\n"
         "'_' information, 'F' file names, '=' folder or summary separator.\n"

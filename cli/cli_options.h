@@ -23,6 +23,9 @@ struct CommandLine {
     ColorMode color = ColorMode::Auto;                      // --color
     // Further outputs of a run (a saved report, a compare document) get their
     // fields here, a row in the option table, and their step in RunCompare.
+    std::optional<std::string> reportPath;   // --report: also save the report
+    std::optional<std::string> cmpPath;      // --cmp: run this compare document
+    std::optional<std::string> saveCmpPath;  // --save-cmp: save the set-up, compare nothing
     std::string oldPath;
     std::string newPath;
 };

@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "cli/listing_output.h"
+#include "cli/run_outputs.h"
 #include "cli/terminal_progress.h"
 #include "engine/document.h"
 #include "platform/codepage932.h"
@@ -56,17 +57,23 @@ int RunCompare(const CommandLine& line) {
     CPelmorawDoc doc(&settings);
     doc.SetProgress(&progress);
     doc.OnNewDocument();
+    std::string error;
+    if (line.cmpPath && !LoadCompareDocumentArg(doc, *line.cmpPath, error)) return Fail(error);
     for (const auto& [field, value] : line.sets)
         if (!SetOptionFromText(doc.Options, field, cp932::FromUtf8(value)))
             return Fail("unknown field '" + field + "'");
-    doc.Options.OldPath = platform::FromNativePath(line.oldPath);
-    doc.Options.NewPath = platform::FromNativePath(line.newPath);
+    if (!line.cmpPath) {
+        doc.Options.OldPath = platform::FromNativePath(line.oldPath);
+        doc.Options.NewPath = platform::FromNativePath(line.newPath);
+    }
+    if (line.saveCmpPath)
+        return SaveCompareDocumentArg(line, doc.Options, error) ? kSame : Fail(error);
     doc.StartCompare();
 
     // Only an old folder against a new path that is no folder compares nothing.
     if (doc.Listing.RowCount() == 0)
-        return Fail("nothing compared: " + line.oldPath + " is a folder but " + line.newPath +
-                    " is not");
+        return Fail("nothing compared: " + cp932::ToUtf8(doc.Options.OldPath) +
+                    " is a folder but " + cp932::ToUtf8(doc.Options.NewPath) + " is not");
 
     ListingStyle style;
     style.utf8 = line.encoding == OutputEncoding::Utf8;
@@ -78,7 +85,7 @@ int RunCompare(const CommandLine& line) {
     if (!WriteListing(stdout, doc.Listing, style))
         return Fail(std::string("cannot write the listing: ") + std::strerror(errno));
 
-    // Further outputs of the finished run (saved report, compare document) go here.
+    if (line.reportPath && !WriteReportArg(doc, *line.reportPath, error)) return Fail(error);
 
     // A file that could not be read to its end makes the result unreliable.
     if (progress.ReadErrors() > 0) return kTrouble;

@@ -223,7 +223,8 @@ std::string SaveCompareDocumentFile(const CompareOptions& options, const std::st
     return SaveFileReplacing(cp932Path, [&](const auto& write) { return write(bytes); });
 }
 
-bool OnOpenDocument(CPelmorawDoc& doc, const std::string& cp932Path, std::string& message) {
+bool LoadCompareDocumentFile(CPelmorawDoc& doc, const std::string& cp932Path,
+                             std::string& message) {
     message.clear();
     if (doc.IsComparing()) {
         message = Message(cp932Path, "a comparison is running");
@@ -249,6 +250,11 @@ bool OnOpenDocument(CPelmorawDoc& doc, const std::string& cp932Path, std::string
         doc.OnNewDocument();
         return false;
     }
+    return true;
+}
+
+bool OnOpenDocument(CPelmorawDoc& doc, const std::string& cp932Path, std::string& message) {
+    if (!LoadCompareDocumentFile(doc, cp932Path, message)) return false;
     doc.m_nDropCount = 0;
     doc.StartCompare();
     return true;

@@ -1,0 +1,194 @@
+// pelmoraw-cli with folders, the saved report (--report) and compare
+// documents (--cmp, --save-cmp).
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "platform/codepage932.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Result {
+    int exit = -1;
+    std::string out;
+    std::string err;
+};
+
+std::string Quote(const std::string& s) {
+    std::string q = "'";
+    for (char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return q + "'";
+}
+
+std::string Slurp(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+class CliOutputsTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        dir_ = fs::temp_directory_path() /
+               ("pelmoraw-cli-out-" + std::to_string(::getpid()) + "-" +
+                ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::create_directories(dir_ / "run");
+        std::string same;
+        for (int i = 0; i < 12; ++i) same += "same line " + std::to_string(i) + "\n";
+        Write("old/a.txt", same + "x = 1;\n");
+        Write("new/a.txt", same + "x = 2;\n");
+        Write("old/sub/b.h", "int b;\n");
+        Write("new/sub/b.h", "int b;\n");
+        Write("new/sub/c.cpp", "added();\n");
+        Write("ini", "[Setting]\nSameAllSkip=1\nWildCard=.txt;.h;.cpp\n");
+    }
+    void TearDown() override { fs::remove_all(dir_); }
+
+    void Write(const std::string& name, const std::string& bytes) {
+        fs::create_directories((dir_ / name).parent_path());
+        std::ofstream(dir_ / name, std::ios::binary) << bytes;
+    }
+    std::string Path(const std::string& name) const { return (dir_ / name).string(); }
+
+    // Runs the program in folder cwd with stdout and stderr to files.
+    Result Run(const std::vector<std::string>& args, const fs::path& cwd = {}) {
+        std::string cmd = "cd " + Quote((cwd.empty() ? dir_ : cwd).string()) + " && " +
+                          Quote(PELMORAW_BIN_DIR "/pelmoraw-cli");
+        for (const auto& a : args) cmd += " " + Quote(a);
+        const fs::path out = dir_ / "stdout", err = dir_ / "stderr";
+        cmd += " >" + Quote(out.string()) + " 2>" + Quote(err.string()) + " </dev/null";
+        int status = std::system(cmd.c_str());
+        Result r;
+        r.exit = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        r.out = Slurp(out);
+        r.err = Slurp(err);
+        EXPECT_EQ(r.err.find("Sanitizer"), std::string::npos) << r.err;
+        EXPECT_EQ(r.err.find("runtime error"), std::string::npos) << r.err;
+        return r;
+    }
+
+    fs::path dir_;
+};
+
+TEST_F(CliOutputsTest, ComparesTwoFolders) {
+    Result r = Run({"old", "new"});
+    ASSERT_EQ(r.exit, 1) << r.err;
+    // File-name rows ("F" and the old path) in walk order: a.txt, then the
+    // subfolder's b.h and c.cpp.
+    size_t a = r.out.find("Fold/a.txt"), b = r.out.find("Fold/sub/b.h"),
+           c = r.out.find("Fold/sub/c.cpp");
+    ASSERT_NE(a, std::string::npos) << r.out;
+    EXPECT_LT(a, b);
+    EXPECT_LT(b, c);
+    EXPECT_NE(r.out.find("旧ファイルなし"), std::string::npos);
+    // The folder rows of the summary are separators.
+    EXPECT_NE(r.out.find("\n=old/sub"), std::string::npos) << r.out;
+}
+
+TEST_F(CliOutputsTest, ReportIsSavedBesideTheListing) {
+    Result plain = Run({"old/a.txt", "new/a.txt"});
+    Result r = Run({"--report", "report.txt", "old/a.txt", "new/a.txt"});
+    ASSERT_EQ(r.exit, 1) << r.err;
+    EXPECT_EQ(r.out, plain.out);  // the listing itself is unchanged
+    const std::string report = Slurp(dir_ / "report.txt");
+    ASSERT_FALSE(report.empty());
+    // Every line ends with CR LF; 12 same rows keep 5 plus one left-out row.
+    size_t lines = 0;
+    for (size_t p = report.find('\n'); p != std::string::npos; p = report.find('\n', p + 1)) {
+        ASSERT_GT(p, 0u);
+        EXPECT_EQ(report[p - 1], '\r');
+        ++lines;
+    }
+    EXPECT_NE(report.find("--- 7 same lines ---"), std::string::npos);
+    EXPECT_NE(report.find("+ Changed "), std::string::npos);
+    EXPECT_EQ(report.find("same line 5 "), std::string::npos);
+    EXPECT_NE(report.find("same line 4 "), std::string::npos);
+    // Code page 932 bytes, whatever the listing's encoding.
+    EXPECT_NE(report.find(cp932::FromUtf8("変更有")), std::string::npos);
+}
+
+TEST_F(CliOutputsTest, ReportFailureIsAnError) {
+    const struct {
+        const char* target;
+        const char* inStderr;
+    } cases[] = {
+        {"no/such/folder/report.txt", "cannot save report"},
+        {"old", "cannot save report"},  // a folder
+        {".txt", "no file name"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.target);
+        Result r = Run({"--report", c.target, "old/a.txt", "new/a.txt"});
+        EXPECT_EQ(r.exit, 2);
+        EXPECT_NE(r.err.find(c.inStderr), std::string::npos) << r.err;
+    }
+    EXPECT_FALSE(fs::exists(dir_ / ".txt"));
+}
+
+TEST_F(CliOutputsTest, SavedCompareDocumentRunsFromAnyFolder) {
+    Result saved = Run(
+        {"--set", "TabColumn=8", "--set", "DispColumn=50", "--save-cmp", "set.cmp", "old", "new"});
+    ASSERT_EQ(saved.exit, 0) << saved.err;
+    EXPECT_EQ(saved.out, "");  // nothing compared
+    ASSERT_TRUE(fs::exists(dir_ / "set.cmp"));
+    EXPECT_NE(Slurp(dir_ / "set.cmp").find(dir_.string() + "/old"), std::string::npos);
+
+    Result direct =
+        Run({"--set", "TabColumn=8", "--set", "DispColumn=50", Path("old"), Path("new")});
+    Result opened = Run({"--cmp", Path("set.cmp")}, dir_ / "run");
+    ASSERT_EQ(opened.exit, 1) << opened.err;
+    EXPECT_EQ(opened.out, direct.out);
+
+    // --set still applies on top of the file.
+    Result narrowed = Run({"--cmp", "set.cmp", "--set", "SubDir=0"});
+    EXPECT_EQ(narrowed.out.find("c.cpp"), std::string::npos);
+}
+
+// Integers and short strings of the compare document file.
+std::string Int(int v) {
+    std::string s(4, '\0');
+    for (int i = 0; i < 4; ++i) s[i] = static_cast<char>((v >> (8 * i)) & 0xFF);
+    return s;
+}
+std::string Str(const std::string& t) { return std::string(1, static_cast<char>(t.size())) + t; }
+
+TEST_F(CliOutputsTest, ShortenedCompareDocumentTakesTheRestFromTheSettingsFile) {
+    // The required sixteen fields only: same files, and SameAllSkip comes
+    // from the settings file.
+    std::string head = Int(1) + Int(0) + Int(0) + Int(0) + Int(0) + Int(1) + Int(0) + Int(0) +
+                       Str("256") + Str("100") + Str("100") + Str(Path("old/sub/b.h")) +
+                       Str(Path("new/sub/b.h")) + Str("1") + Str("5") + Str("4");
+    Write("short.cmp", head);
+    Result r = Run({"--settings", "ini", "--cmp", "short.cmp"});
+    EXPECT_EQ(r.exit, 0) << r.err;
+    EXPECT_EQ(r.out, "_全て同じです。\n");
+
+    Write("broken.cmp", head.substr(0, 40));
+    const struct {
+        std::vector<std::string> args;
+        const char* inStderr;
+    } failures[] = {
+        {{"--cmp", "broken.cmp"}, "cannot open compare document"},
+        {{"--cmp", "missing.cmp"}, "cannot open compare document"},
+        {{"--cmp", "short.cmp", "old", "new"}, "--cmp takes OLD and NEW from the file"},
+        {{"--save-cmp", "no/such/dir/x.cmp", "old", "new"}, "cannot save compare document"},
+    };
+    for (const auto& f : failures) {
+        SCOPED_TRACE(f.args[1]);
+        Result bad = Run(f.args);
+        EXPECT_EQ(bad.exit, 2);
+        EXPECT_EQ(bad.out, "");
+        EXPECT_NE(bad.err.find(f.inStderr), std::string::npos) << bad.err;
+    }
+}
+
+}  // namespace
