@@ -48,6 +48,20 @@ size_t MinMatchingCount(double threshold, size_t longest) {
     return c;
 }
 
+// MinMatchingCount for one threshold, remembered per size when a cache is
+// given: the look-ahead asks it for the same few sizes again and again.
+struct Needs {
+    double threshold;
+    std::vector<uint32_t>* cache = nullptr;
+
+    size_t operator()(size_t longest) const {
+        if (!cache || longest >= cache->size()) return MinMatchingCount(threshold, longest);
+        uint32_t& slot = (*cache)[longest];  // the count + 1; 0 until known
+        if (slot == 0) slot = static_cast<uint32_t>(MinMatchingCount(threshold, longest) + 1);
+        return slot - 1;
+    }
+};
+
 // The two-pass greedy walk. Matched byte pairs advance strictly on both
 // sides, so at any point no more than min(bytes left in n, bytes left in o)
 // further matches can come. With need > 0 the walk stops, returning -1, once
@@ -98,15 +112,16 @@ ptrdiff_t GreedyCount(std::string_view ns, std::string_view os, size_t need) {
 
 // Similarity of the forms the walk compares, which are not the folded texts'
 // "equal, stop" case.
-SimilarityResult Score(std::string_view n, std::string_view o, double threshold,
+SimilarityResult Score(std::string_view n, std::string_view o, const Needs& needs,
                        SimilarityValue value) {
+    const double threshold = needs.threshold;
     // Equal forms (both empty included): the walk matches every byte, so the
     // similarity is exactly 1.0; no need to walk.
     if (n == o) return {1.0 > threshold, 1.0};
     const size_t longest = std::max(n.size(), o.size());
     size_t need = 0;
     if (value == SimilarityValue::OnlyOnMatch) {
-        need = MinMatchingCount(threshold, longest);
+        need = needs(longest);
         // Length bound: the count never exceeds the shorter form.
         if (std::min(n.size(), o.size()) < need) return {false, kNotComputed};
     }
@@ -119,7 +134,8 @@ SimilarityResult Score(std::string_view n, std::string_view o, double threshold,
 // Similarity on texts the caller lets us change (n and o are folded in
 // place); cn and co are buffers for the collapsed forms.
 SimilarityResult SimilarityOfCopies(std::string& n, std::string& o, const SimilarityRules& rules,
-                                    SimilarityValue value, std::string& cn, std::string& co) {
+                                    SimilarityValue value, std::string& cn, std::string& co,
+                                    const Needs& needs) {
     if (!rules.upper) {
         cp932::ToLowerInPlace(n);
         cp932::ToLowerInPlace(o);
@@ -133,10 +149,10 @@ SimilarityResult SimilarityOfCopies(std::string& n, std::string& o, const Simila
             cn.clear();
             AppendCollapsed(to, co);
             AppendCollapsed(tn, cn);
-            return Score(cn, co, rules.threshold, value);
+            return Score(cn, co, needs, value);
         }
     }
-    return Score(n, o, rules.threshold, value);
+    return Score(n, o, needs, value);
 }
 
 // The single-line strict rule: true when it turns a match into none.
@@ -165,6 +181,11 @@ SimilarityRules SimilarityRules::From(const CompareOptions& options) {
 }
 
 bool IsClosingLine(std::string_view text, const SimilarityRules& rules) {
+    if (text.empty()) return false;
+    // The first byte folds alone (a lead byte never folds): a text whose
+    // folded first byte starts neither the marker nor a tag closes nothing.
+    const char c0 = cp932::ToLowerByte(text[0]);
+    if (c0 != '<' && (rules.closingMarker.empty() || c0 != rules.closingMarker[0])) return false;
     // Only the head is folded: the walk that tells single from double-byte
     // characters goes left to right, and the one byte whose reading can
     // change at the cut would be a lead byte, which folding never changes.
@@ -182,7 +203,7 @@ bool IsClosingLine(std::string_view text, const CompareOptions& options) {
 SimilarityResult Similarity(std::string_view newText, std::string_view oldText,
                             const SimilarityRules& rules) {
     std::string n(newText), o(oldText), cn, co;
-    return SimilarityOfCopies(n, o, rules, SimilarityValue::Always, cn, co);
+    return SimilarityOfCopies(n, o, rules, SimilarityValue::Always, cn, co, Needs{rules.threshold});
 }
 
 SimilarityResult Similarity(std::string_view newText, std::string_view oldText,
@@ -199,7 +220,8 @@ SimilarityResult LinesSimilar(std::string_view oldText, std::string_view newText
     std::string o, n, co, cn;
     AppendWindow(o, oldText, oldFollowing, window);
     AppendWindow(n, newText, newFollowing, window);
-    SimilarityResult r = SimilarityOfCopies(n, o, rules, SimilarityValue::Always, cn, co);
+    SimilarityResult r =
+        SimilarityOfCopies(n, o, rules, SimilarityValue::Always, cn, co, Needs{rules.threshold});
     if (r.match && strict && StrictRejects(oldText, newText, IsClosingLine(newText, rules)))
         r.match = false;
     return r;
@@ -230,28 +252,82 @@ LineComparer::LineComparer(const std::vector<std::string>& oldLines,
         // reserved once so the pointers kept in the entries never move.
         arena_[side].reserve(2 * total);
         // Default-initialised: no page is touched before its line is prepared.
-        prepared_[side].reset(new Prepared[lines.size() + 1]);
+        sizes_[side].reset(new Sizes[lines.size() + 1]);
+        forms_[side].reset(new Forms[lines.size() + 1]);
         ready_[side].assign(lines.size() + 1, 0);
     }
 }
 
-void LineComparer::Prepare(Side side, size_t index) {
+void LineComparer::Size(Side side, size_t index) {
     const std::string_view raw = Text(side, index);
-    std::string& arena = arena_[side];
-    Prepared& p = prepared_[side][index];
+    Sizes& p = sizes_[side][index];
     p.flags = 0;
 
+    // Letters to fold and high bytes, eight bytes at a time.
     bool hasUpper = false, hasHigh = false;
-    for (char c : raw) {
-        hasUpper |= c >= 'A' && c <= 'Z';
-        hasHigh |= (static_cast<unsigned char>(c) & 0x80) != 0;
+    {
+        constexpr uint64_t kOnes = 0x0101010101010101ull, kHigh = 0x8080808080808080ull;
+        uint64_t upper = 0, high = 0;
+        size_t i = 0;
+        for (; i + 8 <= raw.size(); i += 8) {
+            uint64_t w;
+            std::memcpy(&w, raw.data() + i, 8);
+            const uint64_t low7 = w & ~kHigh;
+            // Per byte, the high bit of low7 + (0x80 - 'A') is set from 'A'
+            // up, that of low7 + (0x80 - 'Z' - 1) above 'Z'; no carry leaves
+            // a byte. Bytes with their own high bit set are no letters.
+            upper |= (low7 + (0x80 - 'A') * kOnes) & ~(low7 + (0x80 - 'Z' - 1) * kOnes) & ~w;
+            high |= w;
+        }
+        hasUpper = (upper & kHigh) != 0;
+        hasHigh = (high & kHigh) != 0;
+        for (; i < raw.size(); ++i) {
+            hasUpper |= raw[i] >= 'A' && raw[i] <= 'Z';
+            hasHigh |= (static_cast<unsigned char>(raw[i]) & 0x80) != 0;
+        }
     }
+    // The compact size is the trimmed size less one for every space that
+    // follows a space. Folding keeps sizes and never makes or removes white
+    // space, so it can be read from the line itself.
+    size_t first = 0, last = raw.size();
+    while (first < last && IsWhite(raw[first])) ++first;
+    while (last > first && IsWhite(raw[last - 1])) --last;
+    size_t repeats = 0;
+    for (size_t i = first + 1; i < last; ++i) repeats += (raw[i] == ' ') & (raw[i - 1] == ' ');
+    if (!rules_.upper && hasUpper) p.flags |= kFolds;
+    if (hasHigh) p.flags |= kHighBytes;
+    if (IsClosingLine(raw, rules_)) p.flags |= kClosing;
+    const size_t compactSize = last - first - repeats;
+    p.compactSize = static_cast<uint32_t>(compactSize);
+    if (compactSize > UINT32_MAX) p.flags |= kHuge;
+    if (rules_.skipSpace && first < last) {
+        // The marker test on the folded, trimmed line: the trimmed line
+        // starts on a character boundary, and folding its head alone gives
+        // the same bytes (see IsClosingLine).
+        const std::string_view trimmed = raw.substr(first, last - first);
+        const std::string& marker = rules_.closingMarker;
+        if (!marker.empty() && trimmed.size() >= marker.size() &&
+            cp932::ToLowerByte(trimmed[0]) == marker[0]) {
+            std::string head(trimmed.substr(0, marker.size()));
+            if (!rules_.upper) cp932::ToLowerInPlace(head);
+            if (head == marker) p.flags |= kTrimmedMarker;
+        }
+    }
+    ready_[side][index] = kSized;
+}
+
+void LineComparer::Form(Side side, size_t index) {
+    const Sizes& sized = Sized(side, index);
+    const std::string_view raw = Text(side, index);
+    std::string& arena = arena_[side];
+    Forms& p = forms_[side][index];
+
     std::string_view folded = raw;
-    if (!rules_.upper && hasUpper) {
+    if (sized.flags & kFolds) {
         const size_t at = arena.size();
         arena.append(raw);
         char* f = arena.data() + at;
-        if (!hasHigh) {
+        if (!(sized.flags & kHighBytes)) {
             // No byte of 0x80 or above, so no double-byte character: folding
             // is byte by byte.
             for (size_t i = 0; i < raw.size(); ++i) f[i] = cp932::ToLowerByte(f[i]);
@@ -263,17 +339,10 @@ void LineComparer::Prepare(Side side, size_t index) {
         folded = std::string_view(f, raw.size());
     }
     p.folded = folded.data();
-    // Without case significance the folded form is the lower-cased copy the
-    // closing test reads.
-    if (rules_.upper ? IsClosingLine(raw, rules_)
-                     : (rules_.StartsWithMarker(folded) || folded.starts_with("</div>") ||
-                        folded.starts_with("</table>")))
-        p.flags |= kClosing;
 
     std::string_view compact = folded;
     if (rules_.skipSpace) {
         const std::string_view trimmed = Trim(folded);
-        if (rules_.StartsWithMarker(trimmed)) p.flags |= kTrimmedMarker;
         compact = trimmed;
         if (trimmed.find("  ") != std::string_view::npos) {
             const size_t at = arena.size();
@@ -283,7 +352,7 @@ void LineComparer::Prepare(Side side, size_t index) {
     }
     p.compact = compact.data();
     p.compactSize = compact.size();
-    ready_[side][index] = 1;
+    ready_[side][index] = kFormed;
 }
 
 SimilarityResult LineComparer::Compare(size_t oldIndex, size_t newIndex, int window, bool strict,
@@ -308,12 +377,27 @@ SimilarityResult LineComparer::Compare(size_t oldIndex, size_t newIndex, int win
         // Byte-equal lines fold equal: "equal, stop" of the measure.
         r = {true, 1.0};
     } else {
-        const Prepared& po = Get(Old, oldIndex);
-        const Prepared& pn = Get(New, newIndex);
+        const bool compactForms =
+            rules_.skipSpace &&
+            !((Sized(Old, oldIndex).flags | Sized(New, newIndex).flags) & kTrimmedMarker);
+        if (value == SimilarityValue::OnlyOnMatch && ot.size() != nt.size() &&
+            !((Sized(Old, oldIndex).flags | Sized(New, newIndex).flags) & kHuge)) {
+            // Length bound before any byte is folded: lines of unequal size
+            // never fold equal, and compared forms of unequal size never
+            // score 1 outright, so the bound in Score is the first test
+            // that could decide, and it needs the sizes only.
+            const size_t sn = compactForms ? Sized(New, newIndex).compactSize : nt.size();
+            const size_t so = compactForms ? Sized(Old, oldIndex).compactSize : ot.size();
+            if (sn != so &&
+                std::min(sn, so) < Needs{rules_.threshold, &needCache_}(std::max(sn, so)))
+                return {false, kNotComputed};
+        }
+        const Forms& po = Formed(Old, oldIndex);
+        const Forms& pn = Formed(New, newIndex);
         const std::string_view fo(po.folded, ot.size()), fn(pn.folded, nt.size());
         if (fo == fn) {
             r = {true, 1.0};
-        } else if (rules_.skipSpace && !((po.flags | pn.flags) & kTrimmedMarker)) {
+        } else if (compactForms) {
             const std::string_view cn(pn.compact, pn.compactSize), co(po.compact, po.compactSize);
             if (cn == co && !(1.0 > rules_.threshold)) {
                 // Only a threshold of 1 or more tells "equal once trimmed" (a
@@ -321,10 +405,10 @@ SimilarityResult LineComparer::Compare(size_t oldIndex, size_t newIndex, int win
                 // pair).
                 r = {Trim(fn) == Trim(fo), 1.0};
             } else {
-                r = Score(cn, co, rules_.threshold, value);
+                r = Score(cn, co, Needs{rules_.threshold, &needCache_}, value);
             }
         } else {
-            r = Score(fn, fo, rules_.threshold, value);
+            r = Score(fn, fo, Needs{rules_.threshold, &needCache_}, value);
         }
     }
     if (rejects) r.match = false;
@@ -346,7 +430,8 @@ SimilarityResult LineComparer::CompareWindows(size_t oldIndex, size_t newIndex, 
     };
     build(windowOld_, Old, oldIndex);
     build(windowNew_, New, newIndex);
-    return SimilarityOfCopies(windowNew_, windowOld_, rules_, value, scratchNew_, scratchOld_);
+    return SimilarityOfCopies(windowNew_, windowOld_, rules_, value, scratchNew_, scratchOld_,
+                              Needs{rules_.threshold, &needCache_});
 }
 
 }  // namespace pelmoraw

@@ -97,7 +97,7 @@ class LineComparer {
                                             : std::string_view(kExhausted);
     }
     [[nodiscard]] bool IsClosing(Side side, size_t index) {
-        return Get(side, index).flags & kClosing;
+        return Sized(side, index).flags & kClosing;
     }
     [[nodiscard]] bool StartsWithMarker(Side side, size_t index) const {
         return rules_.StartsWithMarker(Text(side, index));
@@ -107,35 +107,56 @@ class LineComparer {
     static constexpr std::string_view kExhausted = "[EOF]";
 
   private:
-    enum : uint8_t { kTrimmedMarker = 1, kClosing = 2 };
-    // No member initialisers: entries stay untouched (and cost no memory
-    // pages) until a comparison first needs them.
-    struct Prepared {
+    enum : uint8_t {
+        kTrimmedMarker = 1,  // the folded, trimmed line begins with the closing marker
+        kClosing = 2,
+        kFolds = 4,      // folding changes the line
+        kHighBytes = 8,  // the line has bytes of 0x80 and above
+        kHuge = 16       // compactSize does not hold the size; only Forms has it
+    };
+    // Most lines are only ever compared with a byte-equal partner, which
+    // needs no prepared form, and most look-ahead candidates are ruled out by
+    // their length alone. So a line is prepared in two stages, each when
+    // first needed: sizes and flags, read from the line in one pass; then the
+    // folded and compact bytes, which the walk compares. Entries have no
+    // member initialisers and are allocated uninitialised, so the pages of
+    // lines never prepared are never touched.
+    struct Sizes {
+        uint32_t compactSize;
+        uint8_t flags;
+    };
+    struct Forms {
         const char* folded;   // case-folded line (the line itself when nothing folds)
         const char* compact;  // folded, trimmed and space-collapsed
         size_t compactSize;
-        uint8_t flags;
     };
+    enum : uint8_t { kNotPrepared = 0, kSized = 1, kFormed = 2 };
 
-    // Most lines are only ever compared with a byte-equal partner, which
-    // needs no prepared form, so each line is prepared when first asked for.
-    const Prepared& Get(Side side, size_t index) {
-        if (!ready_[side][index]) Prepare(side, index);
-        return prepared_[side][index];
+    const Sizes& Sized(Side side, size_t index) {
+        if (ready_[side][index] == kNotPrepared) Size(side, index);
+        return sizes_[side][index];
     }
-    void Prepare(Side side, size_t index);
+    const Forms& Formed(Side side, size_t index) {
+        if (ready_[side][index] != kFormed) Form(side, index);
+        return forms_[side][index];
+    }
+    void Size(Side side, size_t index);
+    void Form(Side side, size_t index);
     [[nodiscard]] SimilarityResult CompareWindows(size_t oldIndex, size_t newIndex, int window,
                                                   SimilarityValue value);
 
     SimilarityRules rules_;
     const std::vector<std::string>* lines_[2];
-    std::unique_ptr<Prepared[]> prepared_[2];
+    std::unique_ptr<Sizes[]> sizes_[2];
+    std::unique_ptr<Forms[]> forms_[2];
     std::vector<uint8_t> ready_[2];
     // Folded and compact forms that differ from their line. Reserved to the
     // largest size they can reach, so the pointers above stay valid.
     std::string arena_[2];
     // Window texts, reused between calls.
     std::string windowOld_, windowNew_, scratchOld_, scratchNew_;
+    // The smallest matching count for each size up to a limit, 0 until known.
+    std::vector<uint32_t> needCache_ = std::vector<uint32_t>(4096, 0);
 };
 
 }  // namespace pelmoraw
