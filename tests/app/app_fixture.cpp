@@ -24,7 +24,7 @@ std::unique_ptr<QApplication>& Application() {
 // The QApplication goes before main returns: destroyed among the exit
 // handlers it would outlive the Qt state it tears down.
 class ApplicationEnvironment : public ::testing::Environment {
-public:
+  public:
     void TearDown() override { Application().reset(); }
 };
 
