@@ -27,6 +27,8 @@ namespace {
 void Put(std::string& buf, size_t at, std::string_view text) {
     if (at >= buf.size()) return;
     size_t n = std::min(text.size(), buf.size() - at);
+    // An empty view may carry no pointer, which memcpy must not be given.
+    if (n == 0) return;
     std::memcpy(buf.data() + at, text.data(), n);
 }
 
