@@ -5,9 +5,9 @@ set -euo pipefail
 packages=(
   cmake g++ make pkg-config
   libgtest-dev libgmock-dev
-  qt6-base-dev libgl-dev
+  qt6-base-dev libgl-dev libx11-dev
   fonts-ipafont-mincho fonts-ipafont-gothic
-  xvfb xauth imagemagick
+  xvfb xauth imagemagick xdotool
   diffutils time python3
 )
 missing=()

@@ -8,7 +8,10 @@ build="${PELMORAW_BUILD_DIR:-$root/build}"
 old="$root/examples/old/sample.cpp"
 new="$root/examples/new/sample.cpp"
 if [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ] && [ -x "$build/bin/Pelmoraw" ]; then
-  exec "$build/bin/Pelmoraw" "$root/examples/sample.cmp"
+  # The desktop program opens compare documents; write one for the pair.
+  cmp="$build/example.cmp"
+  "$build/bin/pelmoraw-cli" --save-cmp "$cmp" "$old" "$new"
+  exec "$build/bin/Pelmoraw" "$cmp"
 fi
 status=0
 "$build/bin/pelmoraw-cli" --color=always "$old" "$new" || status=$?
