@@ -160,7 +160,10 @@ void CompareSequentially(CPelmorawDoc& doc) {
 class WorkerPool {
   public:
     WorkerPool(CPelmorawDoc& doc, std::vector<PairJob>& jobs, int threads)
-        : doc_(doc), jobs_(jobs), ahead_(kAheadPerThread * static_cast<size_t>(threads)) {
+        : doc_(doc),
+          options_(doc.Options),
+          jobs_(jobs),
+          ahead_(kAheadPerThread * static_cast<size_t>(threads)) {
         for (int t = 0; t < threads; ++t) threads_.emplace_back([this] { Work(); });
     }
     ~WorkerPool() {
@@ -218,7 +221,7 @@ class WorkerPool {
             try {
                 job.progress = std::make_unique<RecordingProgress>(cancelFlag_);
                 job.doc = std::make_unique<CPelmorawDoc>();
-                job.doc->Options = doc_.Options;
+                job.doc->Options = options_;
                 job.doc->SetProgress(job.progress.get());
                 job.doc->ComparePair(doc_.WalkOldPaths[job.entry], doc_.WalkNewPaths[job.entry],
                                      doc_.WalkKinds[job.entry] == 'B');
@@ -236,6 +239,9 @@ class WorkerPool {
     }
 
     CPelmorawDoc& doc_;
+    // The workers' own copy: the caller's thread keeps a user interface alive
+    // while it waits, and nothing there may change what the workers read.
+    const CompareOptions options_;
     std::vector<PairJob>& jobs_;
     const size_t ahead_;
     std::mutex mutex_;
@@ -265,7 +271,8 @@ void CompareWalkEntries(CPelmorawDoc& doc) {
         return;
     }
 
-    // Options and walk lists are only read by the workers while they run.
+    // The walk lists stay as they are until the run ends (no second run can
+    // start meanwhile); the options are copied for the workers.
     WorkerPool pool(doc, jobs, threads);
     size_t directoryRun = 0;
     size_t j = 0;
