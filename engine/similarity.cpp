@@ -1,6 +1,7 @@
 #include "engine/similarity.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstring>
 
@@ -24,6 +25,81 @@ std::string_view Trim(std::string_view s) {
     while (b < e && IsWhite(s[b])) ++b;
     while (e > b && IsWhite(s[e - 1])) --e;
     return s.substr(b, e - b);
+}
+
+// Eight bytes at a time. Per byte, the high bit of (b & 0x7F) + (0x80 - 'A')
+// is set from 'A' up and that of (b & 0x7F) + (0x80 - 'Z' - 1) above 'Z'; no
+// carry leaves a byte. Bytes with their own high bit set are no letters.
+constexpr uint64_t kOnes = 0x0101010101010101ull, kHigh = 0x8080808080808080ull;
+
+uint64_t Word(const char* p) {
+    uint64_t w;
+    std::memcpy(&w, p, 8);
+    return w;
+}
+// 0x80 in every byte of w that is an ASCII capital letter.
+uint64_t CapitalsOf(uint64_t w) {
+    const uint64_t low7 = w & ~kHigh;
+    return (low7 + (0x80 - 'A') * kOnes) & ~(low7 + (0x80 - 'Z' - 1) * kOnes) & ~w & kHigh;
+}
+// 0x80 in every byte of w that equals b.
+uint64_t BytesEqual(uint64_t w, unsigned char b) {
+    const uint64_t t = w ^ (b * kOnes);
+    return ~(((t & ~kHigh) + ~kHigh) | t) & kHigh;
+}
+
+struct LetterScan {
+    bool capitals = false;
+    bool highBytes = false;
+};
+LetterScan ScanLetters(std::string_view s) {
+    uint64_t capitals = 0, high = 0;
+    size_t i = 0;
+    for (; i + 8 <= s.size(); i += 8) {
+        const uint64_t w = Word(s.data() + i);
+        capitals |= CapitalsOf(w);
+        high |= w;
+    }
+    LetterScan r{capitals != 0, (high & kHigh) != 0};
+    for (; i < s.size(); ++i) {
+        r.capitals |= s[i] >= 'A' && s[i] <= 'Z';
+        r.highBytes |= (static_cast<unsigned char>(s[i]) & 0x80) != 0;
+    }
+    return r;
+}
+
+// Folds text that has no byte of 0x80 or above, and so no double-byte
+// character: capitals become small letters, byte by byte.
+void FoldAscii(char* p, size_t n) {
+    size_t i = 0;
+    for (; i + 8 <= n; i += 8) {
+        const uint64_t w = Word(p + i);
+        const uint64_t folded = w | (CapitalsOf(w) >> 2);  // 'A' | 0x20 == 'a'
+        std::memcpy(p + i, &folded, 8);
+    }
+    for (; i < n; ++i) p[i] = cp932::ToLowerByte(p[i]);
+}
+
+// How many spaces of s directly follow a space.
+size_t SpacesAfterSpace(std::string_view s) {
+    size_t count = 0, i = 0;
+    bool previous = false;
+    if constexpr (std::endian::native == std::endian::little) {
+        uint64_t carry = 0;  // 0x80 when the byte before the word is a space
+        for (; i + 8 <= s.size(); i += 8) {
+            const uint64_t spaces = BytesEqual(Word(s.data() + i), ' ');
+            // Little-endian: the byte before byte k is the next lower one.
+            count += static_cast<size_t>(std::popcount(spaces & ((spaces << 8) | carry)));
+            carry = spaces >> 56;
+        }
+        previous = carry != 0;
+    }
+    for (; i < s.size(); ++i) {
+        const bool space = s[i] == ' ';
+        count += space && previous;
+        previous = space;
+    }
+    return count;
 }
 
 // Every run of spaces becomes one space (only 0x20; tabs stay).
@@ -263,37 +339,15 @@ void LineComparer::Size(Side side, size_t index) {
     Sizes& p = sizes_[side][index];
     p.flags = 0;
 
-    // Letters to fold and high bytes, eight bytes at a time.
-    bool hasUpper = false, hasHigh = false;
-    {
-        constexpr uint64_t kOnes = 0x0101010101010101ull, kHigh = 0x8080808080808080ull;
-        uint64_t upper = 0, high = 0;
-        size_t i = 0;
-        for (; i + 8 <= raw.size(); i += 8) {
-            uint64_t w;
-            std::memcpy(&w, raw.data() + i, 8);
-            const uint64_t low7 = w & ~kHigh;
-            // Per byte, the high bit of low7 + (0x80 - 'A') is set from 'A'
-            // up, that of low7 + (0x80 - 'Z' - 1) above 'Z'; no carry leaves
-            // a byte. Bytes with their own high bit set are no letters.
-            upper |= (low7 + (0x80 - 'A') * kOnes) & ~(low7 + (0x80 - 'Z' - 1) * kOnes) & ~w;
-            high |= w;
-        }
-        hasUpper = (upper & kHigh) != 0;
-        hasHigh = (high & kHigh) != 0;
-        for (; i < raw.size(); ++i) {
-            hasUpper |= raw[i] >= 'A' && raw[i] <= 'Z';
-            hasHigh |= (static_cast<unsigned char>(raw[i]) & 0x80) != 0;
-        }
-    }
+    const LetterScan letters = ScanLetters(raw);
+    const bool hasUpper = letters.capitals, hasHigh = letters.highBytes;
     // The compact size is the trimmed size less one for every space that
     // follows a space. Folding keeps sizes and never makes or removes white
     // space, so it can be read from the line itself.
     size_t first = 0, last = raw.size();
     while (first < last && IsWhite(raw[first])) ++first;
     while (last > first && IsWhite(raw[last - 1])) --last;
-    size_t repeats = 0;
-    for (size_t i = first + 1; i < last; ++i) repeats += (raw[i] == ' ') & (raw[i - 1] == ' ');
+    const size_t repeats = SpacesAfterSpace(raw.substr(first, last - first));
     if (!rules_.upper && hasUpper) p.flags |= kFolds;
     if (hasHigh) p.flags |= kHighBytes;
     if (IsClosingLine(raw, rules_)) p.flags |= kClosing;
@@ -330,7 +384,7 @@ void LineComparer::Form(Side side, size_t index) {
         if (!(sized.flags & kHighBytes)) {
             // No byte of 0x80 or above, so no double-byte character: folding
             // is byte by byte.
-            for (size_t i = 0; i < raw.size(); ++i) f[i] = cp932::ToLowerByte(f[i]);
+            FoldAscii(f, raw.size());
         } else {
             std::string copy(raw);
             cp932::ToLowerInPlace(copy);
@@ -344,7 +398,9 @@ void LineComparer::Form(Side side, size_t index) {
     if (rules_.skipSpace) {
         const std::string_view trimmed = Trim(folded);
         compact = trimmed;
-        if (trimmed.find("  ") != std::string_view::npos) {
+        const bool collapses = (sized.flags & kHuge) ? trimmed.find("  ") != std::string_view::npos
+                                                     : trimmed.size() != sized.compactSize;
+        if (collapses) {
             const size_t at = arena.size();
             AppendCollapsed(trimmed, arena);
             compact = std::string_view(arena.data() + at, arena.size() - at);
