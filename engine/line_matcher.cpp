@@ -186,7 +186,7 @@ void Matcher::Resynchronise(size_t& g, size_t& h) {
                 foundNew = x;
                 similarity = r.similarity;
                 break;
-            } else if (cmp_.IsClosing(Side::New, x) && !atBlockStart_) {
+            } else if (!atBlockStart_ && cmp_.IsClosing(Side::New, x)) {
                 searchNew = false;
             }
         }
@@ -198,7 +198,7 @@ void Matcher::Resynchronise(size_t& g, size_t& h) {
                 foundOld = y;
                 similarity = r.similarity;
                 break;
-            } else if (cmp_.IsClosing(Side::Old, y) && !atBlockStart_) {
+            } else if (!atBlockStart_ && cmp_.IsClosing(Side::Old, y)) {
                 searchOld = false;
             }
         }

@@ -89,7 +89,11 @@ size_t SpacesAfterSpace(std::string_view s) {
         for (; i + 8 <= s.size(); i += 8) {
             const uint64_t spaces = BytesEqual(Word(s.data() + i), ' ');
             // Little-endian: the byte before byte k is the next lower one.
-            count += static_cast<size_t>(std::popcount(spaces & ((spaces << 8) | carry)));
+            // One bit per byte (0x80): shifted to 0x01 and summed into the
+            // top byte by the multiply; without a popcount instruction in the
+            // target, std::popcount would be a library call.
+            const uint64_t pairs = (spaces & ((spaces << 8) | carry)) >> 7;
+            count += static_cast<size_t>((pairs * kOnes) >> 56);
             carry = spaces >> 56;
         }
         previous = carry != 0;
@@ -350,7 +354,6 @@ void LineComparer::Size(Side side, size_t index) {
     const size_t repeats = SpacesAfterSpace(raw.substr(first, last - first));
     if (!rules_.upper && hasUpper) p.flags |= kFolds;
     if (hasHigh) p.flags |= kHighBytes;
-    if (IsClosingLine(raw, rules_)) p.flags |= kClosing;
     const size_t compactSize = last - first - repeats;
     p.compactSize = static_cast<uint32_t>(compactSize);
     if (compactSize > UINT32_MAX) p.flags |= kHuge;
@@ -433,6 +436,11 @@ SimilarityResult LineComparer::Compare(size_t oldIndex, size_t newIndex, int win
         // Byte-equal lines fold equal: "equal, stop" of the measure.
         r = {true, 1.0};
     } else {
+        if (value == SimilarityValue::OnlyOnMatch &&
+            (nt.size() < ot.size()
+                 ? ShorterRejects(nt.size(), Old, oldIndex)
+                 : ot.size() < nt.size() && ShorterRejects(ot.size(), New, newIndex)))
+            return {false, kNotComputed};
         const bool compactForms =
             rules_.skipSpace &&
             !((Sized(Old, oldIndex).flags | Sized(New, newIndex).flags) & kTrimmedMarker);
@@ -469,6 +477,22 @@ SimilarityResult LineComparer::Compare(size_t oldIndex, size_t newIndex, int win
     }
     if (rejects) r.match = false;
     return r;
+}
+
+bool LineComparer::ShorterRejects(size_t shorterSize, Side longerSide, size_t longerIndex) {
+    // Length bound read from the shorter line's size alone, so that line is
+    // not even scanned. Its compared form is at most that long; the longer
+    // line's form is its compact form or, when a marker keeps lines
+    // untrimmed, its whole line, which is no shorter. The fewest matching
+    // bytes a similarity above the threshold needs never falls as the longer
+    // size grows, so if the shorter size is below what the compact size
+    // needs, no form can match (the forms differ in size, so none is equal
+    // either).
+    const Sizes& longer = Sized(longerSide, longerIndex);
+    if (longer.flags & kHuge) return false;
+    const size_t size =
+        rules_.skipSpace ? longer.compactSize : Text(longerSide, longerIndex).size();
+    return shorterSize < size && shorterSize < Needs{rules_.threshold, &needCache_}(size);
 }
 
 SimilarityResult LineComparer::CompareWindows(size_t oldIndex, size_t newIndex, int window,

@@ -96,8 +96,9 @@ class LineComparer {
         return index < lines_[side]->size() ? std::string_view((*lines_[side])[index])
                                             : std::string_view(kExhausted);
     }
-    [[nodiscard]] bool IsClosing(Side side, size_t index) {
-        return Sized(side, index).flags & kClosing;
+    // Read from the line itself: most lines are told apart by their first byte.
+    [[nodiscard]] bool IsClosing(Side side, size_t index) const {
+        return IsClosingLine(Text(side, index), rules_);
     }
     [[nodiscard]] bool StartsWithMarker(Side side, size_t index) const {
         return rules_.StartsWithMarker(Text(side, index));
@@ -109,10 +110,9 @@ class LineComparer {
   private:
     enum : uint8_t {
         kTrimmedMarker = 1,  // the folded, trimmed line begins with the closing marker
-        kClosing = 2,
-        kFolds = 4,      // folding changes the line
-        kHighBytes = 8,  // the line has bytes of 0x80 and above
-        kHuge = 16       // compactSize does not hold the size; only Forms has it
+        kFolds = 4,          // folding changes the line
+        kHighBytes = 8,      // the line has bytes of 0x80 and above
+        kHuge = 16           // compactSize does not hold the size; only Forms has it
     };
     // Most lines are only ever compared with a byte-equal partner, which
     // needs no prepared form, and most look-ahead candidates are ruled out by
@@ -141,6 +141,7 @@ class LineComparer {
         return forms_[side][index];
     }
     void Size(Side side, size_t index);
+    [[nodiscard]] bool ShorterRejects(size_t shorterSize, Side longerSide, size_t longerIndex);
     void Form(Side side, size_t index);
     [[nodiscard]] SimilarityResult CompareWindows(size_t oldIndex, size_t newIndex, int window,
                                                   SimilarityValue value);
