@@ -65,7 +65,7 @@ void BuildRowInto(std::string& out, RowLayout kind, std::string_view left, int l
     if (kind == RowLayout::Added) {
         barredRight();
     } else {
-        if (c != "[EOF]") {
+        if (g.eofIsText || c != "[EOF]") {
             if (N && kind != RowLayout::TwoTexts) {
                 Put(out, 0, Number(tmp, leftNo));
                 Put(out, 5, " ");

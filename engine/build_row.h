@@ -11,6 +11,9 @@ enum class RowLayout { Same = 0, Changed = 1, Added = 2, Deleted = 3, TwoTexts =
 struct RowGeometry {
     int width = 100;      // W, already clamped to 0 or more
     bool lineNumbers = false;
+    // The matcher never hands over its end marker, so a left text "[EOF]"
+    // is a real line of the file and is shown like any other.
+    bool eofIsText = false;
 };
 
 // At most limit bytes from the start of text, never ending inside a

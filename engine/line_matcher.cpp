@@ -27,7 +27,7 @@ class Matcher {
           listing_(listing),
           counters_(counters),
           progress_(progress),
-          geometry_{options.DispWidth(), options.DispLineNo == 1},
+          geometry_{options.DispWidth(), options.DispLineNo == 1, true},
           window_(ToInt(options.SameLineComp)),
           oldSize_(oldLines.size()),
           newSize_(newLines.size()) {

@@ -172,6 +172,12 @@ TEST_F(DocumentTest, SummaryRowWithBackslashByteInNameIsNotADirectoryRow) {
     EXPECT_EQ(doc.FindSummaryIndex(Row(summaryRow)), 0);
 }
 
+TEST_F(DocumentTest, ALineReadingLikeTheEndMarkerIsShown) {
+    Run(Write("a.txt", "x\n[EOF]\ny\n"), Write("b.txt", "x\n[EOF]\ny\n"));
+    EXPECT_EQ(Kinds().substr(0, 7), "_F_   _");
+    EXPECT_EQ(Row(4).substr(0, 5), "[EOF]");
+}
+
 // Starts a second run from inside the first one's message pump.
 class ReenteringProgress : public CompareProgress {
 public:
