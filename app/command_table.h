@@ -6,61 +6,53 @@
 
 #include <span>
 
+#include "view/view_commands.h"
+
 namespace pelmoraw {
 
+// The view's own numbers (view/view_commands.h) share this namespace.
 namespace cmd {
-enum : int {
-    kCompareMethod = 32771,
-    kCompareFiles = 32772,
-    kStartCompare = 32773,
-    kFont = 32774,
-    kPageDown = 32775,
-    kPageUp = 32776,
-    kTop = 32777,
-    kBottom = 32778,
-    kLineDown = 32779,
-    kLineUp = 32780,
-    kSaveResult = 32781,
-    kHelpHistory = 32783,
-    kHelpUsage = 32784,
-    kNextDifference = 32785,
-    kPreviousDifference = 32786,
-    kTextColor = 32787,
-    kEnvironment = 32790,
-    kHelpDefinition = 32791,
-    kBackColor = 32792,
-    kChangeColor = 32793,
-    kAddColor = 32794,
-    kDeleteColor = 32795,
-    kFileList = 32796,
-    kFileNameColor = 32797,
-    kSelectUp = 32798,
-    kSelectDown = 32799,
-    kExtendUp = 32800,
-    kExtendDown = 32801,
-    kExtendLeft = 32802,
-    kExtendRight = 32803,
-    kExtendTop = 32804,
-    kExtendBottom = 32805,
-    kWheelScroll = 32806,
-    kFileNew = 57600,
-    kFileOpen = 57601,
-    kFileSave = 57603,
-    kFileSaveAs = 57604,
-    kPrintSetup = 57606,
-    kPrint = 57607,
-    kPrintDirect = 57608,
-    kPrintPreview = 57609,
-    kRecentFile1 = 57616,
-    kRecentFileLast = 57631,  // the platform reserves sixteen numbers
-    kCopy = 57634,
-    kAbout = 57664,
-    kExit = 57665,
-    kNextPane = 57680,
-    kPreviousPane = 57681,
-    kViewToolBar = 59392,
-    kViewStatusBar = 59393,
-};
+inline constexpr int kCompareMethod = 32771;
+inline constexpr int kCompareFiles = 32772;
+inline constexpr int kStartCompare = 32773;
+inline constexpr int kFont = 32774;
+inline constexpr int kSaveResult = 32781;
+inline constexpr int kHelpHistory = 32783;
+inline constexpr int kHelpUsage = 32784;
+inline constexpr int kTextColor = 32787;
+inline constexpr int kEnvironment = 32790;
+inline constexpr int kHelpDefinition = 32791;
+inline constexpr int kBackColor = 32792;
+inline constexpr int kChangeColor = 32793;
+inline constexpr int kAddColor = 32794;
+inline constexpr int kDeleteColor = 32795;
+inline constexpr int kFileList = 32796;
+inline constexpr int kFileNameColor = 32797;
+inline constexpr int kSelectUp = 32798;
+inline constexpr int kSelectDown = 32799;
+inline constexpr int kExtendUp = 32800;
+inline constexpr int kExtendDown = 32801;
+inline constexpr int kExtendLeft = 32802;
+inline constexpr int kExtendRight = 32803;
+inline constexpr int kExtendTop = 32804;
+inline constexpr int kExtendBottom = 32805;
+inline constexpr int kFileNew = 57600;
+inline constexpr int kFileOpen = 57601;
+inline constexpr int kFileSave = 57603;
+inline constexpr int kFileSaveAs = 57604;
+inline constexpr int kPrintSetup = 57606;
+inline constexpr int kPrint = 57607;
+inline constexpr int kPrintDirect = 57608;
+inline constexpr int kPrintPreview = 57609;
+inline constexpr int kRecentFile1 = 57616;
+inline constexpr int kRecentFileLast = 57631;  // the platform reserves sixteen numbers
+inline constexpr int kCopy = 57634;
+inline constexpr int kAbout = 57664;
+inline constexpr int kExit = 57665;
+inline constexpr int kNextPane = 57680;
+inline constexpr int kPreviousPane = 57681;
+inline constexpr int kViewToolBar = 59392;
+inline constexpr int kViewStatusBar = 59393;
 }  // namespace cmd
 
 struct CommandInfo {

@@ -9,12 +9,14 @@
 #include <QMessageBox>
 #include <QSet>
 #include <QStatusTipEvent>
+#include <QTest>
 #include <QToolBar>
 
 #include "app/main_frame.h"
 #include "app/pelmoraw_app.h"
 #include "app/ui_text.h"
 #include "app_fixture.h"
+#include "engine/document.h"
 #include "view/qt/pelmoraw_view.h"
 
 namespace pelmoraw {
@@ -107,6 +109,57 @@ TEST_F(FrameTest, AcceleratorsBecomeUnambiguousShortcuts) {
         }
     }
     EXPECT_EQ(keys, static_cast<int>(Accelerators().size()));
+}
+
+// Keys reach the view only through the frame's accelerators: each one, with
+// the view holding the focus, moves the listing as its command says, and the
+// keys without an enabled command move nothing.
+TEST_F(FrameTest, NavigationKeysReachTheViewThroughTheAccelerators) {
+    CPelmorawDoc& doc = app_->Document();
+    doc.Options.OldPath = PathToCp932(ExampleOld());  // enables the difference commands
+    doc.Options.NewPath = PathToCp932(ExampleNew());
+    doc.Listing.Clear();
+    for (int i = 0; i < 1000; ++i) {
+        const bool diff = i == 10 || i == 11 || i == 300;
+        doc.Listing.Append("row " + std::to_string(i), diff ? RowKind::Changed : RowKind::Same);
+    }
+    doc.Listing.DisplayWidth = 2000;  // wide enough to scroll sideways
+    CPelmorawView* view = app_->View();
+    view->OnUpdate();
+    frame_->UpdateCommandUI();
+    frame_->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(frame_));
+    ASSERT_TRUE(view->hasFocus());  // the frame's focus is the view
+    const int page = view->PageRows();
+    ASSERT_GT(page, 2);
+    const int64_t maxTop = 1000 - page + 1;
+
+    struct Step {
+        Qt::Key key;
+        Qt::KeyboardModifiers mods;
+        int64_t top;
+    } steps[] = {
+        {Qt::Key_Down, Qt::NoModifier, 1},
+        {Qt::Key_PageDown, Qt::NoModifier, page},
+        {Qt::Key_Up, Qt::NoModifier, page - 1},
+        {Qt::Key_PageUp, Qt::NoModifier, 0},
+        {Qt::Key_F7, Qt::NoModifier, 10},
+        {Qt::Key_F8, Qt::NoModifier, 300},
+        {Qt::Key_F7, Qt::ShiftModifier, 10},
+        {Qt::Key_End, Qt::NoModifier, maxTop},
+        {Qt::Key_Home, Qt::NoModifier, 0},
+        // Selection keys have no command in this build: nothing moves,
+        // least of all sideways.
+        {Qt::Key_Right, Qt::NoModifier, 0},
+        {Qt::Key_Left, Qt::NoModifier, 0},
+        {Qt::Key_Right, Qt::ShiftModifier, 0},
+        {Qt::Key_Down, Qt::ShiftModifier, 0},
+    };
+    for (const Step& s : steps) {
+        QTest::keyClick(view, s.key, s.mods);
+        EXPECT_EQ(view->TopRow(), s.top) << "key " << s.key << " modifiers " << s.mods;
+        EXPECT_EQ(view->HScrollPos(), 0) << "key " << s.key;
+    }
 }
 
 TEST_F(FrameTest, PromptsAndTooltipsAreTheSystemTexts) {

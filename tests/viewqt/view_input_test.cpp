@@ -1,20 +1,21 @@
-// Keys, wheel, scroll bars, drops and profile values of the result view.
+// Navigation commands, wheel, scroll bars, drops and profile values of the
+// result view. Keys become commands in the frame (tests/app).
+#include <QApplication>
+#include <QKeyEvent>
 #include <QMimeData>
 #include <QSignalSpy>
-#include <QTest>
 #include <QUrl>
 #include <QWheelEvent>
 
 #include "tests/viewqt/view_test_support.h"
+#include "view/view_commands.h"
 
 namespace pelmoraw::testing {
 namespace {
 
 class ViewInputTest : public ViewTest {
   protected:
-    void Key(Qt::Key key, Qt::KeyboardModifiers mods = Qt::NoModifier) {
-        QTest::keyClick(view.get(), key, mods);
-    }
+    void Run(int command) { EXPECT_TRUE(view->OnCommand(command)) << command; }
     void Wheel(int delta) {
         QWheelEvent ev(QPointF(10, 30), view->viewport()->mapToGlobal(QPointF(10, 30)), QPoint(),
                        QPoint(0, delta), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
@@ -40,64 +41,86 @@ TEST_F(ViewInputTest, PageRowsFollowTheWindowHeight) {
     EXPECT_EQ(view->PageRows(), view->viewport()->height() / view->RowHeight());
 }
 
-TEST_F(ViewInputTest, ScrollKeysMoveAndClamp) {
+TEST_F(ViewInputTest, ScrollCommandsMoveAndClamp) {
     FillRows(1000);
     const int page = view->PageRows();
     const int64_t maxTop = 1000 - page + 1;
     struct Step {
-        Qt::Key key;
+        int command;
         int64_t expected;
     } steps[] = {
-        {Qt::Key_Down, 1},      {Qt::Key_Down, 2},
-        {Qt::Key_Up, 1},        {Qt::Key_PageDown, 1 + page - 1},
-        {Qt::Key_PageUp, 1},    {Qt::Key_PageUp, 0},
-        {Qt::Key_Up, 0},        {Qt::Key_End, maxTop},
-        {Qt::Key_Down, maxTop}, {Qt::Key_PageDown, maxTop},
-        {Qt::Key_Home, 0},      {Qt::Key_Right, 0},  // Left and Right never scroll
-        {Qt::Key_Left, 0},
+        {cmd::kLineDown, 1},      {cmd::kLineDown, 2},
+        {cmd::kLineUp, 1},        {cmd::kPageDown, 1 + page - 1},
+        {cmd::kPageUp, 1},        {cmd::kPageUp, 0},
+        {cmd::kLineUp, 0},        {cmd::kBottom, maxTop},
+        {cmd::kLineDown, maxTop}, {cmd::kPageDown, maxTop},
+        {cmd::kTop, 0},
     };
     for (const Step& s : steps) {
-        Key(s.key);
-        EXPECT_EQ(view->TopRow(), s.expected) << "after key " << s.key;
+        Run(s.command);
+        EXPECT_EQ(view->TopRow(), s.expected) << "after command " << s.command;
     }
     EXPECT_EQ(view->HScrollPos(), 0);
+    EXPECT_FALSE(view->OnCommand(57634));  // copy is not a navigation command
+}
+
+// The view has no keys of its own, and the scroll area's arrow and page
+// keys, Left and Right above all, must not move it behind the commands' back.
+TEST_F(ViewInputTest, KeysAloneMoveNothing) {
+    FillRows(1000);
+    doc.Listing.DisplayWidth = 2000;
+    view->OnUpdate();
+    view->ScrollTo(100);
+    for (Qt::Key key : {Qt::Key_Left, Qt::Key_Right, Qt::Key_Up, Qt::Key_Down, Qt::Key_PageUp,
+                        Qt::Key_PageDown, Qt::Key_Home, Qt::Key_End, Qt::Key_F7}) {
+        for (Qt::KeyboardModifiers mods :
+             {Qt::KeyboardModifiers(Qt::NoModifier), Qt::KeyboardModifiers(Qt::ShiftModifier)}) {
+            QKeyEvent press(QEvent::KeyPress, key, mods);
+            QApplication::sendEvent(view.get(), &press);
+            EXPECT_FALSE(press.isAccepted()) << key;
+            EXPECT_EQ(view->TopRow(), 100) << key;
+            EXPECT_EQ(view->HScrollPos(), 0) << key;
+        }
+    }
 }
 
 TEST_F(ViewInputTest, ShortListingStaysAtTop) {
     FillRows(5, {2, 4});
-    for (Qt::Key k : {Qt::Key_End, Qt::Key_PageDown, Qt::Key_Down, Qt::Key_F7}) {
-        Key(k);
+    for (int c : {cmd::kBottom, cmd::kPageDown, cmd::kLineDown, cmd::kNextDifference}) {
+        Run(c);
         EXPECT_EQ(view->TopRow(), 0);
     }
     Wheel(-120);
     EXPECT_EQ(view->TopRow(), 0);
 }
 
-TEST_F(ViewInputTest, DifferenceKeysStepThroughRuns) {
+TEST_F(ViewInputTest, DifferenceCommandsStepThroughRuns) {
     FillRows(1000, {10, 11, 12, 300, 301, 600});
-    Key(Qt::Key_F7);
-    EXPECT_EQ(view->TopRow(), 10);
-    Key(Qt::Key_F8);
-    EXPECT_EQ(view->TopRow(), 300);
-    Key(Qt::Key_F7);
-    EXPECT_EQ(view->TopRow(), 600);
-    Key(Qt::Key_F7);  // no later run
-    EXPECT_EQ(view->TopRow(), 600);
-    Key(Qt::Key_F7, Qt::ShiftModifier);
-    EXPECT_EQ(view->TopRow(), 300);
+    struct Step {
+        int command;
+        int64_t expected;
+    } steps[] = {
+        {cmd::kNextDifference, 10},      {cmd::kNextDifference, 300},
+        {cmd::kNextDifference, 600},     {cmd::kNextDifference, 600},  // no later run
+        {cmd::kPreviousDifference, 300},
+    };
+    for (const Step& s : steps) {
+        Run(s.command);
+        EXPECT_EQ(view->TopRow(), s.expected) << "after command " << s.command;
+    }
     view->ScrollTo(11);  // inside the first run
-    Key(Qt::Key_F7, Qt::ShiftModifier);
+    Run(cmd::kPreviousDifference);
     EXPECT_EQ(view->TopRow(), 11);
-    Key(Qt::Key_F7, Qt::ShiftModifier);
+    Run(cmd::kPreviousDifference);
     EXPECT_EQ(view->TopRow(), 11);
 }
 
-TEST_F(ViewInputTest, RunNearTheEndIsClampedAndFurtherPressesStay) {
+TEST_F(ViewInputTest, RunNearTheEndIsClampedAndFurtherStepsStay) {
     FillRows(200, {195, 199});
     const int64_t maxTop = 200 - view->PageRows() + 1;
-    Key(Qt::Key_F7);
+    Run(cmd::kNextDifference);
     EXPECT_EQ(view->TopRow(), maxTop);
-    Key(Qt::Key_F7);
+    Run(cmd::kNextDifference);
     EXPECT_EQ(view->TopRow(), maxTop);
 }
 
@@ -114,7 +137,7 @@ TEST_F(ViewInputTest, WheelScrollsRowsOrJumpsBetweenDifferences) {
     Wheel(39);  // below a third of a notch: nothing
     EXPECT_EQ(view->TopRow(), 49);
 
-    view->OnCommand(32806);  // the wheel now jumps
+    Run(cmd::kWheelScroll);  // the wheel now jumps
     EXPECT_TRUE(view->WheelScroll());
     Wheel(-120);
     EXPECT_EQ(view->TopRow(), 100);
@@ -122,28 +145,8 @@ TEST_F(ViewInputTest, WheelScrollsRowsOrJumpsBetweenDifferences) {
     EXPECT_EQ(view->TopRow(), 200);
     Wheel(120);
     EXPECT_EQ(view->TopRow(), 100);
-    view->OnCommand(32806);
+    Run(cmd::kWheelScroll);
     EXPECT_FALSE(view->WheelScroll());
-}
-
-TEST_F(ViewInputTest, CommandsByNumber) {
-    FillRows(1000, {500});
-    struct Case {
-        int command;
-        int64_t expected;
-    } cases[] = {{32779, 1},
-                 {32780, 0},
-                 {32775, view->PageRows() - 1},
-                 {32776, 0},
-                 {32778, 1000 - view->PageRows() + 1},
-                 {32777, 0},
-                 {32785, 500},
-                 {32786, 500}};
-    for (const Case& c : cases) {
-        EXPECT_TRUE(view->OnCommand(c.command));
-        EXPECT_EQ(view->TopRow(), c.expected) << c.command;
-    }
-    EXPECT_FALSE(view->OnCommand(57634));
 }
 
 TEST_F(ViewInputTest, ScrollBarsDriveAndFollowThePosition) {
@@ -152,7 +155,7 @@ TEST_F(ViewInputTest, ScrollBarsDriveAndFollowThePosition) {
     EXPECT_EQ(v->maximum(), 1000 - view->PageRows() + 1);
     v->setValue(123);
     EXPECT_EQ(view->TopRow(), 123);
-    Key(Qt::Key_Down);
+    Run(cmd::kLineDown);
     EXPECT_EQ(v->value(), 124);
     v->triggerAction(QAbstractSlider::SliderPageStepAdd);
     EXPECT_EQ(view->TopRow(), 124 + view->PageRows() - 1);

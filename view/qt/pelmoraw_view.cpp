@@ -22,23 +22,11 @@
 #include "engine/document.h"
 #include "platform/codepage932.h"
 #include "view/char_marking.h"
+#include "view/view_commands.h"
 
 namespace pelmoraw {
 
 namespace {
-
-// Command numbers of the navigation commands.
-enum Command {
-    kPageDown = 32775,
-    kPageUp = 32776,
-    kTop = 32777,
-    kBottom = 32778,
-    kLineDown = 32779,
-    kLineUp = 32780,
-    kNextDifference = 32785,
-    kPreviousDifference = 32786,
-    kWheelScroll = 32806,
-};
 
 QColor ToQColor(uint32_t colorref) {
     return QColor(static_cast<int>(colorref & 0xFF), static_cast<int>((colorref >> 8) & 0xFF),
@@ -222,31 +210,31 @@ void CPelmorawView::OnWheelScroll() { settings_.WheelScroll = !settings_.WheelSc
 
 bool CPelmorawView::OnCommand(int commandId) {
     switch (commandId) {
-        case kPageDown:
+        case cmd::kPageDown:
             OnPageDown();
             return true;
-        case kPageUp:
+        case cmd::kPageUp:
             OnPageUp();
             return true;
-        case kTop:
+        case cmd::kTop:
             OnTop();
             return true;
-        case kBottom:
+        case cmd::kBottom:
             OnBottom();
             return true;
-        case kLineDown:
+        case cmd::kLineDown:
             OnLineDown();
             return true;
-        case kLineUp:
+        case cmd::kLineUp:
             OnLineUp();
             return true;
-        case kNextDifference:
+        case cmd::kNextDifference:
             OnNextDifference();
             return true;
-        case kPreviousDifference:
+        case cmd::kPreviousDifference:
             OnPreviousDifference();
             return true;
-        case kWheelScroll:
+        case cmd::kWheelScroll:
             OnWheelScroll();
             return true;
         default:
@@ -447,33 +435,11 @@ void CPelmorawView::scrollContentsBy(int, int) {
 }
 
 void CPelmorawView::keyPressEvent(QKeyEvent* event) {
-    // The keys of the navigation commands. Left and Right are not among
-    // them: they never scroll sideways, so the scroll area's own arrow-key
-    // scrolling is bypassed on purpose.
-    struct KeyCommand {
-        int key;
-        Qt::KeyboardModifiers mods;
-        int command;
-    };
-    static const KeyCommand kKeys[] = {
-        {Qt::Key_Home, Qt::NoModifier, kTop},
-        {Qt::Key_End, Qt::NoModifier, kBottom},
-        {Qt::Key_PageDown, Qt::NoModifier, kPageDown},
-        {Qt::Key_PageUp, Qt::NoModifier, kPageUp},
-        {Qt::Key_Down, Qt::NoModifier, kLineDown},
-        {Qt::Key_Up, Qt::NoModifier, kLineUp},
-        {Qt::Key_F7, Qt::NoModifier, kNextDifference},
-        {Qt::Key_F8, Qt::NoModifier, kNextDifference},
-        {Qt::Key_F7, Qt::ShiftModifier, kPreviousDifference},
-    };
-    const Qt::KeyboardModifiers mods =
-        event->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier);
-    for (const KeyCommand& k : kKeys) {
-        if (k.key == event->key() && k.mods == mods) {
-            OnCommand(k.command);
-            return;
-        }
-    }
+    // Keys reach the view only as commands, through the frame's
+    // accelerators. What gets here is a key without an enabled command:
+    // the scroll area's own arrow and page keys would move the listing in
+    // ways the accelerators do not (Left and Right would scroll sideways),
+    // so they are passed on unhandled instead.
     event->ignore();
 }
 

@@ -33,17 +33,19 @@ class CPelmorawView : public QAbstractScrollArea {
     // back to the top, horizontal position kept, scroll ranges renewed.
     void OnUpdate();
 
-    // Navigation commands (numbers of the command table).
-    void OnPageDown();            // 32775 PageDown
-    void OnPageUp();              // 32776 PageUp
-    void OnTop();                 // 32777 Home
-    void OnBottom();              // 32778 End
-    void OnLineDown();            // 32779 Down
-    void OnLineUp();              // 32780 Up
-    void OnNextDifference();      // 32785 F7, F8
-    void OnPreviousDifference();  // 32786 Shift+F7
-    void OnWheelScroll();         // 32806 toggles WheelScroll
+    // Navigation commands; their numbers are in view/view_commands.h, their
+    // keys in the shell's accelerator table.
+    void OnPageDown();
+    void OnPageUp();
+    void OnTop();
+    void OnBottom();
+    void OnLineDown();
+    void OnLineUp();
+    void OnNextDifference();
+    void OnPreviousDifference();
+    void OnWheelScroll();  // toggles WheelScroll
     // Runs one of the commands above by number; false when it is not one.
+    // Keys come here only as commands, through the frame's accelerators.
     bool OnCommand(int commandId);
 
     // The only ways the positions change (both clamp).
@@ -89,6 +91,7 @@ class CPelmorawView : public QAbstractScrollArea {
   protected:
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    // Passes every key on: keys arrive as commands through OnCommand.
     void keyPressEvent(QKeyEvent* event) override;
     void wheelEvent(QWheelEvent* event) override;
     void scrollContentsBy(int dx, int dy) override;
