@@ -9,38 +9,15 @@
 #include <QImage>
 #include <QMap>
 #include <QScrollBar>
-#include <map>
 #include <memory>
 #include <string>
 
 #include "engine/document.h"
 #include "platform/codepage932.h"
+#include "tests/view/fake_view_profile.h"
 #include "view/qt/pelmoraw_view.h"
-#include "view/view_profile.h"
 
 namespace pelmoraw::testing {
-
-class MapProfile : public ViewProfile {
-  public:
-    int GetInt(std::string_view s, std::string_view e, int def) const override {
-        auto it = ints.find(Key(s, e));
-        return it == ints.end() ? def : it->second;
-    }
-    std::string GetString(std::string_view s, std::string_view e,
-                          std::string_view def) const override {
-        auto it = strings.find(Key(s, e));
-        return it == strings.end() ? std::string(def) : it->second;
-    }
-    void WriteInt(std::string_view s, std::string_view e, int v) override { ints[Key(s, e)] = v; }
-    void WriteString(std::string_view s, std::string_view e, std::string_view v) override {
-        strings[Key(s, e)] = std::string(v);
-    }
-    static std::string Key(std::string_view s, std::string_view e) {
-        return std::string(s) + "/" + std::string(e);
-    }
-    std::map<std::string, int> ints;
-    std::map<std::string, std::string> strings;
-};
 
 inline QColor FromColorRef(uint32_t c) {
     return QColor(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF);
