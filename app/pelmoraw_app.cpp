@@ -306,9 +306,7 @@ bool CPelmorawApp::OnFileNew() {
     if (!doc_ || doc_->IsComparing() || !SaveModified()) return false;
     settings_.m_strTemplate = m_strTemplate;
     if (!doc_->OnNewDocument()) return false;
-    pathName_.clear();
-    modified_ = false;
-    UpdateFrame();
+    SetPathName(QString());
     return true;
 }
 
@@ -320,17 +318,11 @@ bool CPelmorawApp::OpenDocumentFile(const QString& path) {
     // Loads, then compares at once.
     const bool ok = OnOpenDocument(*doc_, PathToCp932(absolute), message);
     if (!ok) {
-        pathName_.clear();
-        modified_ = false;
-        UpdateFrame();
+        SetPathName(QString());
         ShowMessage(message.empty() ? QDir::toNativeSeparators(absolute) : FromCp932(message));
         return false;
     }
-    pathName_ = absolute;
-    modified_ = false;
-    recent_.Add(absolute);
-    if (frame_) frame_->RebuildRecentFiles();
-    UpdateFrame();
+    SetPathName(absolute);
     return true;
 }
 
@@ -406,12 +398,18 @@ bool CPelmorawApp::DoSave(bool askName) {
         ShowMessage(FromCp932(message));
         return false;
     }
-    pathName_ = QFileInfo(path).absoluteFilePath();
-    modified_ = false;
-    recent_.Add(pathName_);
-    if (frame_) frame_->RebuildRecentFiles();
-    UpdateFrame();
+    SetPathName(QFileInfo(path).absoluteFilePath());
     return true;
+}
+
+void CPelmorawApp::SetPathName(const QString& absolute) {
+    pathName_ = absolute;
+    modified_ = false;
+    if (!absolute.isEmpty()) {
+        recent_.Add(absolute);
+        if (frame_) frame_->RebuildRecentFiles();
+    }
+    UpdateFrame();
 }
 
 void CPelmorawApp::SaveCompareResult() {

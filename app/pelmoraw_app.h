@@ -102,6 +102,9 @@ class CPelmorawApp {
   private:
     bool SaveModified();
     bool DoSave(bool askName);
+    // The document's file from now on, with nothing unsaved; a named one
+    // joins the recent-file list. Empty: an untitled document.
+    void SetPathName(const QString& absolute);
     void SaveCompareResult();
     void OnPrintPreview();
     void OnPrintSetup();
