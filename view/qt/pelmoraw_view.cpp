@@ -209,37 +209,29 @@ void CPelmorawView::OnPreviousDifference() {
 void CPelmorawView::OnWheelScroll() { settings_.WheelScroll = !settings_.WheelScroll; }
 
 bool CPelmorawView::OnCommand(int commandId) {
-    switch (commandId) {
-        case cmd::kPageDown:
-            OnPageDown();
+    // The view's message map: command number to handler.
+    struct Handler {
+        int Command;
+        void (CPelmorawView::*Run)();
+    };
+    static constexpr Handler kHandlers[] = {
+        {cmd::kPageDown, &CPelmorawView::OnPageDown},
+        {cmd::kPageUp, &CPelmorawView::OnPageUp},
+        {cmd::kTop, &CPelmorawView::OnTop},
+        {cmd::kBottom, &CPelmorawView::OnBottom},
+        {cmd::kLineDown, &CPelmorawView::OnLineDown},
+        {cmd::kLineUp, &CPelmorawView::OnLineUp},
+        {cmd::kNextDifference, &CPelmorawView::OnNextDifference},
+        {cmd::kPreviousDifference, &CPelmorawView::OnPreviousDifference},
+        {cmd::kWheelScroll, &CPelmorawView::OnWheelScroll},
+    };
+    for (const Handler& h : kHandlers) {
+        if (h.Command == commandId) {
+            (this->*h.Run)();
             return true;
-        case cmd::kPageUp:
-            OnPageUp();
-            return true;
-        case cmd::kTop:
-            OnTop();
-            return true;
-        case cmd::kBottom:
-            OnBottom();
-            return true;
-        case cmd::kLineDown:
-            OnLineDown();
-            return true;
-        case cmd::kLineUp:
-            OnLineUp();
-            return true;
-        case cmd::kNextDifference:
-            OnNextDifference();
-            return true;
-        case cmd::kPreviousDifference:
-            OnPreviousDifference();
-            return true;
-        case cmd::kWheelScroll:
-            OnWheelScroll();
-            return true;
-        default:
-            return false;
+        }
     }
+    return false;
 }
 
 std::string CPelmorawView::HeaderBytes(int x, int y) const {
