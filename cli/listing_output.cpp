@@ -121,7 +121,37 @@ void AppendRow(std::string& out, std::string_view row, RowKind kind, const Listi
     out += '\n';
 }
 
+namespace {
+
+// Spans at least this long are written where they lie; shorter ones are
+// gathered first, so a listing of many short pairs is not one write each.
+constexpr size_t kDirectBytes = size_t{16} << 10;
+
+// The plain code page 932 listing is the listing's own storage, written as
+// it lies in memory.
+bool WritePlainListing(std::FILE* file, const ResultListing& listing) {
+    std::string buffer;
+    buffer.reserve(kFlushBytes + kDirectBytes);
+    auto write = [file](std::string_view bytes) {
+        return std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
+    };
+    bool ok = listing.ForEachLineSpan([&](std::string_view span) {
+        if (span.size() < kDirectBytes) {
+            buffer.append(span);
+            if (buffer.size() < kFlushBytes) return true;
+        }
+        if (!write(buffer)) return false;
+        buffer.clear();
+        return span.size() < kDirectBytes || write(span);
+    });
+    ok = ok && write(buffer);
+    return ok && std::fflush(file) == 0 && !std::ferror(file);
+}
+
+}  // namespace
+
 bool WriteListing(std::FILE* file, const ResultListing& listing, const ListingStyle& style) {
+    if (!style.utf8 && !style.color) return WritePlainListing(file, listing);
     std::string buffer;
     buffer.reserve(kFlushBytes + 64 * 1024);
     bool ok = true;

@@ -4,6 +4,8 @@
 #include <string>
 #include <string_view>
 
+#include "engine/result_listing.h"
+
 namespace pelmoraw {
 
 enum class RowLayout { Same = 0, Changed = 1, Added = 2, Deleted = 3, TwoTexts = 4 };
@@ -24,6 +26,9 @@ struct RowGeometry {
 // hot loop free of allocations.
 void BuildRowInto(std::string& out, RowLayout kind, std::string_view left, int leftNo,
                   std::string_view right, int rightNo, RowGeometry geometry);
+// Builds the row straight into the listing's storage, marked marker.
+void AppendBuiltRow(ResultListing& listing, RowKind marker, RowLayout kind, std::string_view left,
+                    int leftNo, std::string_view right, int rightNo, RowGeometry geometry);
 [[nodiscard]] std::string BuildRow(RowLayout kind, std::string_view left, int leftNo,
                                    std::string_view right, int rightNo, RowGeometry geometry);
 

@@ -1,7 +1,9 @@
 #include "engine/compare_pair.h"
 
+#include <algorithm>
 #include <cstdarg>
 #include <cstdio>
+#include <cstring>
 
 #include "engine/binary_dump.h"
 #include "engine/build_row.h"
@@ -13,8 +15,27 @@
 namespace pelmoraw {
 
 void ExpandTabs(std::string& line, int n) {
-    if (line.find('\t') == std::string::npos) return;
-    line = ExpandTabs(std::string_view(line), n);
+    const size_t first = line.find('\t');
+    if (first == std::string::npos) return;
+    if (n <= 0) {
+        std::erase(line, '\t');
+        return;
+    }
+    // In place, from the back: the line grows once.
+    const size_t tabs = static_cast<size_t>(std::count(line.begin() + first, line.end(), '\t'));
+    const size_t width = static_cast<size_t>(n);
+    size_t from = line.size();
+    line.resize(from + tabs * (width - 1));
+    size_t to = line.size();
+    while (from > first) {
+        const char c = line[--from];
+        if (c != '\t') {
+            line[--to] = c;
+        } else {
+            to -= width;
+            std::memset(line.data() + to, ' ', width);
+        }
+    }
 }
 
 std::string ExpandTabs(std::string_view line, int n) {
@@ -127,12 +148,12 @@ void CPelmorawDoc::ComparePair(const std::string& oldPath, const std::string& ne
 
     const RowGeometry geometry{Options.DispWidth(), Options.DispLineNo == 1};
     const std::string dash(ruleWidth > 0 ? static_cast<size_t>(ruleWidth) : 0, '-');
-    auto two = [&](std::string_view left, std::string_view right) {
-        return BuildRow(RowLayout::TwoTexts, left, 0, right, 0, geometry);
+    auto appendTwo = [&](std::string_view left, std::string_view right, RowKind kind) {
+        AppendBuiltRow(Listing, kind, RowLayout::TwoTexts, left, 0, right, 0, geometry);
     };
-    const std::string rule = two(dash, dash);
+    const std::string rule = BuildRow(RowLayout::TwoTexts, dash, 0, dash, 0, geometry);
     Listing.Append(rule, RowKind::Info);
-    Listing.Append(two(oldPath, newPath), RowKind::FileName);
+    appendTwo(oldPath, newPath, RowKind::FileName);
     Listing.Append(rule, RowKind::Info);
 
     const std::string oldName = FileNameOf(oldPath);
@@ -152,7 +173,7 @@ void CPelmorawDoc::ComparePair(const std::string& oldPath, const std::string& ne
         Listing.Append(rule, RowKind::Info);
         if (Options.CountStep == 1) {
             const MatchCounters& c = PairCounts;
-            Listing.Append(two(oldCount, newCount), RowKind::Info);
+            appendTwo(oldCount, newCount, RowKind::Info);
             Listing.Append(Format(" *** CHANGED  LINES = %5d ***", c.ChangedLines), RowKind::Info);
             Listing.Append(Format(" *** ADDED    LINES = %5d ***", c.AddedLines), RowKind::Info);
             Listing.Append(Format(" *** DELETED  LINES = %5d ***", c.DeletedLines), RowKind::Info);
@@ -175,7 +196,7 @@ void CPelmorawDoc::ComparePair(const std::string& oldPath, const std::string& ne
     } else if (oldOpened) {
         Listing.Append(texts::NoNewFile(), RowKind::Info);
         Listing.Append(rule, RowKind::Info);
-        Listing.Append(two(oldCount, ""), RowKind::Info);
+        appendTwo(oldCount, "", RowKind::Info);
         addSummary(FormatSummaryRow(oldName, oldTotal - OldCommentLines, OldCommentLines, oldTotal,
                                     newName, 0, 0, 0, texts::ResultNoNew(), 0, 0, oldTotal),
                    false);
@@ -185,7 +206,7 @@ void CPelmorawDoc::ComparePair(const std::string& oldPath, const std::string& ne
     } else if (newOpened) {
         Listing.Append(texts::NoOldFile(), RowKind::Info);
         Listing.Append(rule, RowKind::Info);
-        Listing.Append(two("", newCount), RowKind::Info);
+        appendTwo("", newCount, RowKind::Info);
         addSummary(FormatSummaryRow(oldName, 0, 0, 0, newName, newTotal - NewCommentLines,
                                     NewCommentLines, newTotal, texts::ResultNoOld(), 0, newTotal,
                                     0),

@@ -104,12 +104,15 @@ struct PairJob {
 
 // Takes a pair compared by a worker document into doc, as ComparePair on doc
 // itself would have left it.
+// The pair's row bytes stay where the worker wrote them; only the row
+// table grows. The lines change places, so the previous pair's lines leave
+// with the worker document instead of being freed on this thread.
 void TakeIn(CPelmorawDoc& doc, CPelmorawDoc& pair) {
     ResultListing& to = doc.Listing;
-    const ResultListing& from = pair.Listing;
+    ResultListing& from = pair.Listing;
     const int32_t pairBase = static_cast<int32_t>(to.FileStartRows.size());
     const int64_t rowBase = to.RowCount();
-    for (int64_t r = 0; r < from.RowCount(); ++r) to.Append(from.Row(r), from.Kind(r));
+    to.TakeRows(from);
     for (int32_t start : from.FileStartRows)
         to.FileStartRows.push_back(static_cast<int32_t>(rowBase + start));
     for (SummaryEntry& e : pair.SummaryRows) {
@@ -121,8 +124,8 @@ void TakeIn(CPelmorawDoc& doc, CPelmorawDoc& pair) {
     doc.PairRows = pair.PairRows;
     doc.OldCommentLines = pair.OldCommentLines;
     doc.NewCommentLines = pair.NewCommentLines;
-    doc.OldLines = std::move(pair.OldLines);
-    doc.NewLines = std::move(pair.NewLines);
+    doc.OldLines.swap(pair.OldLines);
+    doc.NewLines.swap(pair.NewLines);
     doc.TotalOldLines += pair.TotalOldLines;
     doc.TotalOldCommentLines += pair.TotalOldCommentLines;
     doc.TotalNewLines += pair.TotalNewLines;
@@ -184,11 +187,14 @@ class WorkerPool {
         }
         return jobs_[j];
     }
-    // Job j is taken in, which opens one more place ahead.
+    // Job j is taken in, which opens one more place ahead. What is left of
+    // it goes back to the workers to free: a pair's lines and documents are
+    // many small blocks, and freeing them here would hold up the next pair.
     void Taken(size_t j) {
         bool wake;
         {
             std::lock_guard<std::mutex> lock(mutex_);
+            discarded_.push_back({std::move(jobs_[j].doc), std::move(jobs_[j].progress)});
             taken_ = j + 1;
             wake = idle_ > 0 && next_ < jobs_.size();
         }
@@ -205,8 +211,17 @@ class WorkerPool {
 
   private:
     void Work() {
+        // Every pair of this thread writes its rows here; the caller's listing
+        // takes them over without a copy and holds on to the store.
+        const auto store = std::make_shared<RowStore>();
+        std::vector<Discarded> discarded;
         for (;;) {
             size_t j;
+            {
+                std::lock_guard<std::mutex> lock(mutex_);
+                discarded.swap(discarded_);
+            }
+            discarded.clear();
             {
                 std::unique_lock<std::mutex> lock(mutex_);
                 ++idle_;
@@ -222,6 +237,7 @@ class WorkerPool {
                 job.progress = std::make_unique<RecordingProgress>(cancelFlag_);
                 job.doc = std::make_unique<CPelmorawDoc>();
                 job.doc->Options = options_;
+                job.doc->Listing.WriteInto(store);
                 job.doc->SetProgress(job.progress.get());
                 job.doc->ComparePair(doc_.WalkOldPaths[job.entry], doc_.WalkNewPaths[job.entry],
                                      doc_.WalkKinds[job.entry] == 'B');
@@ -254,6 +270,13 @@ class WorkerPool {
     size_t waitingFor_ = kNobody;  // the job the caller waits for
     bool cancel_ = false;
     std::atomic<bool> cancelFlag_{false};
+    // Documents and recorders of pairs taken in, freed by the next worker
+    // that looks for a job (or with the pool).
+    struct Discarded {
+        std::unique_ptr<CPelmorawDoc> doc;
+        std::unique_ptr<RecordingProgress> progress;
+    };
+    std::vector<Discarded> discarded_;
     std::vector<std::thread> threads_;
 };
 
@@ -301,8 +324,6 @@ void CompareWalkEntries(CPelmorawDoc& doc) {
         }
         for (; e < events.size(); ++e) Replay(events[e], progress);
         TakeIn(doc, *job.doc);
-        job.doc.reset();
-        job.progress.reset();
         pool.Taken(j);
         ++j;
         if (progress.IsAborted()) break;

@@ -1,19 +1,135 @@
 #include "engine/result_listing.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace pelmoraw {
 
-void ResultListing::Append(std::string_view text, RowKind kind) {
-    bytes_.append(text);
-    offsets_.push_back(bytes_.size());
+namespace {
+
+// Blocks start small, so the many small listings of tests and single pairs
+// stay small, and double up to a size at which the allocator hands out
+// fresh pages that cost nothing until written.
+constexpr size_t kFirstBlock = size_t{64} << 10;
+constexpr size_t kLargestBlock = size_t{4} << 20;
+
+// Marker before and line feed after every row's text.
+constexpr size_t kFrame = 2;
+
+template <typename Vector>
+void GrowFor(Vector& v, size_t more) {
+    const size_t want = v.size() + more;
+    if (want > v.capacity()) v.reserve(std::max(want, 2 * v.capacity()));
+}
+
+}  // namespace
+
+char* RowStore::Take(size_t size) {
+    if (blocks_.empty() || blocks_.back().size - used_ < size) {
+        size_t next =
+            blocks_.empty() ? kFirstBlock : std::min(kLargestBlock, 2 * blocks_.back().size);
+        if (next < size) {
+            // A row larger than a block gets a block of its own; the current
+            // block stays the one that is filled.
+            Block own{std::make_unique_for_overwrite<char[]>(size), size};
+            char* p = own.bytes.get();
+            blocks_.insert(blocks_.end() - (blocks_.empty() ? 0 : 1), std::move(own));
+            if (blocks_.size() == 1) used_ = size;
+            return p;
+        }
+        blocks_.push_back(Block{std::make_unique_for_overwrite<char[]>(next), next});
+        used_ = 0;
+    }
+    char* p = blocks_.back().bytes.get() + used_;
+    used_ += size;
+    return p;
+}
+
+void RowStore::Reset() {
+    if (blocks_.size() > 1) blocks_.erase(blocks_.begin() + 1, blocks_.end());
+    used_ = 0;
+}
+
+ResultListing::ResultListing() = default;
+
+ResultListing::ResultListing(const ResultListing& other)
+    : FileStartRows(other.FileStartRows),
+      SummaryStartRow(other.SummaryStartRow),
+      DisplayWidth(other.DisplayWidth),
+      stores_(other.stores_),
+      starts_(other.starts_),
+      offsets_(other.offsets_),
+      kinds_(other.kinds_) {}
+
+ResultListing& ResultListing::operator=(const ResultListing& other) {
+    if (this != &other) *this = ResultListing(other);
+    return *this;
+}
+
+void ResultListing::Keep(const std::shared_ptr<RowStore>& store) {
+    // A listing holds rows of a few stores only (one per worker thread).
+    if (std::find(stores_.rbegin(), stores_.rend(), store) == stores_.rend())
+        stores_.push_back(store);
+}
+
+char* ResultListing::AppendUninitialized(size_t size, RowKind kind) {
+    GrowFor(starts_, 1);
+    GrowFor(offsets_, 1);
+    GrowFor(kinds_, 1);
+    if (!store_) WriteInto(std::make_shared<RowStore>());
+    char* p = store_->Take(size + kFrame);
+    p[0] = Marker(kind);
+    p[size + 1] = '\n';
+    // Nothing below can throw: the row table has its room.
+    starts_.push_back(p + 1);
+    offsets_.push_back(offsets_.back() + size);
     kinds_.push_back(kind);
+    return p + 1;
+}
+
+void ResultListing::Append(std::string_view text, RowKind kind) {
+    char* p = AppendUninitialized(text.size(), kind);
+    // An empty view may carry no pointer, which memcpy must not be given.
+    if (!text.empty()) std::memcpy(p, text.data(), text.size());
+}
+
+void ResultListing::TakeRows(ResultListing& from) {
+    const size_t n = from.kinds_.size();
+    GrowFor(starts_, n);
+    GrowFor(offsets_, n);
+    GrowFor(kinds_, n);
+    stores_.reserve(stores_.size() + from.stores_.size());
+    for (const auto& s : from.stores_) Keep(s);
+    starts_.insert(starts_.end(), from.starts_.begin(), from.starts_.end());
+    const uint64_t base = offsets_.back();
+    for (size_t i = 1; i <= n; ++i) offsets_.push_back(base + from.offsets_[i]);
+    kinds_.insert(kinds_.end(), from.kinds_.begin(), from.kinds_.end());
+    // from keeps writing where it wrote; only the rows have left it.
+    from.starts_.clear();
+    from.offsets_.assign(1, 0);
+    from.kinds_.clear();
+    from.stores_.clear();
+    if (from.store_) from.stores_.push_back(from.store_);
+}
+
+void ResultListing::WriteInto(std::shared_ptr<RowStore> store) {
+    store_ = std::move(store);
+    Keep(store_);
 }
 
 void ResultListing::ClearRows() {
-    bytes_.clear();
+    starts_.clear();
     offsets_.assign(1, 0);
     kinds_.clear();
+    stores_.clear();
+    // A store nobody else holds is reused; a shared one may still hold
+    // another listing's rows.
+    if (store_.use_count() == 1) {
+        store_->Reset();
+        stores_.push_back(store_);
+    } else {
+        store_.reset();  // a fresh one when the next row comes
+    }
 }
 
 void ResultListing::Clear() {
@@ -21,21 +137,16 @@ void ResultListing::Clear() {
     FileStartRows.clear();
 }
 
-void ResultListing::Reserve(size_t rows, size_t bytes) {
-    bytes_.reserve(bytes);
+void ResultListing::Reserve(size_t rows, size_t /*bytes*/) {
+    starts_.reserve(rows);
     offsets_.reserve(rows + 1);
     kinds_.reserve(rows);
 }
 
-void ResultListing::ReserveMore(size_t rows, size_t bytes) {
-    auto grow = [](auto& container, size_t more) {
-        const size_t want = container.size() + more;
-        if (want > container.capacity())
-            container.reserve(std::max(want, 2 * container.capacity()));
-    };
-    grow(bytes_, bytes);
-    grow(offsets_, rows);
-    grow(kinds_, rows);
+void ResultListing::ReserveMore(size_t rows, size_t /*bytes*/) {
+    GrowFor(starts_, rows);
+    GrowFor(offsets_, rows);
+    GrowFor(kinds_, rows);
 }
 
 }  // namespace pelmoraw

@@ -94,6 +94,26 @@ TEST_F(CliOutputsTest, ComparesTwoFolders) {
     EXPECT_NE(r.out.find("\n=old/sub"), std::string::npos) << r.out;
 }
 
+TEST_F(CliOutputsTest, CodePageOutputOfManyPairsIsTheListingRecoded) {
+    // Enough pairs for the worker threads, rows of all kinds and sizes: the
+    // code page 932 listing is written straight from the row storage, the
+    // UTF-8 one row by row.
+    for (int i = 0; i < 60; ++i) {
+        std::string text;
+        for (int k = 0; k < i * 13; ++k)
+            text += (k % 7 ? "line " : "\xe8\xa1\x8c ") + std::to_string(k * i) + "\n";
+        const std::string name = "d" + std::to_string(i % 5) + "/f" + std::to_string(i) + ".txt";
+        if (i % 9 != 4) Write("old/" + name, text);
+        if (i % 11 != 3) Write("new/" + name, i % 4 ? text : "added\n" + text + "tail\n");
+    }
+    Result raw = Run({"--encoding", "cp932", "--set", "DispLineNo=1", "old", "new"});
+    Result utf8 = Run({"--set", "DispLineNo=1", "old", "new"});
+    ASSERT_EQ(raw.exit, 1) << raw.err;
+    EXPECT_EQ(utf8.exit, 1);
+    EXPECT_GT(raw.out.size(), 200000u);
+    EXPECT_EQ(cp932::ToUtf8(raw.out), utf8.out);
+}
+
 TEST_F(CliOutputsTest, ReportIsSavedBesideTheListing) {
     Result plain = Run({"old/a.txt", "new/a.txt"});
     Result r = Run({"--report", "report.txt", "old/a.txt", "new/a.txt"});
