@@ -1,6 +1,6 @@
 #include "app/file_drop.h"
 
-#include "app/ui_text.h"
+#include "platform/qt/qt_text.h"
 #include "engine/document.h"
 #include "platform/codepage932.h"
 #include "platform/file_system.h"

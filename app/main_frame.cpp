@@ -15,7 +15,7 @@
 #include "app/command_table.h"
 #include "app/pelmoraw_app.h"
 #include "app/toolbar_icons.h"
-#include "app/ui_text.h"
+#include "platform/qt/qt_text.h"
 #include "platform/qt/key_state.h"
 #include "view/qt/pelmoraw_view.h"
 

@@ -18,7 +18,7 @@
 #include "app/command_table.h"
 #include "app/file_drop.h"
 #include "app/main_frame.h"
-#include "app/ui_text.h"
+#include "platform/qt/qt_text.h"
 #include "app/view_profile_store.h"
 #include "engine/compare_document_file.h"
 #include "engine/report_writer.h"

@@ -7,7 +7,7 @@
 #include <QPushButton>
 #include <QScreen>
 
-#include "app/ui_text.h"
+#include "platform/qt/qt_text.h"
 #include "platform/qt/message_pump.h"
 
 namespace pelmoraw {

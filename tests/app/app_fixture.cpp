@@ -8,7 +8,7 @@
 #include <cstdlib>
 #include <memory>
 
-#include "app/ui_text.h"
+#include "platform/qt/qt_text.h"
 #include "engine/compare_document_file.h"
 #include "platform/qt/profile_store.h"
 

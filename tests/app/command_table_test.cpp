@@ -14,7 +14,7 @@
 
 #include "app/main_frame.h"
 #include "app/pelmoraw_app.h"
-#include "app/ui_text.h"
+#include "platform/qt/qt_text.h"
 #include "app_fixture.h"
 #include "engine/document.h"
 #include "view/qt/pelmoraw_view.h"

@@ -4,7 +4,7 @@
 #include <QMessageBox>
 
 #include "app/pelmoraw_app.h"
-#include "app/ui_text.h"
+#include "platform/qt/qt_text.h"
 #include "app_fixture.h"
 #include "engine/document.h"
 

@@ -7,7 +7,7 @@
 #include "app/command_table.h"
 #include "app/main_frame.h"
 #include "app/pelmoraw_app.h"
-#include "app/ui_text.h"
+#include "platform/qt/qt_text.h"
 #include "app_fixture.h"
 
 namespace pelmoraw {

@@ -20,6 +20,7 @@
 #include <cmath>
 
 #include "engine/document.h"
+#include "platform/qt/qt_text.h"
 #include "platform/codepage932.h"
 #include "view/char_marking.h"
 #include "view/view_commands.h"
@@ -31,11 +32,6 @@ namespace {
 QColor ToQColor(uint32_t colorref) {
     return QColor(static_cast<int>(colorref & 0xFF), static_cast<int>((colorref >> 8) & 0xFF),
                   static_cast<int>((colorref >> 16) & 0xFF));
-}
-
-QString FromCp932(std::string_view bytes) {
-    const std::u16string units = cp932::ToUtf16(bytes);
-    return QString::fromUtf16(units.data(), static_cast<qsizetype>(units.size()));
 }
 
 QString FromUtf8(const std::string& text) {

@@ -1,4 +1,4 @@
-#include "app/ui_text.h"
+#include "platform/qt/qt_text.h"
 
 #include <QFile>
 
