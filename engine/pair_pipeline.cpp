@@ -99,6 +99,7 @@ struct PairJob {
     std::unique_ptr<CPelmorawDoc> doc;
     std::unique_ptr<RecordingProgress> progress;
     std::exception_ptr failure;
+    size_t worker = 0;  // the thread that compared it
     bool done = false;
 };
 
@@ -166,8 +167,10 @@ class WorkerPool {
         : doc_(doc),
           options_(doc.Options),
           jobs_(jobs),
-          ahead_(kAheadPerThread * static_cast<size_t>(threads)) {
-        for (int t = 0; t < threads; ++t) threads_.emplace_back([this] { Work(); });
+          ahead_(kAheadPerThread * static_cast<size_t>(threads)),
+          discarded_(static_cast<size_t>(threads)) {
+        for (int t = 0; t < threads; ++t)
+            threads_.emplace_back([this, t] { Work(static_cast<size_t>(t)); });
     }
     ~WorkerPool() {
         Cancel();
@@ -188,13 +191,15 @@ class WorkerPool {
         return jobs_[j];
     }
     // Job j is taken in, which opens one more place ahead. What is left of
-    // it goes back to the workers to free: a pair's lines and documents are
-    // many small blocks, and freeing them here would hold up the next pair.
+    // it goes back to the worker that made it: a pair's lines and documents
+    // are many small blocks, which are freed fastest by the thread that
+    // allocated them and would hold up the next pair here.
     void Taken(size_t j) {
         bool wake;
         {
             std::lock_guard<std::mutex> lock(mutex_);
-            discarded_.push_back({std::move(jobs_[j].doc), std::move(jobs_[j].progress)});
+            PairJob& job = jobs_[j];
+            discarded_[job.worker].push_back({std::move(job.doc), std::move(job.progress)});
             taken_ = j + 1;
             wake = idle_ > 0 && next_ < jobs_.size();
         }
@@ -210,7 +215,7 @@ class WorkerPool {
     }
 
   private:
-    void Work() {
+    void Work(size_t self) {
         // Every pair of this thread writes its rows here; the caller's listing
         // takes them over without a copy and holds on to the store.
         const auto store = std::make_shared<RowStore>();
@@ -219,7 +224,7 @@ class WorkerPool {
             size_t j;
             {
                 std::lock_guard<std::mutex> lock(mutex_);
-                discarded.swap(discarded_);
+                discarded.swap(discarded_[self]);
             }
             discarded.clear();
             {
@@ -233,6 +238,7 @@ class WorkerPool {
                 j = next_++;
             }
             PairJob& job = jobs_[j];
+            job.worker = self;
             try {
                 job.progress = std::make_unique<RecordingProgress>(cancelFlag_);
                 job.doc = std::make_unique<CPelmorawDoc>();
@@ -276,7 +282,7 @@ class WorkerPool {
         std::unique_ptr<CPelmorawDoc> doc;
         std::unique_ptr<RecordingProgress> progress;
     };
-    std::vector<Discarded> discarded_;
+    std::vector<std::vector<Discarded>> discarded_;  // per worker
     std::vector<std::thread> threads_;
 };
 

@@ -71,10 +71,70 @@ FileException::FileException(std::string cp932Path, int errorNumber)
       FileName(std::move(cp932Path)),
       ErrorNumber(errorNumber) {}
 
+namespace {
+
+// One block buffer per thread, handed from file to file: a directory walk
+// opens thousands of small files, and a fresh 64 KiB block for each costs
+// more than reading them.
+class BlockBuffer {
+  public:
+    BlockBuffer() : bytes_(TakeSpare()) {}
+    ~BlockBuffer() {
+        if (!Spare()) Spare() = std::move(bytes_);
+    }
+    BlockBuffer(const BlockBuffer&) = delete;
+    BlockBuffer& operator=(const BlockBuffer&) = delete;
+
+    [[nodiscard]] char* data() { return bytes_.get(); }
+    [[nodiscard]] const char* data() const { return bytes_.get(); }
+    [[nodiscard]] static constexpr size_t size() { return kBlockSize; }
+    char& operator[](size_t i) { return bytes_[i]; }
+
+  private:
+    static std::unique_ptr<char[]>& Spare() {
+        thread_local std::unique_ptr<char[]> spare;
+        return spare;
+    }
+    static std::unique_ptr<char[]> TakeSpare() {
+        if (std::unique_ptr<char[]>& spare = Spare()) return std::move(spare);
+        return std::make_unique_for_overwrite<char[]>(kBlockSize);
+    }
+    std::unique_ptr<char[]> bytes_;
+};
+
+void AppendUtf8Converted(std::string_view raw, std::u16string& units, std::string& out);
+
+// Past whole words of bytes below 0x80 that lie before m: the detection walks
+// step over such bytes one at a time, so skipping them changes nothing.
+long SkipAscii(const unsigned char* s, long p, long m) {
+    for (; p + 8 <= m; p += 8) {
+        uint64_t word;
+        std::memcpy(&word, s + p, 8);
+        if (word & 0x8080808080808080u) break;
+    }
+    return p;
+}
+
+// Is every byte below 0x80? Eight bytes at a time.
+bool IsAscii(std::string_view s) {
+    const char* p = s.data();
+    size_t n = s.size();
+    for (; n >= 8; p += 8, n -= 8) {
+        uint64_t word;
+        std::memcpy(&word, p, 8);
+        if (word & 0x8080808080808080u) return false;
+    }
+    for (; n > 0; ++p, --n)
+        if (*p & 0x80) return false;
+    return true;
+}
+
+}  // namespace
+
 struct UnicodeTextFile::Impl {
     std::unique_ptr<ByteSource> source;
     std::string path;
-    std::vector<char> buffer = std::vector<char>(kBlockSize);
+    BlockBuffer buffer;
     size_t pos = 0;             // next unread byte in buffer
     size_t len = 0;             // bytes held in buffer
     long long bufferStart = 0;  // source position of buffer[0]
@@ -128,26 +188,56 @@ struct UnicodeTextFile::Impl {
 
     // Up to max bytes as the text-mode reader delivers them: CR LF becomes LF,
     // a lone CR stays, the end-of-file mark ends the data. Stops quietly at a
-    // read error; the reading that follows meets it again and reports it.
-    size_t ReadTextSample(unsigned char* out, size_t max) {
+    // read error (and says so in failed); the reading that follows meets it
+    // again and reports it.
+    size_t ReadTextSample(unsigned char* out, size_t max, bool& failed) {
         size_t n = 0;
         int error = 0;
+        failed = false;
         while (n < max) {
-            if (pos == len && Fill(error) != FillResult::Data) break;
-            const char c = buffer[pos];
-            if (c == kEndOfFileMark) break;
-            if (c == '\r') {
-                if (pos + 1 == len) Fill(error);  // look ahead for the LF
-                if (pos + 1 < len && buffer[pos + 1] == '\n') {
-                    pos += 2;
-                    out[n++] = '\n';
-                    continue;
+            if (pos == len) {
+                const FillResult r = Fill(error);
+                if (r != FillResult::Data) {
+                    failed = r == FillResult::Error;
+                    break;
                 }
             }
-            out[n++] = static_cast<unsigned char>(c);
-            ++pos;
+            // Plain bytes up to the next CR or end-of-file mark go in one copy.
+            const char* start = buffer.data() + pos;
+            const size_t avail = std::min(len - pos, max - n);
+            const char* cr = static_cast<const char*>(std::memchr(start, '\r', avail));
+            const size_t plain = cr != nullptr ? static_cast<size_t>(cr - start) : avail;
+            const char* mark = static_cast<const char*>(std::memchr(start, kEndOfFileMark, plain));
+            const size_t copy = mark != nullptr ? static_cast<size_t>(mark - start) : plain;
+            std::memcpy(out + n, start, copy);
+            n += copy;
+            pos += copy;
+            if (mark != nullptr) break;
+            if (cr == nullptr) continue;
+            if (pos + 1 == len && Fill(error) == FillResult::Error) failed = true;  // LF ahead?
+            if (pos + 1 < len && buffer[pos + 1] == '\n') {
+                pos += 2;
+                out[n++] = '\n';
+            } else {
+                out[n++] = '\r';
+                ++pos;
+            }
         }
         return n;
+    }
+
+    // Back to a position read before. While the bytes from there on are still
+    // in the buffer they are read again from memory, which gives the same
+    // bytes as reading the source again; after a read error the source is
+    // moved, as that is what may clear the error.
+    void Rewind(long long position, bool failedSince) {
+        if (!failedSince && position >= bufferStart &&
+            position <= bufferStart + static_cast<long long>(len)) {
+            pos = static_cast<size_t>(position - bufferStart);
+            markSeen = false;
+            return;
+        }
+        Reposition(position);
     }
 
     // One line through the text-mode reader, without its line end, cut at
@@ -278,8 +368,9 @@ void UnicodeTextFile::DetectEncoding() {
     if (!IsOpen()) return;
     unsigned char head[2] = {0, 0};
     const long long start = impl_->Position();
-    impl_->ReadTextSample(head, sizeof head);
-    impl_->Reposition(start);
+    bool failed = false;
+    impl_->ReadTextSample(head, sizeof head, failed);
+    impl_->Rewind(start, failed);
     IsUtf16 = head[0] == 0xFF && head[1] == 0xFE;
     if (IsUtf16) impl_->Reposition(2);
 }
@@ -288,17 +379,16 @@ bool UnicodeTextFile::ReadString(std::string& line) { return impl_->ReadLine(IsU
 
 void EncodedTextFile::DetectEncoding() {
     if (!IsOpen()) return;
-    std::vector<unsigned char> sample;
-    try {
-        // One spare zero byte ends the ESC scan of a full sample.
-        sample.assign(kSampleSize + 1, 0);
-    } catch (const std::bad_alloc&) {
-        Encoding = TextEncoding::ShiftJis;
-        return;
-    }
+    // The sample lives on the stack: no allocation that could fail. Zero
+    // bytes after the data end the ESC scan and read as the cleared buffer
+    // where a short sample is looked at past its end.
+    unsigned char sample[kSampleSize + 2];
     const long long start = impl_->Position();
-    const size_t n = impl_->ReadTextSample(sample.data(), kSampleSize);
-    impl_->Reposition(start);
+    bool failed = false;
+    const size_t n = impl_->ReadTextSample(sample, kSampleSize, failed);
+    sample[n] = 0;
+    sample[n + 1] = 0;
+    impl_->Rewind(start, failed);
 
     if (sample[0] == 0xFF && sample[1] == 0xFE) {
         // Past the mark in binary; a failed move leaves a file without lines.
@@ -308,11 +398,13 @@ void EncodedTextFile::DetectEncoding() {
         return;
     }
     IsUtf16 = false;
-    for (size_t i = 0; sample[i] != 0; ++i) {
-        if (sample[i] == 0x1B) {
-            Encoding = TextEncoding::Jis;
-            return;
-        }
+    // ESC before the first zero byte (sample[n] is one).
+    const void* zero = std::memchr(sample, 0, n);
+    const size_t text =
+        zero ? static_cast<size_t>(static_cast<const unsigned char*>(zero) - sample) : n;
+    if (std::memchr(sample, 0x1B, text) != nullptr) {
+        Encoding = TextEncoding::Jis;
+        return;
     }
 
     // The walks may look up to two bytes past m; those lie inside the sample.
@@ -320,6 +412,8 @@ void EncodedTextFile::DetectEncoding() {
     auto continuation = [&](long p) { return (sample[p] & 0xC0) == 0x80; };
     bool utf8 = true;
     for (long p = 0; p < m;) {
+        p = SkipAscii(sample, p, m);
+        if (p >= m) break;
         const unsigned char b = sample[p];
         if (b < 0x80) {
             p += 1;
@@ -341,6 +435,8 @@ void EncodedTextFile::DetectEncoding() {
     bool euc = true;
     bool high = false;
     for (long p = 0; p < m;) {
+        p = SkipAscii(sample, p, m);
+        if (p >= m) break;
         const unsigned char b = sample[p];
         if (b < 0x80) {
             p += 1;
@@ -374,8 +470,14 @@ bool EncodedTextFile::ReadString(std::string& line) {
             convert = ConvertEucJpLine;
             break;
         case TextEncoding::Utf8:
-            convert = ConvertUtf8Line;
-            break;
+            if (!impl_->ReadLine(false, line)) return false;
+            // Read straight into line: plain ASCII is its own conversion
+            // (and holds no zero byte, the line being cut there already).
+            if (IsAscii(line)) return true;
+            impl_->raw.clear();
+            AppendUtf8Converted(line, impl_->units, impl_->raw);
+            line.swap(impl_->raw);
+            return true;
         default:
             line.clear();
             return false;
@@ -478,15 +580,13 @@ std::string ConvertEucJpLine(std::string_view raw) {
     return out;
 }
 
-std::string ConvertUtf8Line(std::string_view raw) {
-    // ASCII converts to itself (and holds no zero: lines are cut there).
-    if (std::all_of(raw.begin(), raw.end(), [](char c) { return (c & 0x80) == 0; })) {
-        std::string out(raw);
-        CutAtZero(out);
-        return out;
-    }
+namespace {
+
+// Decodes into units (reused from line to line), converts them as a whole
+// and appends the result up to its first zero byte.
+void AppendUtf8Converted(std::string_view raw, std::u16string& units, std::string& out) {
     // At most one unit per byte: write into place, then trim.
-    std::u16string units(raw.size(), u'\0');
+    units.resize(raw.size());
     char16_t* u = units.data();
     for (size_t i = 0; i < raw.size();) {
         const unsigned char b = ByteAt(raw, i);
@@ -506,9 +606,25 @@ std::string ConvertUtf8Line(std::string_view raw) {
             i += 1;  // stray continuation or invalid lead byte
         }
     }
-    units.resize(static_cast<size_t>(u - units.data()));
-    std::string out = cp932::FromUtf16(units);
-    CutAtZero(out);
+    const size_t start = out.size();
+    cp932::AppendFromUtf16(std::u16string_view(units.data(), static_cast<size_t>(u - units.data())),
+                           out);
+    const size_t zero = out.find('\0', start);
+    if (zero != std::string::npos) out.resize(zero);
+}
+
+}  // namespace
+
+std::string ConvertUtf8Line(std::string_view raw) {
+    // ASCII converts to itself (and holds no zero: lines are cut there).
+    if (IsAscii(raw)) {
+        std::string out(raw);
+        CutAtZero(out);
+        return out;
+    }
+    std::u16string units;
+    std::string out;
+    AppendUtf8Converted(raw, units, out);
     return out;
 }
 
