@@ -9,7 +9,7 @@
 #include "platform/codepage932.h"
 #include "platform/file_system.h"
 #include "platform/ini_file.h"
-#include "temp_dir.h"
+#include "support/temp_dir.h"
 
 namespace {
 

@@ -1,0 +1,66 @@
+// A scratch folder per test, removed afterwards, and whole-file reads and
+// writes for the tests that use one.
+#pragma once
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <string_view>
+
+namespace pelmoraw::testing {
+
+// Writes the bytes as given, making missing parent folders first.
+inline void WriteFile(const std::filesystem::path& path, std::string_view bytes) {
+    if (path.has_parent_path()) std::filesystem::create_directories(path.parent_path());
+    std::ofstream(path, std::ios::binary).write(bytes.data(), std::streamsize(bytes.size()));
+}
+
+// The whole file; empty when it cannot be read.
+inline std::string ReadFile(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+class TempDir {
+  public:
+    // The name carries the process id and the running test's name, so test
+    // processes run side by side never share a folder.
+    explicit TempDir(std::string_view prefix = "pelmoraw-test-") {
+        static int serial = 0;
+        std::string name = std::string(prefix) + std::to_string(::getpid());
+        if (const ::testing::TestInfo* test =
+                ::testing::UnitTest::GetInstance()->current_test_info()) {
+            std::string testName = test->name();
+            for (char& c : testName)
+                if (c == '/') c = '_';  // parameterised tests are named "Name/0"
+            name += "-" + testName;
+        }
+        name += "-" + std::to_string(++serial);
+        root_ = std::filesystem::temp_directory_path() / name;
+        std::filesystem::create_directories(root_);
+    }
+    ~TempDir() {
+        std::error_code ec;
+        std::filesystem::remove_all(root_, ec);
+    }
+    TempDir(const TempDir&) = delete;
+    TempDir& operator=(const TempDir&) = delete;
+
+    const std::filesystem::path& Root() const { return root_; }
+    std::string Path(std::string_view name) const { return (root_ / std::string(name)).string(); }
+    // Writes name (folders made as needed) and returns its path.
+    std::string Write(std::string_view name, std::string_view bytes) const {
+        std::filesystem::path p = root_ / std::string(name);
+        WriteFile(p, bytes);
+        return p.string();
+    }
+
+  private:
+    std::filesystem::path root_;
+};
+
+}  // namespace pelmoraw::testing
