@@ -2,18 +2,15 @@
 #include "engine/binary_dump.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
-#include <filesystem>
-#include <fstream>
 #include <numeric>
 #include <string>
 #include <vector>
 
+#include "support/temp_dir.h"
+
 namespace pelmoraw {
 namespace {
-
-namespace fs = std::filesystem;
 
 const std::string kHeader =
     "--------|-0--1--2--3--4--5--6--7--8--9--A--B--C--D--E--F-|---0123456789ABCDEF";
@@ -115,20 +112,12 @@ TEST(DumpBlockTest, EmptyBlockHasHeaderAndFooterOnly) {
 
 class LoadBinaryPairTest : public ::testing::Test {
   protected:
-    void SetUp() override {
-        dir_ = fs::temp_directory_path() /
-               ("pelmoraw_bin_" + std::to_string(::getpid()) + "_" +
-                ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::create_directories(dir_);
-    }
-    void TearDown() override { fs::remove_all(dir_); }
     std::string Write(const std::string& name, size_t size) {
-        fs::path p = dir_ / name;
-        std::ofstream out(p, std::ios::binary);
-        for (size_t i = 0; i < size; ++i) out.put(static_cast<char>(i * 7));
-        return p.string();
+        std::string bytes(size, '\0');
+        for (size_t i = 0; i < size; ++i) bytes[i] = static_cast<char>(i * 7);
+        return dir_.Write(name, bytes);
     }
-    fs::path dir_;
+    testing::TempDir dir_{"pelmoraw_bin_"};
 };
 
 // Rows per file: each block adds header + data rows + footer; then "[EOF]".
@@ -153,7 +142,7 @@ TEST_F(LoadBinaryPairTest, BlockCountFollowsBinMax) {
         std::vector<std::string> oldLines, newLines;
         std::string path = Write("f" + std::to_string(c.size) + ".bin", c.size);
         BinaryPairOpened opened = LoadBinaryPair(path, path, c.binMax, oldLines, newLines);
-        SCOPED_TRACE(testing::Message() << c.size << " bytes, BinMax " << c.binMax);
+        SCOPED_TRACE(::testing::Message() << c.size << " bytes, BinMax " << c.binMax);
         EXPECT_TRUE(opened.oldOpened && opened.newOpened);
         ASSERT_EQ(oldLines.size(), c.rows);
         EXPECT_EQ(oldLines, newLines);
@@ -169,7 +158,7 @@ TEST_F(LoadBinaryPairTest, BlockCountFollowsBinMax) {
 
 TEST_F(LoadBinaryPairTest, MissingSideGetsOnlyEof) {
     std::string present = Write("a.bmp", 20);
-    std::string missing = (dir_ / "none.bmp").string();
+    std::string missing = dir_.Path("none.bmp");
     std::vector<std::string> oldLines, newLines;
     BinaryPairOpened opened = LoadBinaryPair(missing, present, 1024, oldLines, newLines);
     EXPECT_FALSE(opened.oldOpened);
@@ -180,7 +169,7 @@ TEST_F(LoadBinaryPairTest, MissingSideGetsOnlyEof) {
     oldLines.clear();
     newLines.clear();
     // A directory cannot be opened as a file.
-    opened = LoadBinaryPair(dir_.string(), missing, 1024, oldLines, newLines);
+    opened = LoadBinaryPair(dir_.Root().string(), missing, 1024, oldLines, newLines);
     EXPECT_FALSE(opened.oldOpened || opened.newOpened);
     EXPECT_EQ(oldLines, std::vector<std::string>{"[EOF]"});
     EXPECT_EQ(newLines, std::vector<std::string>{"[EOF]"});

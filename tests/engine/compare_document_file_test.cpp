@@ -3,19 +3,16 @@
 #include "engine/compare_document_file.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
-#include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
 #include "platform/codepage932.h"
+#include "support/temp_dir.h"
 
 namespace pelmoraw {
 namespace {
 
-namespace fs = std::filesystem;
 using namespace std::string_literals;
 
 // Settings-file values that differ from the built-in defaults, so a field
@@ -222,18 +219,10 @@ TEST(UpperCaseTest, LeavesDoubleByteCharactersWhole) {
 
 class OpenDocumentTest : public CompareDocumentTest {
   protected:
-    void SetUp() override {
-        dir_ = fs::temp_directory_path() /
-               ("pelmoraw_cmp_" + std::to_string(::getpid()) + "_" +
-                ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::create_directories(dir_);
-    }
-    void TearDown() override { fs::remove_all(dir_); }
     std::string Write(const std::string& name, const std::string& bytes) {
-        std::ofstream(dir_ / name, std::ios::binary) << bytes;
-        return (dir_ / name).string();
+        return dir_.Write(name, bytes);
     }
-    fs::path dir_;
+    testing::TempDir dir_{"pelmoraw_cmp_"};
 };
 
 TEST_F(OpenDocumentTest, SaveThenOpenRunsTheComparison) {
@@ -241,7 +230,7 @@ TEST_F(OpenDocumentTest, SaveThenOpenRunsTheComparison) {
     o.OldPath = Write("a.txt", "one\ntwo\n");
     o.NewPath = Write("b.txt", "one\nthree\n");
     o.SameAllSkip = 0;
-    const std::string cmp = (dir_ / "set.cmp").string();
+    const std::string cmp = dir_.Path("set.cmp");
     ASSERT_EQ(SaveCompareDocumentFile(o, cmp), "");
 
     doc.m_nDropCount = 2;
@@ -255,7 +244,7 @@ TEST_F(OpenDocumentTest, SaveThenOpenRunsTheComparison) {
 }
 
 TEST_F(OpenDocumentTest, EmptyPathsOpenAndCompareNothing) {
-    const std::string cmp = (dir_ / "empty.cmp").string();
+    const std::string cmp = dir_.Path("empty.cmp");
     ASSERT_EQ(SaveCompareDocumentFile(doc.Options, cmp), "");
     int runs = 0;
     doc.UpdateAllViews = [&runs] { ++runs; };
@@ -267,7 +256,7 @@ TEST_F(OpenDocumentTest, EmptyPathsOpenAndCompareNothing) {
 
 TEST_F(OpenDocumentTest, UnreadableFilesFailWithAMessage) {
     const std::string broken = Write("broken.cmp", Join(Fields(), 10));
-    for (const std::string& path : {broken, (dir_ / "missing.cmp").string(), dir_.string()}) {
+    for (const std::string& path : {broken, dir_.Path("missing.cmp"), dir_.Root().string()}) {
         SCOPED_TRACE(path);
         doc.Options.OldPath = "left over";
         std::string message;

@@ -2,13 +2,13 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
 #include "engine/document.h"
 #include "engine/texts.h"
 #include "platform/codepage932.h"
+#include "support/temp_dir.h"
 
 namespace pelmoraw {
 namespace {
@@ -17,20 +17,10 @@ namespace fs = std::filesystem;
 
 class DocumentTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        dir_ = fs::temp_directory_path() /
-               ("pelmoraw_doc_" + std::to_string(::getpid()) + "_" +
-                ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::create_directories(dir_);
-    }
-    void TearDown() override { fs::remove_all(dir_); }
-
     std::string Write(const std::string& name, const std::string& bytes) {
-        fs::path p = dir_ / name;
-        std::ofstream(p, std::ios::binary) << bytes;
-        return p.string();
+        return dir_.Write(name, bytes);
     }
-    std::string Path(const std::string& name) const { return (dir_ / name).string(); }
+    std::string Path(const std::string& name) const { return dir_.Path(name); }
 
     void Run(const std::string& oldPath, const std::string& newPath) {
         doc.Options.OldPath = oldPath;
@@ -44,7 +34,7 @@ protected:
     }
     std::string Row(int64_t i) const { return std::string(doc.Listing.Row(i)); }
 
-    fs::path dir_;
+    testing::TempDir dir_{"pelmoraw_doc_"};
     CPelmorawDoc doc;
 };
 
@@ -105,8 +95,8 @@ TEST_F(DocumentTest, MissingFilesAreReportedAsRows) {
         EXPECT_NE(doc.SummaryRows[0].Text.find(cp932::FromUtf8(c.resultUtf8)), std::string::npos);
         EXPECT_EQ(doc.TotalDeleted, c.oldExists && !c.newExists ? 2 : 0);
         EXPECT_EQ(doc.TotalAdded, !c.oldExists && c.newExists ? 2 : 0);
-        fs::remove(dir_ / "o.txt");
-        fs::remove(dir_ / "n.txt");
+        fs::remove(dir_.Root() / "o.txt");
+        fs::remove(dir_.Root() / "n.txt");
     }
 }
 
