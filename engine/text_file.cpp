@@ -616,12 +616,8 @@ void AppendUtf8Converted(std::string_view raw, std::u16string& units, std::strin
 }  // namespace
 
 std::string ConvertUtf8Line(std::string_view raw) {
-    // ASCII converts to itself (and holds no zero: lines are cut there).
-    if (IsAscii(raw)) {
-        std::string out(raw);
-        CutAtZero(out);
-        return out;
-    }
+    // Always the whole way through UTF-16: this is the form the reader's
+    // ASCII shortcut is tested against.
     std::u16string units;
     std::string out;
     AppendUtf8Converted(raw, units, out);

@@ -394,6 +394,124 @@ TEST(LineConversionTest, EucJp) {
     for (const auto& c : cases) EXPECT_EQ(ConvertEucJpLine(c.raw), c.out) << c.raw;
 }
 
+// The detection done byte by byte, as simply as it can be written: the
+// reference for the reader's faster form.
+TextEncoding ReferenceDetect(const std::string& bytes) {
+    std::vector<unsigned char> sample(10241, 0);
+    size_t n = 0;
+    for (size_t i = 0; i < bytes.size() && n < 10240; ++i) {
+        if (bytes[i] == '\x1A') break;
+        if (bytes[i] == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n') ++i;
+        sample[n++] = static_cast<unsigned char>(bytes[i]);
+    }
+    if (sample[0] == 0xFF && sample[1] == 0xFE) return TextEncoding::Utf16Le;
+    for (size_t i = 0; sample[i] != 0; ++i)
+        if (sample[i] == 0x1B) return TextEncoding::Jis;
+    const long m = static_cast<long>(n) - 3;
+    auto top = [&](long p, int mask, int value) { return (sample[p] & mask) == value; };
+    long p = 0;
+    while (p < m) {
+        if (sample[p] < 0x80)
+            p += 1;
+        else if (top(p, 0xE0, 0xC0) && top(p + 1, 0xC0, 0x80))
+            p += 2;
+        else if (top(p, 0xF0, 0xE0) && top(p + 1, 0xC0, 0x80) && top(p + 2, 0xC0, 0x80))
+            p += 3;
+        else
+            break;
+    }
+    if (p >= m) return TextEncoding::Utf8;
+    bool high = false;
+    for (p = 0; p < m;) {
+        const unsigned char b = sample[p];
+        if (b < 0x80) {
+            p += 1;
+            continue;
+        }
+        high = true;
+        if (b >= 0xA0)
+            p += 2;
+        else if (b == 0x8E && sample[p + 1] >= 0xA0)
+            p += 2;
+        else if (b == 0x8F && sample[p + 1] >= 0xA0 && sample[p + 2] >= 0xA0)
+            p += 3;
+        else
+            return TextEncoding::ShiftJis;
+    }
+    return high ? TextEncoding::EucJp : TextEncoding::ShiftJis;
+}
+
+TEST(DetectEncodingTest, AgreesWithTheByteByByteForm) {
+    // Mostly ASCII with line ends, and now and then a byte that decides:
+    // high bytes of every encoding, ESC, zero, CR and the end-of-file mark,
+    // placed around the sample's end and word boundaries.
+    const std::string rare[] = {"\xC3\xA9", "\xE6\x97\xA5", "\xF0\x9F\x98\x80", "\x80",
+                                "\xC6\xFC", "\x8E\xB1", "\x8F\xB0\xA1", "\x93\xFA",
+                                "\x1B", std::string(1, '\0'), "\r", "\x1A", "\xFF\xFE"};
+    uint32_t seed = 12345;
+    auto next = [&] { return seed = seed * 1103515245u + 12345u, (seed >> 8) & 0xFFFF; };
+    for (int round = 0; round < 400; ++round) {
+        const size_t size = round % 4 == 0 ? next() % 64 : 10200 + next() % 12000;
+        std::string bytes;
+        while (bytes.size() < size) {
+            const unsigned r = next();
+            const unsigned every = round % 3 == 0 ? 97 : round % 3 == 2 ? 4000 : 0;
+            if (every != 0 && r % every == 0)
+                bytes += rare[next() % std::size(rare)];
+            else if (r % 11 == 0)
+                bytes += "\r\n";
+            else
+                bytes += static_cast<char>('a' + r % 26);
+        }
+        // Now and then a decisive byte near the sample's end, which lies
+        // further in the raw bytes by the CRs that CR LF loses.
+        if (round % 3 == 1 && bytes.size() > 10300) {
+            size_t raw = 0;
+            for (size_t n = 0; n < 10236 + round % 7 && raw < bytes.size(); ++n)
+                raw += bytes.compare(raw, 2, "\r\n") == 0 ? 2 : 1;
+            if (raw < bytes.size()) bytes[raw] = round % 2 ? '\x82' : '\x1B';
+            if (round % 4 == 1 && raw >= 2) bytes.replace(raw - 2, 2, "\r\n");
+        }
+        for (size_t chunk : {size_t{1} << 20, size_t{5}}) {
+            SCOPED_TRACE(::testing::Message() << "round " << round << ", chunk " << chunk);
+            EXPECT_EQ(Detect(bytes, chunk), ReferenceDetect(bytes));
+        }
+    }
+}
+
+TEST(EncodedTextFileTest, Utf8LinesReadAsTheyConvert) {
+    // Read as UTF-8, every line is the conversion of the raw line the
+    // Shift-JIS reading gives, ASCII lines included.
+    const std::string pieces[] = {"abc ", "\t", "日本語", "ｱ", "～", "\xC3", "\x80", "😀",
+                                  "\xED\xA0\xBD\xED\xB8\x80", "€", "\r", "[EOF]", "x"};
+    uint32_t seed = 99;
+    auto next = [&] { return seed = seed * 1103515245u + 12345u, (seed >> 8) & 0xFFFF; };
+    std::string bytes;
+    for (int line = 0; line < 3000; ++line) {
+        const bool ascii = line % 3 != 0;
+        for (unsigned k = next() % 12; k > 0; --k) {
+            const std::string& p = pieces[next() % std::size(pieces)];
+            if (!ascii || (p[0] & 0x80) == 0) bytes += p;
+        }
+        bytes += line % 4 ? "\r\n" : "\n";
+    }
+    // One high byte in plain text, at every place within a word and after.
+    for (size_t at = 0; at < 20; ++at)
+        bytes += std::string(at, 'a') + (at % 2 ? "\x80" : "\xC3") + "bcdefghijk\n";
+    for (size_t chunk : {size_t{1} << 20, size_t{3}}) {
+        EncodedTextFile raw;
+        AttachBytes(raw, bytes, chunk);
+        raw.Encoding = TextEncoding::ShiftJis;
+        Lines expected;
+        for (const std::string& l : ReadAll(raw)) expected.push_back(ConvertUtf8Line(l));
+        EncodedTextFile utf8;
+        AttachBytes(utf8, bytes, chunk);
+        utf8.Encoding = TextEncoding::Utf8;
+        EXPECT_EQ(ReadAll(utf8), expected) << "reads of " << chunk << " bytes";
+        EXPECT_EQ(expected.size(), 3020u);
+    }
+}
+
 TEST(LineConversionTest, Utf8) {
     const struct {
         std::string raw, out;
@@ -422,6 +540,12 @@ TEST(LineConversionTest, Utf8) {
         {"\xE2\x82\xAC", "?"},              // no code page 932 form
     };
     for (const auto& c : cases) EXPECT_EQ(ConvertUtf8Line(c.raw), c.out) << c.raw;
+    // The reader passes ASCII lines through unconverted: every ASCII
+    // character converts to itself.
+    for (int b = 1; b < 0x80; ++b) {
+        const std::string ascii(3, static_cast<char>(b));
+        EXPECT_EQ(ConvertUtf8Line(ascii), ascii) << b;
+    }
 }
 
 }  // namespace
