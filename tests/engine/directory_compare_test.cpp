@@ -1,10 +1,8 @@
 // Directory comparison: walk order, pairing, old-only files, descent,
 // abort, and directory rows told by where they came from.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
@@ -12,6 +10,7 @@
 #include "engine/pair_pipeline.h"
 #include "engine/texts.h"
 #include "platform/codepage932.h"
+#include "support/temp_dir.h"
 
 namespace pelmoraw {
 namespace {
@@ -34,28 +33,20 @@ class AbortingProgress final : public CompareProgress {
 class DirectoryCompareTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        root_ = fs::temp_directory_path() /
-                ("pelmoraw_dir_" + std::to_string(::getpid()) + "_" +
-                 ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::create_directories(root_ / "old");
-        fs::create_directories(root_ / "new");
+        fs::create_directories(root_.Root() / "old");
+        fs::create_directories(root_.Root() / "new");
         doc.Options.DispColumn = "60";
     }
-    void TearDown() override { fs::remove_all(root_); }
 
     // side is "old" or "new"; the name is UTF-8.
     void Write(const std::string& side, const std::string& name, const std::string& text) {
-        fs::path p = root_ / side / name;
-        fs::create_directories(p.parent_path());
-        std::ofstream(p, std::ios::binary) << text;
+        root_.Write(side + "/" + name, text);
     }
     void Both(const std::string& name, const std::string& text) {
         Write("old", name, text);
         Write("new", name, text);
     }
-    std::string Side(const std::string& side) const {
-        return cp932::FromUtf8((root_ / side).string());
-    }
+    std::string Side(const std::string& side) const { return cp932::FromUtf8(root_.Path(side)); }
     void Run() {
         doc.Options.OldPath = Side("old");
         doc.Options.NewPath = Side("new");
@@ -102,7 +93,7 @@ class DirectoryCompareTest : public ::testing::Test {
         return false;
     }
 
-    fs::path root_;
+    testing::TempDir root_{"pelmoraw_dir_"};
     CPelmorawDoc doc;
 };
 
@@ -273,12 +264,12 @@ TEST_F(DirectoryCompareTest, AbortDuringCollectionStopsDescent) {
 TEST_F(DirectoryCompareTest, LinkedDirectoriesDoNotLoop) {
     Both("a.txt", "a\n");
     Both("real/r.txt", "r\n");
-    fs::create_directories(root_ / "elsewhere");
-    std::ofstream(root_ / "elsewhere" / "e.txt") << "e\n";
-    fs::create_directory_symlink(root_ / "new", root_ / "new" / "real" / "back");  // to an ancestor
-    fs::create_directory_symlink(root_ / "new" / "real", root_ / "new" / "same");  // a sibling
-    fs::create_directory_symlink(root_ / "elsewhere", root_ / "new" / "out");
-    fs::create_symlink(root_ / "new" / "a.txt", root_ / "new" / "link.txt");
+    const fs::path& root = root_.Root();
+    root_.Write("elsewhere/e.txt", "e\n");
+    fs::create_directory_symlink(root / "new", root / "new" / "real" / "back");  // to an ancestor
+    fs::create_directory_symlink(root / "new" / "real", root / "new" / "same");  // a sibling
+    fs::create_directory_symlink(root / "elsewhere", root / "new" / "out");
+    fs::create_symlink(root / "new" / "a.txt", root / "new" / "link.txt");
     Run();
     EXPECT_EQ(Walk(),
               (std::vector<std::string>{"-", "D", "-", "T:/a.txt", "T:/link.txt", "-", "D/out", "-",

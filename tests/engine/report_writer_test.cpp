@@ -14,6 +14,7 @@
 
 #include "engine/build_row.h"
 #include "engine/safe_save.h"
+#include "support/temp_dir.h"
 
 namespace pelmoraw {
 namespace {
@@ -137,24 +138,13 @@ TEST(ReportWriterTest, StopsWhenTheSinkFails) {
 
 class SaveReportTest : public ::testing::Test {
   protected:
-    void SetUp() override {
-        dir_ = fs::temp_directory_path() /
-               ("pelmoraw_report_" + std::to_string(::getpid()) + "_" +
-                ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::create_directories(dir_);
-    }
-    void TearDown() override {
-        fs::permissions(dir_, fs::perms::owner_all, fs::perm_options::add);
-        fs::remove_all(dir_);
-    }
-    std::string Read(const fs::path& p) {
-        std::ifstream in(p, std::ios::binary);
-        return std::string(std::istreambuf_iterator<char>(in), {});
-    }
+    // A test may leave the folder read-only; it must still be removable.
+    void TearDown() override { fs::permissions(dir_, fs::perms::owner_all, fs::perm_options::add); }
     size_t FileCount() {
         return static_cast<size_t>(std::distance(fs::directory_iterator(dir_), {}));
     }
-    fs::path dir_;
+    testing::TempDir temp_{"pelmoraw_report_"};
+    const fs::path& dir_ = temp_.Root();
 };
 
 TEST_F(SaveReportTest, WritesTheReportAndReplacesAnOldOne) {
@@ -163,7 +153,7 @@ TEST_F(SaveReportTest, WritesTheReportAndReplacesAnOldOne) {
     ResultListing listing = ListingOf("_ C");
     SaveResult r = SaveCompareReport(listing, SmallOptions("5"), target.string());
     ASSERT_TRUE(r.ok) << r.message;
-    EXPECT_EQ(Read(target), Expected({"_0", "s1", "<oc>", "C2"}));
+    EXPECT_EQ(testing::ReadFile(target), Expected({"_0", "s1", "<oc>", "C2"}));
     EXPECT_EQ(FileCount(), 1u);  // no temporary file left behind
 }
 
@@ -182,7 +172,7 @@ TEST_F(SaveReportTest, FailuresAreReportedAndLeaveTheOldFile) {
     std::string message = SaveFileReplacing(
         target.string(), [](const auto& write) { return write("partial") && false; });
     EXPECT_FALSE(message.empty());
-    EXPECT_EQ(Read(target), "previous report\n");
+    EXPECT_EQ(testing::ReadFile(target), "previous report\n");
     EXPECT_EQ(FileCount(), 1u);
 
     // A folder that does not exist.
@@ -207,7 +197,7 @@ TEST_F(SaveReportTest, NoPermissionIsReported) {
     std::ofstream(target) << "locked\n";
     fs::permissions(target, fs::perms::owner_read);
     EXPECT_FALSE(SaveCompareReport(ListingOf("_"), CompareOptions{}, target.string()).ok);
-    EXPECT_EQ(Read(target), "locked\n");
+    EXPECT_EQ(testing::ReadFile(target), "locked\n");
 
     fs::permissions(dir_, fs::perms::owner_read | fs::perms::owner_exec);
     EXPECT_FALSE(

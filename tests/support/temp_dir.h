@@ -2,7 +2,6 @@
 // writes for the tests that use one.
 #pragma once
 
-#include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -27,20 +26,16 @@ inline std::string ReadFile(const std::filesystem::path& path) {
 
 class TempDir {
   public:
-    // The name carries the process id and the running test's name, so test
-    // processes run side by side never share a folder.
+    // Named by process and a running count: test processes run side by side
+    // never share a folder. Kept short, as some tests see the path in
+    // fixed-width output.
     explicit TempDir(std::string_view prefix = "pelmoraw-test-") {
         static int serial = 0;
-        std::string name = std::string(prefix) + std::to_string(::getpid());
-        if (const ::testing::TestInfo* test =
-                ::testing::UnitTest::GetInstance()->current_test_info()) {
-            std::string testName = test->name();
-            for (char& c : testName)
-                if (c == '/') c = '_';  // parameterised tests are named "Name/0"
-            name += "-" + testName;
-        }
-        name += "-" + std::to_string(++serial);
+        const std::string name =
+            std::string(prefix) + std::to_string(::getpid()) + "-" + std::to_string(++serial);
         root_ = std::filesystem::temp_directory_path() / name;
+        std::error_code ec;
+        std::filesystem::remove_all(root_, ec);  // left by an earlier process of this id
         std::filesystem::create_directories(root_);
     }
     ~TempDir() {
