@@ -1,36 +1,21 @@
 #include "platform/file_system.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
-#include <cstdlib>
 #include <filesystem>
-#include <fstream>
 
 #include "platform/codepage932.h"
+#include "support/temp_dir.h"
 
 namespace {
 
 namespace fs = std::filesystem;
+using pelmoraw::testing::WriteFile;
 
 class FileSystemTest : public ::testing::Test {
   protected:
-    void SetUp() override {
-        std::string pattern = (fs::temp_directory_path() / "pelmoraw-fs-XXXXXX").string();
-        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-        root_ = pattern;
-        rootCp932_ = platform::FromNativePath(root_.string());
-    }
-    void TearDown() override {
-        std::error_code ec;
-        fs::remove_all(root_, ec);
-    }
-    void Write(const fs::path& path, const std::string& content) {
-        std::ofstream out(path, std::ios::binary);
-        out << content;
-    }
     static std::string ReadAll(std::FILE* file) {
         std::string text;
         char buffer[256];
@@ -40,12 +25,13 @@ class FileSystemTest : public ::testing::Test {
         return text;
     }
 
-    fs::path root_;
-    std::string rootCp932_;
+    const pelmoraw::testing::TempDir temp_{"pelmoraw-fs-"};
+    const fs::path& root_ = temp_.Root();
+    const std::string rootCp932_ = platform::FromNativePath(root_.string());
 };
 
 TEST_F(FileSystemTest, JapaneseNamesCrossAsCodePage932) {
-    Write(root_ / "比較.txt", "x");
+    WriteFile(root_ / "比較.txt", "x");
     const std::string name = cp932::FromUtf8("比較.txt");
     EXPECT_EQ(platform::ToNativePath(platform::JoinPath(rootCp932_, name)),
               (root_ / "比較.txt").string());
@@ -60,9 +46,9 @@ TEST_F(FileSystemTest, LossyNamesStayReachableThroughTheListing) {
     // An emoji has no code page 932 form, the yen sign only a best fit (the
     // backslash byte), and the last name is not UTF-8 at all.
     fs::create_directory(root_ / "dir😀");
-    Write(root_ / "dir😀" / "a😀.txt", "emoji");
-    Write(root_ / "yen¥.txt", "yen");
-    Write(root_ / "raw\xFF.txt", "raw");
+    WriteFile(root_ / "dir😀" / "a😀.txt", "emoji");
+    WriteFile(root_ / "yen¥.txt", "yen");
+    WriteFile(root_ / "raw\xFF.txt", "raw");
 
     std::vector<std::string> names;
     ASSERT_TRUE(platform::ListDirectory(rootCp932_, names));
@@ -89,7 +75,7 @@ TEST_F(FileSystemTest, LossyNamesStayReachableThroughTheListing) {
 }
 
 TEST_F(FileSystemTest, KindsAndOpenFailures) {
-    Write(root_ / "f", "");
+    WriteFile(root_ / "f", "");
     fs::create_directory(root_ / "d");
     EXPECT_EQ(platform::GetPathKind(rootCp932_ + "/f"), platform::PathKind::File);
     EXPECT_EQ(platform::GetPathKind(rootCp932_ + "/d"), platform::PathKind::Directory);
@@ -111,7 +97,7 @@ TEST_F(FileSystemTest, KindsAndOpenFailures) {
 TEST_F(FileSystemTest, ListingIsSortedByCodePage932Bytes) {
     // Half-width katakana (A1-DF) sorts between ASCII and the double-byte
     // range 0xE0+, but after 0x8x lead bytes.
-    for (const char* name : {"b", "A", "ｱ", "あ", "漾", "a"}) Write(root_ / name, "");
+    for (const char* name : {"b", "A", "ｱ", "あ", "漾", "a"}) WriteFile(root_ / name, "");
     std::vector<std::string> names;
     ASSERT_TRUE(platform::ListDirectory(rootCp932_, names));
     ASSERT_EQ(names.size(), 6u);
