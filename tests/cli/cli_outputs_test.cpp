@@ -1,46 +1,24 @@
 // pelmoraw-cli with folders, the saved report (--report) and compare
 // documents (--cmp, --save-cmp).
 #include <gtest/gtest.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <filesystem>
-#include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "cli_runner.h"
 #include "platform/codepage932.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-
-struct Result {
-    int exit = -1;
-    std::string out;
-    std::string err;
-};
-
-std::string Quote(const std::string& s) {
-    std::string q = "'";
-    for (char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return q + "'";
-}
-
-std::string Slurp(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
+using pelmoraw::testing::CliResult;
+using pelmoraw::testing::ReadFile;
 
 class CliOutputsTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        dir_ = fs::temp_directory_path() /
-               ("pelmoraw-cli-out-" + std::to_string(::getpid()) + "-" +
-                ::testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::create_directories(dir_ / "run");
         std::string same;
         for (int i = 0; i < 12; ++i) same += "same line " + std::to_string(i) + "\n";
@@ -51,36 +29,22 @@ class CliOutputsTest : public ::testing::Test {
         Write("new/sub/c.cpp", "added();\n");
         Write("ini", "[Setting]\nSameAllSkip=1\nWildCard=.txt;.h;.cpp\n");
     }
-    void TearDown() override { fs::remove_all(dir_); }
 
-    void Write(const std::string& name, const std::string& bytes) {
-        fs::create_directories((dir_ / name).parent_path());
-        std::ofstream(dir_ / name, std::ios::binary) << bytes;
-    }
-    std::string Path(const std::string& name) const { return (dir_ / name).string(); }
+    void Write(const std::string& name, const std::string& bytes) { temp_.Write(name, bytes); }
+    std::string Path(const std::string& name) const { return temp_.Path(name); }
 
-    // Runs the program in folder cwd with stdout and stderr to files.
-    Result Run(const std::vector<std::string>& args, const fs::path& cwd = {}) {
-        std::string cmd = "cd " + Quote((cwd.empty() ? dir_ : cwd).string()) + " && " +
-                          Quote(PELMORAW_BIN_DIR "/pelmoraw-cli");
-        for (const auto& a : args) cmd += " " + Quote(a);
-        const fs::path out = dir_ / "stdout", err = dir_ / "stderr";
-        cmd += " >" + Quote(out.string()) + " 2>" + Quote(err.string()) + " </dev/null";
-        int status = std::system(cmd.c_str());
-        Result r;
-        r.exit = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-        r.out = Slurp(out);
-        r.err = Slurp(err);
-        EXPECT_EQ(r.err.find("Sanitizer"), std::string::npos) << r.err;
-        EXPECT_EQ(r.err.find("runtime error"), std::string::npos) << r.err;
-        return r;
+    // Runs the program in folder cwd (the scratch folder when empty) with
+    // stdout and stderr to files.
+    CliResult Run(const std::vector<std::string>& args, const fs::path& cwd = {}) {
+        return pelmoraw::testing::RunCli(dir_, args, cwd.empty() ? dir_ : cwd);
     }
 
-    fs::path dir_;
+    pelmoraw::testing::TempDir temp_{"pelmoraw-cli-out-"};
+    const fs::path& dir_ = temp_.Root();
 };
 
 TEST_F(CliOutputsTest, ComparesTwoFolders) {
-    Result r = Run({"old", "new"});
+    CliResult r = Run({"old", "new"});
     ASSERT_EQ(r.exit, 1) << r.err;
     // File-name rows ("F" and the old path) in walk order: a.txt, then the
     // subfolder's b.h and c.cpp.
@@ -106,8 +70,8 @@ TEST_F(CliOutputsTest, CodePageOutputOfManyPairsIsTheListingRecoded) {
         if (i % 9 != 4) Write("old/" + name, text);
         if (i % 11 != 3) Write("new/" + name, i % 4 ? text : "added\n" + text + "tail\n");
     }
-    Result raw = Run({"--encoding", "cp932", "--set", "DispLineNo=1", "old", "new"});
-    Result utf8 = Run({"--set", "DispLineNo=1", "old", "new"});
+    CliResult raw = Run({"--encoding", "cp932", "--set", "DispLineNo=1", "old", "new"});
+    CliResult utf8 = Run({"--set", "DispLineNo=1", "old", "new"});
     ASSERT_EQ(raw.exit, 1) << raw.err;
     EXPECT_EQ(utf8.exit, 1);
     EXPECT_GT(raw.out.size(), 200000u);
@@ -115,11 +79,11 @@ TEST_F(CliOutputsTest, CodePageOutputOfManyPairsIsTheListingRecoded) {
 }
 
 TEST_F(CliOutputsTest, ReportIsSavedBesideTheListing) {
-    Result plain = Run({"old/a.txt", "new/a.txt"});
-    Result r = Run({"--report", "report.txt", "old/a.txt", "new/a.txt"});
+    CliResult plain = Run({"old/a.txt", "new/a.txt"});
+    CliResult r = Run({"--report", "report.txt", "old/a.txt", "new/a.txt"});
     ASSERT_EQ(r.exit, 1) << r.err;
     EXPECT_EQ(r.out, plain.out);  // the listing itself is unchanged
-    const std::string report = Slurp(dir_ / "report.txt");
+    const std::string report = ReadFile(dir_ / "report.txt");
     ASSERT_FALSE(report.empty());
     // Every line ends with CR LF; 12 same rows keep 5 plus one left-out row.
     size_t lines = 0;
@@ -147,7 +111,7 @@ TEST_F(CliOutputsTest, ReportFailureIsAnError) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.target);
-        Result r = Run({"--report", c.target, "old/a.txt", "new/a.txt"});
+        CliResult r = Run({"--report", c.target, "old/a.txt", "new/a.txt"});
         EXPECT_EQ(r.exit, 2);
         EXPECT_NE(r.err.find(c.inStderr), std::string::npos) << r.err;
     }
@@ -155,21 +119,21 @@ TEST_F(CliOutputsTest, ReportFailureIsAnError) {
 }
 
 TEST_F(CliOutputsTest, SavedCompareDocumentRunsFromAnyFolder) {
-    Result saved = Run(
+    CliResult saved = Run(
         {"--set", "TabColumn=8", "--set", "DispColumn=50", "--save-cmp", "set.cmp", "old", "new"});
     ASSERT_EQ(saved.exit, 0) << saved.err;
     EXPECT_EQ(saved.out, "");  // nothing compared
     ASSERT_TRUE(fs::exists(dir_ / "set.cmp"));
-    EXPECT_NE(Slurp(dir_ / "set.cmp").find(dir_.string() + "/old"), std::string::npos);
+    EXPECT_NE(ReadFile(dir_ / "set.cmp").find(dir_.string() + "/old"), std::string::npos);
 
-    Result direct =
+    CliResult direct =
         Run({"--set", "TabColumn=8", "--set", "DispColumn=50", Path("old"), Path("new")});
-    Result opened = Run({"--cmp", Path("set.cmp")}, dir_ / "run");
+    CliResult opened = Run({"--cmp", Path("set.cmp")}, dir_ / "run");
     ASSERT_EQ(opened.exit, 1) << opened.err;
     EXPECT_EQ(opened.out, direct.out);
 
     // --set still applies on top of the file.
-    Result narrowed = Run({"--cmp", "set.cmp", "--set", "SubDir=0"});
+    CliResult narrowed = Run({"--cmp", "set.cmp", "--set", "SubDir=0"});
     EXPECT_EQ(narrowed.out.find("c.cpp"), std::string::npos);
 }
 
@@ -188,7 +152,7 @@ TEST_F(CliOutputsTest, ShortenedCompareDocumentTakesTheRestFromTheSettingsFile) 
                        Str("256") + Str("100") + Str("100") + Str(Path("old/sub/b.h")) +
                        Str(Path("new/sub/b.h")) + Str("1") + Str("5") + Str("4");
     Write("short.cmp", head);
-    Result r = Run({"--settings", "ini", "--cmp", "short.cmp"});
+    CliResult r = Run({"--settings", "ini", "--cmp", "short.cmp"});
     EXPECT_EQ(r.exit, 0) << r.err;
     EXPECT_EQ(r.out, "_全て同じです。\n");
 
@@ -204,7 +168,7 @@ TEST_F(CliOutputsTest, ShortenedCompareDocumentTakesTheRestFromTheSettingsFile) 
     };
     for (const auto& f : failures) {
         SCOPED_TRACE(f.args[1]);
-        Result bad = Run(f.args);
+        CliResult bad = Run(f.args);
         EXPECT_EQ(bad.exit, 2);
         EXPECT_EQ(bad.out, "");
         EXPECT_NE(bad.err.find(f.inStderr), std::string::npos) << bad.err;

@@ -1,75 +1,34 @@
 // Runs the built pelmoraw-cli on small fixtures and checks what it writes and
 // how it exits.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "cli_runner.h"
 #include "platform/codepage932.h"
 
 namespace {
 
 namespace fs = std::filesystem;
+using pelmoraw::testing::CliResult;
 
 const std::string kData = PELMORAW_TEST_DATA "/cli/";
 const std::string kOld = kData + "old.txt";
 const std::string kNew = kData + "new.txt";
 
-struct Result {
-    int exit = -1;
-    std::string out;
-    std::string err;
-};
-
-std::string Quote(const std::string& s) {
-    std::string q = "'";
-    for (char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return q + "'";
-}
-
-std::string Slurp(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
 class CliTest : public ::testing::Test {
   protected:
-    void SetUp() override {
-        dir_ = fs::temp_directory_path() /
-               ("pelmoraw-cli-test-" + std::to_string(::getpid()) + "-" +
-                ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::create_directories(dir_);
-    }
-    void TearDown() override { fs::remove_all(dir_); }
-
     // Runs the program with stdout and stderr to files (never a terminal).
-    Result Run(const std::vector<std::string>& args, const std::string& stdoutPath = "") {
-        std::string cmd = Quote(PELMORAW_BIN_DIR "/pelmoraw-cli");
-        for (const auto& a : args) cmd += " " + Quote(a);
-        const fs::path out = dir_ / "stdout", err = dir_ / "stderr";
-        cmd += " >" + Quote(stdoutPath.empty() ? out.string() : stdoutPath) + " 2>" +
-               Quote(err.string()) + " </dev/null";
-        int status = std::system(cmd.c_str());
-        Result r;
-        r.exit = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-        r.out = stdoutPath.empty() ? Slurp(out) : "";
-        r.err = Slurp(err);
-        // A sanitizer build reports through stderr with an exit status that may look expected.
-        EXPECT_EQ(r.err.find("Sanitizer"), std::string::npos) << r.err;
-        EXPECT_EQ(r.err.find("runtime error"), std::string::npos) << r.err;
-        return r;
+    CliResult Run(const std::vector<std::string>& args, const std::string& stdoutPath = "") {
+        return pelmoraw::testing::RunCli(dir_.Root(), args, {}, stdoutPath);
     }
-    std::string Path(const std::string& name) const { return (dir_ / name).string(); }
+    std::string Path(const std::string& name) const { return dir_.Path(name); }
 
-    fs::path dir_;
+    pelmoraw::testing::TempDir dir_{"pelmoraw-cli-test-"};
 };
 
 // Rows of the output, each with its marker.
@@ -90,7 +49,7 @@ struct ExitCase {
 
 TEST_F(CliTest, ExitStatusAndMessages) {
     const std::string missing = Path("missing.txt");
-    const std::string folder = dir_.string();
+    const std::string folder = dir_.Root().string();
     const ExitCase cases[] = {
         {"same files", {kOld, kOld}, 0, "変更無", ""},
         {"different files", {kOld, kNew}, 1, "変更有", ""},
@@ -132,7 +91,7 @@ TEST_F(CliTest, ExitStatusAndMessages) {
     };
     for (const ExitCase& c : cases) {
         SCOPED_TRACE(c.name);
-        Result r = Run(c.args);
+        CliResult r = Run(c.args);
         EXPECT_EQ(r.exit, c.exit) << r.err;
         EXPECT_NE(r.out.find(c.inStdout), std::string::npos) << r.out;
         EXPECT_NE(r.err.find(c.inStderr), std::string::npos) << r.err;
@@ -144,7 +103,7 @@ TEST_F(CliTest, ExitStatusAndMessages) {
 }
 
 TEST_F(CliTest, ListingHasOneMarkedLinePerRow) {
-    Result r = Run({"--set", "DispColumn=40", kOld, kNew});
+    CliResult r = Run({"--set", "DispColumn=40", kOld, kNew});
     ASSERT_EQ(r.exit, 1) << r.err;
     std::string kinds;
     for (const std::string& line : Lines(r.out)) kinds += line.empty() ? '?' : line[0];
@@ -155,8 +114,8 @@ TEST_F(CliTest, ListingHasOneMarkedLinePerRow) {
 
 TEST_F(CliTest, EncodingChoosesTheOutputBytes) {
     const std::string cp932Text = cp932::FromUtf8("あかう");
-    Result utf8 = Run({kOld, kNew});
-    Result raw = Run({"--encoding", "cp932", kOld, kNew});
+    CliResult utf8 = Run({kOld, kNew});
+    CliResult raw = Run({"--encoding", "cp932", kOld, kNew});
     ASSERT_EQ(utf8.exit, 1);
     ASSERT_EQ(raw.exit, 1);
     EXPECT_NE(utf8.out.find("あかう"), std::string::npos);
@@ -183,10 +142,10 @@ std::string StripEscapes(std::string s) {
 }
 
 TEST_F(CliTest, ColourMarksOnlyTheChangedCharacters) {
-    Result plain = Run({"--color=never", kOld, kNew});
-    Result autoPipe = Run({kOld, kNew});
-    Result color = Run({"--color=always", kOld, kNew});
-    Result raw = Run({"--color", "--encoding=cp932", kOld, kNew});
+    CliResult plain = Run({"--color=never", kOld, kNew});
+    CliResult autoPipe = Run({kOld, kNew});
+    CliResult color = Run({"--color=always", kOld, kNew});
+    CliResult raw = Run({"--color", "--encoding=cp932", kOld, kNew});
     EXPECT_EQ(autoPipe.out, plain.out);  // stdout is no terminal here
     EXPECT_EQ(plain.out.find('\x1b'), std::string::npos);
     EXPECT_EQ(StripEscapes(color.out), plain.out);
@@ -220,7 +179,7 @@ TEST_F(CliTest, ColourMarksOnlyTheChangedCharacters) {
 
 TEST_F(CliTest, FailedOutputIsTrouble) {
     if (!fs::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
-    Result r = Run({kOld, kNew}, "/dev/full");
+    CliResult r = Run({kOld, kNew}, "/dev/full");
     EXPECT_EQ(r.exit, 2);
     EXPECT_NE(r.err.find("cannot write the listing"), std::string::npos) << r.err;
 }
