@@ -1,16 +1,14 @@
 #include "engine/text_file.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
-#include <filesystem>
-#include <fstream>
 #include <vector>
 
 #include "platform/codepage932.h"
+#include "support/temp_dir.h"
 
 namespace pelmoraw {
 namespace {
@@ -337,23 +335,16 @@ TEST(EncodedTextFileTest, ErrorAtTheStartThrows) {
 }
 
 TEST(EncodedTextFileTest, OpensByCodePage932Path) {
-    namespace fs = std::filesystem;
-    std::string pattern = (fs::temp_directory_path() / "pelmoraw-text-XXXXXX").string();
-    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-    const fs::path dir = pattern;
-    {
-        std::ofstream out(dir / "比較.txt", std::ios::binary);
-        out << "\x1B$B\x46\x7C\x1B(B\r\nsecond\r\n";
-    }
+    const testing::TempDir dir("pelmoraw-text-");
+    const std::string path = dir.Write("比較.txt", "\x1B$B\x46\x7C\x1B(B\r\nsecond\r\n");
     EncodedTextFile file;
-    ASSERT_TRUE(file.Open(cp932::FromUtf8((dir / "比較.txt").string())));
+    ASSERT_TRUE(file.Open(cp932::FromUtf8(path)));
     file.DetectEncoding();
     EXPECT_EQ(file.Encoding, TextEncoding::Jis);
     EXPECT_EQ(ReadAll(file), (Lines{Sj("日"), "second"}));
     file.Close();
     EXPECT_FALSE(file.IsOpen());
-    EXPECT_FALSE(file.Open(cp932::FromUtf8(dir.string())));  // a directory
-    fs::remove_all(dir);
+    EXPECT_FALSE(file.Open(cp932::FromUtf8(dir.Root().string())));  // a directory
 }
 
 TEST(LineConversionTest, Jis) {
