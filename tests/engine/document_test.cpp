@@ -1,11 +1,12 @@
 // End-to-end runs of the compare command over small text pairs.
+#include "engine/document.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <string>
 #include <vector>
 
-#include "engine/document.h"
 #include "engine/texts.h"
 #include "platform/codepage932.h"
 #include "support/temp_dir.h"
@@ -16,7 +17,7 @@ namespace {
 namespace fs = std::filesystem;
 
 class DocumentTest : public ::testing::Test {
-protected:
+  protected:
     std::string Write(const std::string& name, const std::string& bytes) {
         return dir_.Write(name, bytes);
     }
@@ -65,7 +66,8 @@ TEST_F(DocumentTest, IdenticalPairMakesBlockCountRowsAndSummary) {
 }
 
 TEST_F(DocumentTest, ChangedPairCountsAndMarksSummaryRowChanged) {
-    Run(Write("a.txt", "alpha\nbeta\ngamma\n"), Write("b.txt", "alpha\nbeta\ninserted line\ngamma\n"));
+    Run(Write("a.txt", "alpha\nbeta\ngamma\n"),
+        Write("b.txt", "alpha\nbeta\ninserted line\ngamma\n"));
     EXPECT_EQ(Kinds(), "_F_  A _____=_C_");
     EXPECT_EQ(doc.TotalAdded, 1);
     EXPECT_EQ(doc.TotalOldLines, 3);
@@ -170,7 +172,7 @@ TEST_F(DocumentTest, ALineReadingLikeTheEndMarkerIsShown) {
 
 // Starts a second run from inside the first one's message pump.
 class ReenteringProgress : public CompareProgress {
-public:
+  public:
     CPelmorawDoc* doc = nullptr;
     int nestedRefused = 0;
     void SetMessage(const std::string&) override {}
