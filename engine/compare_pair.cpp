@@ -14,6 +14,29 @@
 
 namespace pelmoraw {
 
+namespace {
+
+// out = line with its tabs expanded, in one allocation of the exact size.
+void AssignExpandingTabs(std::string& out, std::string_view line, int n) {
+    const size_t first = line.find('\t');
+    if (first == std::string_view::npos) {
+        out.assign(line);
+        return;
+    }
+    const size_t tabs = static_cast<size_t>(std::count(line.begin() + first, line.end(), '\t'));
+    const size_t width = n > 0 ? static_cast<size_t>(n) : 0;
+    out.reserve(line.size() - tabs + tabs * width);
+    out.assign(line.substr(0, first));
+    for (char c : line.substr(first)) {
+        if (c != '\t')
+            out.push_back(c);
+        else
+            out.append(width, ' ');
+    }
+}
+
+}  // namespace
+
 void ExpandTabs(std::string& line, int n) {
     const size_t first = line.find('\t');
     if (first == std::string::npos) return;
@@ -102,13 +125,16 @@ bool CPelmorawDoc::LoadTextSide(const std::string& path, std::vector<std::string
     if (opened) {
         file.DetectEncoding();
         const int tab = ToInt(Options.TabColumn);
+        // Lines are read into one buffer and then take exactly their room.
+        std::string raw;
         std::string line;
+        lines.reserve(lines.size() + file.LinesAheadHint() + 1);
         try {
-            while (file.ReadString(line)) {
-                ExpandTabs(line, tab);
+            while (file.ReadString(raw)) {
+                AssignExpandingTabs(line, raw, tab);
                 if (IsCommentLine(line, Options.Comment)) ++commentLines;
                 lines.push_back(std::move(line));
-                line.clear();
+                line = std::string();
             }
         } catch (const FileException& e) {
             // The lines read so far stay; the rest of this file is lost, so say so.

@@ -1,5 +1,7 @@
 #include "engine/text_file.h"
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
@@ -20,35 +22,30 @@ constexpr size_t kBlockSize = 64 * 1024;
 // The text-mode end-of-file mark.
 constexpr char kEndOfFileMark = 0x1A;
 
+// Reads the descriptor of the opened stream directly: the reader asks for
+// big blocks, and one system call per block is all a block needs (the
+// stream's own reading asks once more before it believes a short read).
 class FileSource : public ByteSource {
   public:
-    explicit FileSource(std::FILE* file) : file_(file) {
-        // Reads come in big blocks already; a second buffer would only copy.
-        std::setvbuf(file_, nullptr, _IONBF, 0);
-    }
+    explicit FileSource(std::FILE* file) : file_(file), fd_(::fileno(file)) {}
     ~FileSource() override { std::fclose(file_); }
     FileSource(const FileSource&) = delete;
     FileSource& operator=(const FileSource&) = delete;
 
     long Read(char* buffer, size_t size) override {
-        const size_t n = std::fread(buffer, 1, size, file_);
-        if (n == 0 && std::ferror(file_)) {
-            errno = error_ != 0 ? error_ : EIO;
-            return -1;
+        for (;;) {
+            const ssize_t n = ::read(fd_, buffer, size);
+            if (n >= 0 || errno != EINTR) return static_cast<long>(n);
         }
-        if (n < size && std::ferror(file_)) error_ = errno;  // reported by the next call
-        return static_cast<long>(n);
     }
     bool Seek(long long position) override {
-        std::clearerr(file_);
-        error_ = 0;
-        return ::fseeko(file_, static_cast<off_t>(position), SEEK_SET) == 0;
+        return ::lseek(fd_, static_cast<off_t>(position), SEEK_SET) != -1;
     }
-    [[nodiscard]] long long Tell() const override { return ::ftello(file_); }
+    [[nodiscard]] long long Tell() const override { return ::lseek(fd_, 0, SEEK_CUR); }
 
   private:
     std::FILE* file_;
-    int error_ = 0;
+    int fd_;
 };
 
 enum class ReadResult { Line, End, Error };
@@ -164,10 +161,13 @@ struct UnicodeTextFile::Impl {
         return !sourceEnd;
     }
 
-    // Appends a block to the unread bytes (which move to the front).
+    // Appends a block to the unread bytes (which move to the front when
+    // room runs short).
     FillResult Fill(int& error) {
         if (sourceEnd) return FillResult::End;
-        if (pos > 0) {
+        // Read bytes stay while half the block is free: a small file then
+        // stays whole in memory, so going back to its start costs no read.
+        if (pos > 0 && buffer.size() - len < buffer.size() / 2) {
             std::memmove(buffer.data(), buffer.data() + pos, len - pos);
             bufferStart += static_cast<long long>(pos);
             len -= pos;
@@ -376,6 +376,11 @@ void UnicodeTextFile::DetectEncoding() {
 }
 
 bool UnicodeTextFile::ReadString(std::string& line) { return impl_->ReadLine(IsUtf16, line); }
+
+size_t UnicodeTextFile::LinesAheadHint() const {
+    const char* begin = impl_->buffer.data();
+    return static_cast<size_t>(std::count(begin + impl_->pos, begin + impl_->len, '\n')) + 1;
+}
 
 void EncodedTextFile::DetectEncoding() {
     if (!IsOpen()) return;

@@ -49,6 +49,9 @@ public:
     // The next line without its line end; false at end of file. Throws
     // FileException on a read error.
     virtual bool ReadString(std::string& line);
+    // A guess at the lines still to come, for reserving room: the line feeds
+    // among the bytes read ahead (all of a small file), at least 1.
+    [[nodiscard]] size_t LinesAheadHint() const;
 
     bool IsUtf16 = false;
 

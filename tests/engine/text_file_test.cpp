@@ -458,7 +458,7 @@ TEST(DetectEncodingTest, AgreesWithTheByteByByteForm) {
         // further in the raw bytes by the CRs that CR LF loses.
         if (round % 3 == 1 && bytes.size() > 10300) {
             size_t raw = 0;
-            for (size_t n = 0; n < 10236 + round % 7 && raw < bytes.size(); ++n)
+            for (size_t n = 0; n < 10236 + static_cast<size_t>(round % 7) && raw < bytes.size(); ++n)
                 raw += bytes.compare(raw, 2, "\r\n") == 0 ? 2 : 1;
             if (raw < bytes.size()) bytes[raw] = round % 2 ? '\x82' : '\x1B';
             if (round % 4 == 1 && raw >= 2) bytes.replace(raw - 2, 2, "\r\n");
