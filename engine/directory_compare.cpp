@@ -31,17 +31,18 @@ std::string RealPathOf(const std::string& cp932Dir) {
 // subdirectory pairs. chain holds the real paths of the new-side directories
 // on the way down, outermost first.
 void CollectDirectoryPair(CPelmorawDoc& doc, const std::string& oldDir, const std::string& newDir,
-                          std::vector<std::string>& chain) {
+                          std::vector<std::string>& chain, PairsAhead* ahead) {
     const CompareOptions& options = doc.Options;
     const int columns = ToInt(options.OutputColumns);
     const std::string dash(columns > 0 ? static_cast<size_t>(columns) : 0, '-');
     const bool includeOld = options.IncludeOldFile == 1;
     ++doc.WalkDepth;
 
-    auto addEntry = [&doc](std::string oldText, std::string newText, char kind) {
+    auto addEntry = [&doc, ahead](std::string oldText, std::string newText, char kind) {
         doc.WalkOldPaths.push_back(std::move(oldText));
         doc.WalkNewPaths.push_back(std::move(newText));
         doc.WalkKinds.push_back(kind);
+        if (ahead && kind != 'D') ahead->Collected(doc, doc.WalkKinds.size() - 1);
     };
 
     // Old-only names, in listing order; a name is dropped once the new tree
@@ -112,7 +113,7 @@ void CollectDirectoryPair(CPelmorawDoc& doc, const std::string& oldDir, const st
             for (const auto& r : chain) loops = loops || r == real;
             if (!loops) {
                 chain.push_back(std::move(real));
-                CollectDirectoryPair(doc, oldSub, newSub, chain);
+                CollectDirectoryPair(doc, oldSub, newSub, chain, ahead);
                 chain.pop_back();
             }
             if (doc.Progress().IsAborted()) break;
@@ -132,10 +133,15 @@ void CPelmorawDoc::CompareDirectories(const std::string& oldDir, const std::stri
     }
     std::vector<std::string> chain;
     if (std::string real = RealPathOf(newDir); !real.empty()) chain.push_back(std::move(real));
-    CollectDirectoryPair(*this, oldDir, newDir, chain);
-    if (!topLevel) return;
-
-    CompareWalkEntries(*this);
+    if (!topLevel) {
+        CollectDirectoryPair(*this, oldDir, newDir, chain, nullptr);
+        return;
+    }
+    // Pairs are compared ahead as soon as they are found; they are taken in
+    // once the walk is complete, in walk order.
+    PairsAhead ahead(*this);
+    CollectDirectoryPair(*this, oldDir, newDir, chain, &ahead);
+    CompareWalkEntries(*this, ahead);
 }
 
 }  // namespace pelmoraw

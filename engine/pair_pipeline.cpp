@@ -5,9 +5,12 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstdlib>
+#include <deque>
 #include <exception>
 #include <memory>
 #include <mutex>
+#include <stdexcept>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -19,15 +22,28 @@ namespace {
 
 std::atomic<int> gWorkerThreads{0};
 
-// Pairs finished ahead of the one being taken in; bounds the memory held
-// by results that wait for their turn.
+// Pairs that may be started ahead of the one being taken in, whatever
+// their size; bounds the memory held by results that wait for their turn.
 constexpr size_t kAheadPerThread = 4;
+// Beyond that, pairs start while the results waiting hold less than this
+// (rows and lines), so small pairs run far ahead while the walk is still
+// being collected, and a slow pair cannot pile up big ones behind it.
+constexpr size_t kAheadBytes = size_t{64} << 20;
 
-int WorkerCount(size_t pairs) {
+int WorkerCount() {
     int n = gWorkerThreads.load();
     if (n <= 0)
         n = static_cast<int>(std::min(8u, std::max(1u, std::thread::hardware_concurrency())));
-    return static_cast<int>(std::min<size_t>(static_cast<size_t>(n), pairs));
+    return n;
+}
+
+// What a compared pair holds until it is taken in.
+size_t HeldBytes(const CPelmorawDoc& pair) {
+    size_t bytes = pair.Listing.ByteSize() + 17 * static_cast<size_t>(pair.Listing.RowCount());
+    for (const auto* lines : {&pair.OldLines, &pair.NewLines})
+        for (const std::string& l : *lines)
+            bytes += sizeof l + (l.capacity() > 15 ? l.capacity() : 0);
+    return bytes;
 }
 
 // What a pair told its progress, to be told again in order on the caller's
@@ -96,10 +112,14 @@ class SkipFirstMessage final : public CompareProgress {
 
 struct PairJob {
     size_t entry = 0;  // index into the walk lists
+    // Copies: the walk lists may still grow while the job runs.
+    std::string oldPath, newPath;
+    bool binary = false;
     std::unique_ptr<CPelmorawDoc> doc;
     std::unique_ptr<RecordingProgress> progress;
     std::exception_ptr failure;
     size_t worker = 0;  // the thread that compared it
+    size_t held = 0;    // HeldBytes once done
     bool done = false;
 };
 
@@ -163,18 +183,47 @@ void CompareSequentially(CPelmorawDoc& doc) {
 
 class WorkerPool {
   public:
-    WorkerPool(CPelmorawDoc& doc, std::vector<PairJob>& jobs, int threads)
+    WorkerPool(CPelmorawDoc& doc, int threads)
         : doc_(doc),
           options_(doc.Options),
-          jobs_(jobs),
+          threads_wanted_(static_cast<size_t>(threads)),
           ahead_(kAheadPerThread * static_cast<size_t>(threads)),
-          discarded_(static_cast<size_t>(threads)) {
-        for (int t = 0; t < threads; ++t)
-            threads_.emplace_back([this, t] { Work(static_cast<size_t>(t)); });
-    }
+          discarded_(static_cast<size_t>(threads)) {}
     ~WorkerPool() {
         Cancel();
         for (auto& t : threads_) t.join();
+    }
+
+    // A pair of the walk, in walk order; a worker may start on it at once.
+    void Add(size_t entry, std::string oldPath, std::string newPath, bool binary) {
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            PairJob& job = jobs_.emplace_back();
+            job.entry = entry;
+            job.oldPath = std::move(oldPath);
+            job.newPath = std::move(newPath);
+            job.binary = binary;
+        }
+        // One thread per pair up to the number wanted: a walk of few pairs
+        // starts few threads.
+        if (threads_.size() < threads_wanted_) {
+            const size_t self = threads_.size();
+            threads_.emplace_back([this, self] { Work(self); });
+        } else {
+            wake_.notify_one();
+        }
+    }
+    // No pair is added any more.
+    void Close() {
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            closed_ = true;
+        }
+        wake_.notify_all();
+    }
+    [[nodiscard]] size_t Size() {
+        std::lock_guard<std::mutex> lock(mutex_);
+        return jobs_.size();
     }
 
     // Waits for job j, keeping a user interface alive meanwhile.
@@ -200,6 +249,7 @@ class WorkerPool {
             std::lock_guard<std::mutex> lock(mutex_);
             PairJob& job = jobs_[j];
             discarded_[job.worker].push_back({std::move(job.doc), std::move(job.progress)});
+            held_ -= job.held;
             taken_ = j + 1;
             wake = idle_ > 0 && next_ < jobs_.size();
         }
@@ -215,12 +265,18 @@ class WorkerPool {
     }
 
   private:
+    // Under the lock: may the next job start now?
+    [[nodiscard]] bool MayStart() const {
+        return next_ < jobs_.size() && (next_ < taken_ + ahead_ || held_ < kAheadBytes);
+    }
+
     void Work(size_t self) {
         // Every pair of this thread writes its rows here; the caller's listing
         // takes them over without a copy and holds on to the store.
         const auto store = std::make_shared<RowStore>();
         std::vector<Discarded> discarded;
         for (;;) {
+            PairJob* job;
             size_t j;
             {
                 std::lock_guard<std::mutex> lock(mutex_);
@@ -231,29 +287,34 @@ class WorkerPool {
                 std::unique_lock<std::mutex> lock(mutex_);
                 ++idle_;
                 wake_.wait(lock, [&] {
-                    return cancel_ || next_ >= jobs_.size() || next_ < taken_ + ahead_;
+                    return cancel_ || MayStart() || (closed_ && next_ >= jobs_.size());
                 });
                 --idle_;
                 if (cancel_ || next_ >= jobs_.size()) return;
                 j = next_++;
+                // The job stays where it is while jobs are added; finding it
+                // needs the lock.
+                job = &jobs_[j];
+                // Room for more than one may have opened at once.
+                if (idle_ > 0 && MayStart()) wake_.notify_one();
             }
-            PairJob& job = jobs_[j];
-            job.worker = self;
+            job->worker = self;
             try {
-                job.progress = std::make_unique<RecordingProgress>(cancelFlag_);
-                job.doc = std::make_unique<CPelmorawDoc>();
-                job.doc->Options = options_;
-                job.doc->Listing.WriteInto(store);
-                job.doc->SetProgress(job.progress.get());
-                job.doc->ComparePair(doc_.WalkOldPaths[job.entry], doc_.WalkNewPaths[job.entry],
-                                     doc_.WalkKinds[job.entry] == 'B');
+                job->progress = std::make_unique<RecordingProgress>(cancelFlag_);
+                job->doc = std::make_unique<CPelmorawDoc>();
+                job->doc->Options = options_;
+                job->doc->Listing.WriteInto(store);
+                job->doc->SetProgress(job->progress.get());
+                job->doc->ComparePair(job->oldPath, job->newPath, job->binary);
+                job->held = HeldBytes(*job->doc);
             } catch (...) {
-                job.failure = std::current_exception();
+                job->failure = std::current_exception();
             }
             bool wanted;
             {
                 std::lock_guard<std::mutex> lock(mutex_);
-                job.done = true;
+                job->done = true;
+                held_ += job->held;
                 wanted = waitingFor_ == j;
             }
             if (wanted) ready_.notify_one();
@@ -264,16 +325,20 @@ class WorkerPool {
     // The workers' own copy: the caller's thread keeps a user interface alive
     // while it waits, and nothing there may change what the workers read.
     const CompareOptions options_;
-    std::vector<PairJob>& jobs_;
+    const size_t threads_wanted_;
     const size_t ahead_;
     std::mutex mutex_;
     std::condition_variable wake_;
     std::condition_variable ready_;
+    // A deque: a job does not move when more are added.
+    std::deque<PairJob> jobs_;
     static constexpr size_t kNobody = static_cast<size_t>(-1);
     size_t next_ = 0;
     size_t taken_ = 0;
-    size_t idle_ = 0;              // workers waiting for a place ahead
+    size_t held_ = 0;              // bytes held by jobs done and not taken in
+    size_t idle_ = 0;              // workers waiting for a job
     size_t waitingFor_ = kNobody;  // the job the caller waits for
+    bool closed_ = false;
     bool cancel_ = false;
     std::atomic<bool> cancelFlag_{false};
     // Documents and recorders of pairs taken in, freed by the next worker
@@ -283,26 +348,46 @@ class WorkerPool {
         std::unique_ptr<RecordingProgress> progress;
     };
     std::vector<std::vector<Discarded>> discarded_;  // per worker
-    std::vector<std::thread> threads_;
+    std::vector<std::thread> threads_;               // touched by the caller's thread only
 };
 
 }  // namespace
 
 void SetPairWorkerThreads(int threads) { gWorkerThreads = threads < 0 ? 0 : threads; }
 
+struct PairsAhead::Pool : WorkerPool {
+    using WorkerPool::WorkerPool;
+};
+
+PairsAhead::PairsAhead(CPelmorawDoc& doc) {
+    const int threads = WorkerCount();
+    if (threads > 1) pool_ = std::make_unique<Pool>(doc, threads);
+}
+
+PairsAhead::~PairsAhead() = default;
+
+void PairsAhead::Collected(const CPelmorawDoc& doc, size_t entry) {
+    if (pool_)
+        pool_->Add(entry, doc.WalkOldPaths[entry], doc.WalkNewPaths[entry],
+                   doc.WalkKinds[entry] == 'B');
+}
+
 void CompareWalkEntries(CPelmorawDoc& doc) {
-    std::vector<PairJob> jobs;
+    PairsAhead ahead(doc);
     for (size_t i = 0; i < doc.WalkKinds.size(); ++i)
-        if (doc.WalkKinds[i] != 'D') jobs.emplace_back().entry = i;
-    const int threads = WorkerCount(jobs.size());
-    if (threads <= 1) {
+        if (doc.WalkKinds[i] != 'D') ahead.Collected(doc, i);
+    CompareWalkEntries(doc, ahead);
+}
+
+void CompareWalkEntries(CPelmorawDoc& doc, PairsAhead& ahead) {
+    if (!ahead.pool_) {
         CompareSequentially(doc);
         return;
     }
-
-    // The walk lists stay as they are until the run ends (no second run can
-    // start meanwhile); the options are copied for the workers.
-    WorkerPool pool(doc, jobs, threads);
+    // The options were copied for the workers when the pool was made.
+    WorkerPool& pool = *ahead.pool_;
+    pool.Close();
+    const size_t jobs = pool.Size();
     size_t directoryRun = 0;
     size_t j = 0;
     for (size_t i = 0; i < doc.WalkKinds.size(); ++i) {
@@ -311,7 +396,10 @@ void CompareWalkEntries(CPelmorawDoc& doc) {
             continue;
         }
         directoryRun = 0;
+        // Every pair of the walk lists was handed to the pool, in order.
+        if (j >= jobs) throw std::logic_error("walk pair not handed to the pair workers");
         PairJob& job = pool.Wait(j);
+        if (job.entry != i) throw std::logic_error("walk pair handed to the pair workers twice");
         if (job.failure) std::rethrow_exception(job.failure);
         CompareProgress& progress = doc.Progress();
         const auto& events = job.progress->events;

@@ -4,13 +4,37 @@
 // and an abort come out exactly as in a run on one thread.
 #pragma once
 
+#include <memory>
+
 #include "engine/document.h"
 
 namespace pelmoraw {
 
+// Pairs handed to the worker threads while the walk is still being
+// collected, so comparing starts with the first pair found.
+class PairsAhead {
+  public:
+    // Made before the walk lists fill; workers copy doc's options now.
+    explicit PairsAhead(CPelmorawDoc& doc);
+    ~PairsAhead();
+    PairsAhead(const PairsAhead&) = delete;
+    PairsAhead& operator=(const PairsAhead&) = delete;
+
+    // The walk lists gained a pair ('T' or 'B') at index entry; every pair
+    // is to be handed over, in walk order.
+    void Collected(const CPelmorawDoc& doc, size_t entry);
+
+  private:
+    friend void CompareWalkEntries(CPelmorawDoc& doc, PairsAhead& ahead);
+    struct Pool;
+    std::unique_ptr<Pool> pool_;  // none when pairs run on the caller's thread
+};
+
 // Runs the top-level step of a directory walk over doc's walk lists: a
 // directory row goes to SummaryRows, a pair through ComparePair; the walk
 // stops after the pair during which an abort was requested.
+void CompareWalkEntries(CPelmorawDoc& doc, PairsAhead& ahead);
+// The same for walk lists filled without handing pairs over.
 void CompareWalkEntries(CPelmorawDoc& doc);
 
 // Worker threads for CompareWalkEntries: 0 picks one per processor (at most
