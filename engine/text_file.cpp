@@ -132,8 +132,11 @@ struct UnicodeTextFile::Impl {
     std::unique_ptr<ByteSource> source;
     std::string path;
     BlockBuffer buffer;
-    size_t pos = 0;             // next unread byte in buffer
-    size_t len = 0;             // bytes held in buffer
+    size_t pos = 0;  // next unread byte in buffer
+    size_t len = 0;  // bytes held in buffer
+    // No end-of-file mark and no zero byte in [pos, clean); buffer[clean] is
+    // one unless clean == len. Past len: not known (found again when needed).
+    size_t clean = 0;
     long long bufferStart = 0;  // source position of buffer[0]
     bool sourceEnd = false;     // the source returned 0
     bool markSeen = false;      // text mode met the end-of-file mark
@@ -143,7 +146,7 @@ struct UnicodeTextFile::Impl {
     std::string raw;            // scratch for lines that are converted
 
     void Reset() {
-        pos = len = 0;
+        pos = len = clean = 0;
         bufferStart = 0;
         sourceEnd = markSeen = failed = false;
         pendingError = 0;
@@ -151,9 +154,22 @@ struct UnicodeTextFile::Impl {
 
     [[nodiscard]] long long Position() const { return bufferStart + static_cast<long long>(pos); }
 
+    static constexpr size_t kUnknown = static_cast<size_t>(-1);
+
+    // The first end-of-file mark or zero byte in [from, len), or len.
+    [[nodiscard]] size_t Special(size_t from) const {
+        const char* start = buffer.data() + from;
+        size_t n = len - from;
+        if (const void* m = std::memchr(start, kEndOfFileMark, n))
+            n = static_cast<size_t>(static_cast<const char*>(m) - start);
+        if (const void* z = std::memchr(start, 0, n))
+            n = static_cast<size_t>(static_cast<const char*>(z) - start);
+        return from + n;
+    }
+
     // Moves the source; on failure nothing more is read from it.
     bool Reposition(long long position) {
-        pos = len = 0;
+        pos = len = clean = 0;
         bufferStart = position;
         markSeen = false;
         sourceEnd = !source->Seek(position);
@@ -171,6 +187,7 @@ struct UnicodeTextFile::Impl {
             std::memmove(buffer.data(), buffer.data() + pos, len - pos);
             bufferStart += static_cast<long long>(pos);
             len -= pos;
+            clean = clean >= pos && clean <= len + pos ? clean - pos : kUnknown;
             pos = 0;
         }
         const long n = source->Read(buffer.data() + len, buffer.size() - len);
@@ -182,7 +199,9 @@ struct UnicodeTextFile::Impl {
             sourceEnd = true;
             return FillResult::End;
         }
+        const size_t before = len;
         len += static_cast<size_t>(n);
+        if (clean == before) clean = Special(before);
         return FillResult::Data;
     }
 
@@ -234,6 +253,7 @@ struct UnicodeTextFile::Impl {
         if (!failedSince && position >= bufferStart &&
             position <= bufferStart + static_cast<long long>(len)) {
             pos = static_cast<size_t>(position - bufferStart);
+            clean = kUnknown;
             markSeen = false;
             return;
         }
@@ -246,17 +266,22 @@ struct UnicodeTextFile::Impl {
         line.clear();
         if (markSeen) return ReadResult::End;
         bool any = false;
+        bool plainLine = true;
         for (;;) {
             if (pos == len) {
                 const FillResult r = Fill(error);
                 if (r == FillResult::Error) return ReadResult::Error;
                 if (r == FillResult::End) break;
             }
+            if (clean < pos || clean > len) clean = Special(pos);
             const char* start = buffer.data() + pos;
             const size_t avail = len - pos;
             const char* lf = static_cast<const char*>(std::memchr(start, '\n', avail));
             const size_t segment = lf != nullptr ? static_cast<size_t>(lf - start) : avail;
-            if (const void* mark = std::memchr(start, kEndOfFileMark, segment)) {
+            // Bytes known to hold neither mark nor zero need no look.
+            const bool plain = pos + segment <= clean;
+            plainLine = plainLine && plain;
+            if (const void* mark = plain ? nullptr : std::memchr(start, kEndOfFileMark, segment)) {
                 const size_t before = static_cast<size_t>(static_cast<const char*>(mark) - start);
                 line.append(start, before);
                 any = any || before > 0;
@@ -274,7 +299,7 @@ struct UnicodeTextFile::Impl {
             any = any || segment > 0;
             pos += segment;
         }
-        CutAtZero(line);
+        if (!plainLine) CutAtZero(line);
         return any ? ReadResult::Line : ReadResult::End;
     }
 

@@ -436,9 +436,10 @@ TEST(DetectEncodingTest, AgreesWithTheByteByByteForm) {
     // Mostly ASCII with line ends, and now and then a byte that decides:
     // high bytes of every encoding, ESC, zero, CR and the end-of-file mark,
     // placed around the sample's end and word boundaries.
-    const std::string rare[] = {"\xC3\xA9", "\xE6\x97\xA5", "\xF0\x9F\x98\x80", "\x80",
-                                "\xC6\xFC", "\x8E\xB1", "\x8F\xB0\xA1", "\x93\xFA",
-                                "\x1B", std::string(1, '\0'), "\r", "\x1A", "\xFF\xFE"};
+    const std::string rare[] = {
+        "\xC3\xA9", "\xE6\x97\xA5", "\xF0\x9F\x98\x80", "\x80", "\xC6\xFC",
+        "\x8E\xB1", "\x8F\xB0\xA1", "\x93\xFA",         "\x1B", std::string(1, '\0'),
+        "\r",       "\x1A",         "\xFF\xFE"};
     uint32_t seed = 12345;
     auto next = [&] { return seed = seed * 1103515245u + 12345u, (seed >> 8) & 0xFFFF; };
     for (int round = 0; round < 400; ++round) {
@@ -458,7 +459,8 @@ TEST(DetectEncodingTest, AgreesWithTheByteByByteForm) {
         // further in the raw bytes by the CRs that CR LF loses.
         if (round % 3 == 1 && bytes.size() > 10300) {
             size_t raw = 0;
-            for (size_t n = 0; n < 10236 + static_cast<size_t>(round % 7) && raw < bytes.size(); ++n)
+            for (size_t n = 0; n < 10236 + static_cast<size_t>(round % 7) && raw < bytes.size();
+                 ++n)
                 raw += bytes.compare(raw, 2, "\r\n") == 0 ? 2 : 1;
             if (raw < bytes.size()) bytes[raw] = round % 2 ? '\x82' : '\x1B';
             if (round % 4 == 1 && raw >= 2) bytes.replace(raw - 2, 2, "\r\n");
@@ -470,11 +472,51 @@ TEST(DetectEncodingTest, AgreesWithTheByteByByteForm) {
     }
 }
 
+// Text-mode lines the plain way: split at LF, a CR before it goes, the
+// end-of-file mark ends the data, a line ends at its first zero byte.
+Lines ReferenceLines(const std::string& bytes) {
+    Lines lines;
+    const std::string data = bytes.substr(0, bytes.find('\x1A'));
+    size_t start = 0;
+    while (start < data.size()) {
+        size_t lf = data.find('\n', start);
+        std::string line = data.substr(start, lf == std::string::npos ? lf : lf - start);
+        if (lf != std::string::npos && !line.empty() && line.back() == '\r') line.pop_back();
+        lines.push_back(line.substr(0, line.find('\0')));
+        if (lf == std::string::npos) break;
+        start = lf + 1;
+    }
+    return lines;
+}
+
+TEST(EncodedTextFileTest, ZeroBytesAndTheEndMarkFarIntoALargeFile) {
+    // Several blocks of lines, zero bytes now and then (in every block, at
+    // line starts, ends and across reads), the end-of-file mark near the end.
+    std::string bytes;
+    for (int i = 0; i < 30000; ++i) {
+        std::string line = "line " + std::to_string(i * 7919 % 100000);
+        if (i % 97 == 3) line.insert(static_cast<size_t>(i) % line.size(), 1, '\0');
+        if (i % 1001 == 5) line += std::string(1, '\0');
+        bytes += line + (i % 3 ? "\r\n" : "\n");
+    }
+    bytes +=
+        "before the mark\x1A"
+        "after it\n";
+    for (size_t chunk : {size_t{1} << 20, size_t{7}, size_t{4099}}) {
+        EncodedTextFile file;
+        AttachBytes(file, bytes, chunk);
+        file.DetectEncoding();
+        file.Encoding = TextEncoding::ShiftJis;
+        EXPECT_EQ(ReadAll(file), ReferenceLines(bytes)) << "reads of " << chunk << " bytes";
+    }
+}
+
 TEST(EncodedTextFileTest, Utf8LinesReadAsTheyConvert) {
     // Read as UTF-8, every line is the conversion of the raw line the
     // Shift-JIS reading gives, ASCII lines included.
-    const std::string pieces[] = {"abc ", "\t", "日本語", "ｱ", "～", "\xC3", "\x80", "😀",
-                                  "\xED\xA0\xBD\xED\xB8\x80", "€", "\r", "[EOF]", "x"};
+    const std::string pieces[] = {
+        "abc ", "\t", "日本語", "ｱ", "～", "\xC3", "\x80", "😀", "\xED\xA0\xBD\xED\xB8\x80",
+        "€",    "\r", "[EOF]",  "x"};
     uint32_t seed = 99;
     auto next = [&] { return seed = seed * 1103515245u + 12345u, (seed >> 8) & 0xFFFF; };
     std::string bytes;
