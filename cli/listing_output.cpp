@@ -5,6 +5,7 @@
 
 #include "platform/codepage932.h"
 #include "view/char_marking.h"
+#include "view/colour_role.h"
 
 namespace pelmoraw::cli {
 
@@ -20,30 +21,13 @@ constexpr std::string_view kReset = "\x1b[0m";
 // Blocks of about this size go to one fwrite each.
 constexpr size_t kFlushBytes = size_t{1} << 20;
 
-std::string_view ColorOf(CharMark m) {
-    switch (m) {
-        case CharMark::Added:
-            return kAdded;
-        case CharMark::Deleted:
-            return kDeleted;
-        case CharMark::Changed:
-            return kChanged;
-        case CharMark::None:
-            break;
-    }
-    return {};
-}
-
-std::string_view ColorOf(RowKind k) {
-    switch (k) {
-        case RowKind::Added:
-            return kAdded;
-        case RowKind::Deleted:
-            return kDeleted;
-        case RowKind::Changed:
-            return kChanged;
-        default:
-            break;
+// Terminal escapes per colour role; the background role stays uncoloured.
+std::string_view EscapeOf(ColourRole role) {
+    switch (role) {
+        case ColourRole::Added: return kAdded;
+        case ColourRole::Changed: return kChanged;
+        case ColourRole::Deleted: return kDeleted;
+        case ColourRole::Background: break;
     }
     return {};
 }
@@ -90,7 +74,7 @@ void AppendMarkedRow(std::string& out, std::string_view row, const std::vector<C
                 AppendText(out, row.substr(runStart, p - runStart), style.utf8);
                 runStart = p;
                 if (current != CharMark::None) out += kReset;
-                out += ColorOf(m);
+                out += EscapeOf(RoleOf(m));
                 current = m;
             }
             p += static_cast<size_t>(cp932::CharWidthAt(segment, p));
@@ -104,7 +88,7 @@ void AppendMarkedRow(std::string& out, std::string_view row, const std::vector<C
 
 void AppendRow(std::string& out, std::string_view row, RowKind kind, const ListingStyle& style) {
     out += Marker(kind);
-    std::string_view color = style.color ? ColorOf(kind) : std::string_view();
+    std::string_view color = style.color ? EscapeOf(RoleOf(kind)) : std::string_view();
     if (color.empty()) {
         AppendText(out, row, style.utf8);
     } else if (auto marks = kind == RowKind::Changed ? MarkChangedRow(row, style.splitColumn,

@@ -23,6 +23,7 @@
 #include "platform/qt/qt_text.h"
 #include "platform/codepage932.h"
 #include "view/char_marking.h"
+#include "view/colour_role.h"
 #include "view/view_commands.h"
 
 namespace pelmoraw {
@@ -345,20 +346,10 @@ void CPelmorawView::OnDraw(QPainter& painter, const QRect& area, bool printing) 
     // Rows on whole lines below the title; only those on screen.
     const ResultListing& listing = doc_.Listing;
     const int x0 = -scroll_.HScrollPos * charWidth_;
-    const QColor add = ToQColor(c.AddColor);
-    const QColor change = ToQColor(c.ChangeColor);
-    const QColor del = ToQColor(c.DeleteColor);
-    auto markColor = [&](CharMark m) {
-        switch (m) {
-            case CharMark::Added:
-                return add;
-            case CharMark::Deleted:
-                return del;
-            case CharMark::Changed:
-                return change;
-            default:
-                return bk;
-        }
+    const QColor roleColours[] = {bk, ToQColor(c.AddColor), ToQColor(c.ChangeColor),
+                                  ToQColor(c.DeleteColor)};
+    auto colourOf = [&](auto kindOrMark) {
+        return roleColours[static_cast<int>(RoleOf(kindOrMark))];
     };
     const int64_t end =
         std::min<int64_t>(scroll_.TopRow + scroll_.PageRows - 1, listing.RowCount());
@@ -368,10 +359,7 @@ void CPelmorawView::OnDraw(QPainter& painter, const QRect& area, bool printing) 
         if (y + rowHeight_ <= area.top()) continue;
         const std::string_view row = listing.Row(r);
         const RowKind kind = listing.Kind(r);
-        QColor rowBk = bk;
-        if (kind == RowKind::Changed) rowBk = change;
-        if (kind == RowKind::Deleted) rowBk = del;
-        if (kind == RowKind::Added) rowBk = add;
+        const QColor rowBk = colourOf(kind);
 
         std::optional<std::vector<CharMark>> marks;
         if (kind == RowKind::Changed && split >= 0 && static_cast<size_t>(split) < row.size() &&
@@ -388,7 +376,7 @@ void CPelmorawView::OnDraw(QPainter& painter, const QRect& area, bool printing) 
         CharMark m = CharMark::None;
         for (size_t p = 0; p <= last && p < marks->size(); ++p) {
             if ((*marks)[p] != m || p == last) {
-                cells.Draw(row, s, p, x0, y, markColor(m));
+                cells.Draw(row, s, p, x0, y, colourOf(m));
                 m = (*marks)[p];
                 s = p;
             }
