@@ -45,6 +45,15 @@ char* RowStore::Take(size_t size) {
     return p;
 }
 
+void RowStore::Reserve(size_t size) {
+    if (!blocks_.empty() && blocks_.back().size - used_ >= size) return;
+    const size_t next =
+        blocks_.empty() ? kFirstBlock : std::min(kLargestBlock, 2 * blocks_.back().size);
+    blocks_.push_back(Block{std::make_unique_for_overwrite<char[]>(std::max(next, size)),
+                            std::max(next, size)});
+    used_ = 0;
+}
+
 void RowStore::Reset() {
     if (blocks_.size() > 1) blocks_.erase(blocks_.begin() + 1, blocks_.end());
     used_ = 0;
@@ -137,16 +146,24 @@ void ResultListing::Clear() {
     FileStartRows.clear();
 }
 
-void ResultListing::Reserve(size_t rows, size_t /*bytes*/) {
+void ResultListing::Reserve(size_t rows, size_t bytes) {
     starts_.reserve(rows);
     offsets_.reserve(rows + 1);
     kinds_.reserve(rows);
+    if (bytes > ByteSize()) ReserveBytes(bytes - ByteSize(), rows);
 }
 
-void ResultListing::ReserveMore(size_t rows, size_t /*bytes*/) {
+void ResultListing::ReserveMore(size_t rows, size_t bytes) {
     GrowFor(starts_, rows);
     GrowFor(offsets_, rows);
     GrowFor(kinds_, rows);
+    ReserveBytes(bytes, rows);
+}
+
+void ResultListing::ReserveBytes(size_t bytes, size_t rows) {
+    if (!store_) WriteInto(std::make_shared<RowStore>());
+    const size_t framed = rows > (SIZE_MAX - bytes) / kFrame ? SIZE_MAX : bytes + kFrame * rows;
+    store_->Reserve(framed);
 }
 
 }  // namespace pelmoraw

@@ -35,6 +35,9 @@ class RowStore {
   public:
     // Room for size bytes that stays valid as long as the store does.
     [[nodiscard]] char* Take(size_t size);
+    // Room for this many bytes in one block: when the current block lacks
+    // it, the next block is made at least this large.
+    void Reserve(size_t size);
     // Forgets every byte handed out; the first block is kept for reuse.
     void Reset();
 
@@ -80,9 +83,10 @@ class ResultListing {
     // Total bytes of all row texts.
     [[nodiscard]] size_t ByteSize() const { return offsets_.back(); }
     void Reserve(size_t rows, size_t bytes);
-    // Room for this many more rows. The row table's capacity at least doubles
-    // when it grows, so a run of many small pairs still appends in linear
-    // time; row bytes never move, so they need no room ahead.
+    // Room for this many more rows and bytes. The row table's capacity at
+    // least doubles when it grows, so a run of many small pairs still
+    // appends in linear time; row bytes never move, and a large reservation
+    // is one block whose part never written costs no resident pages.
     void ReserveMore(size_t rows, size_t bytes);
 
     // The rows as the lines of a plain listing (marker, text, line feed), in
@@ -98,6 +102,7 @@ class ResultListing {
 
   private:
     void Keep(const std::shared_ptr<RowStore>& store);
+    void ReserveBytes(size_t bytes, size_t rows);
 
     // Where new rows go, and every store that holds a row of this listing.
     std::shared_ptr<RowStore> store_;

@@ -99,6 +99,21 @@ TEST(ResultListingTest, TakenRowsKeepTheirOrderAndOutliveTheirListing) {
     ExpectRows(copy, rows);
 }
 
+TEST(ResultListingTest, ReservedRowsLieInOneSpan) {
+    // A pair's reservation (the matcher makes one) keeps its rows together,
+    // so a plain listing of it is one write.
+    ResultListing l;
+    l.Append("head", RowKind::Info);
+    l.ReserveMore(30000, 30000 * 214);
+    for (int i = 0; i < 30000; ++i) l.Append(std::string(214, 'x'), RowKind::Same);
+    int spans = 0;
+    l.ForEachLineSpan([&](std::string_view) { return ++spans > 0; });
+    EXPECT_LE(spans, 2);
+    l.Append("tail", RowKind::Info);
+    EXPECT_EQ(l.RowCount(), 30002);
+    EXPECT_EQ(l.Row(30001), "tail");
+}
+
 TEST(ResultListingTest, SpanStopsWhenTheSinkRefuses) {
     ResultListing l;
     for (int i = 0; i < 3; ++i) l.Append("x", RowKind::Same);
