@@ -49,8 +49,8 @@ void RowStore::Reserve(size_t size) {
     if (!blocks_.empty() && blocks_.back().size - used_ >= size) return;
     const size_t next =
         blocks_.empty() ? kFirstBlock : std::min(kLargestBlock, 2 * blocks_.back().size);
-    blocks_.push_back(Block{std::make_unique_for_overwrite<char[]>(std::max(next, size)),
-                            std::max(next, size)});
+    blocks_.push_back(
+        Block{std::make_unique_for_overwrite<char[]>(std::max(next, size)), std::max(next, size)});
     used_ = 0;
 }
 
