@@ -53,8 +53,7 @@ class Matcher {
             layout == RowLayout::Added ? std::string_view() : cmp_.Text(Side::Old, oldIndex);
         const std::string_view right =
             layout == RowLayout::Deleted ? std::string_view() : cmp_.Text(Side::New, newIndex);
-        BuildRowInto(row_, layout, left, oldNo, right, newNo, geometry_);
-        listing_.Append(row_, kind);
+        AppendBuiltRow(listing_, kind, layout, left, oldNo, right, newNo, geometry_);
         ++rows_;
     }
     void Added(size_t newIndex, int newNo) {
@@ -125,7 +124,6 @@ class Matcher {
     int oldNo_ = 0, newNo_ = 0;
     bool atBlockStart_ = true;
     int64_t rows_ = 0;
-    std::string row_;
 };
 
 int64_t Matcher::Run() {
