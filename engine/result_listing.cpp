@@ -2,6 +2,12 @@
 
 #include <algorithm>
 #include <cstring>
+#include <new>
+
+#if defined(__unix__) || defined(__APPLE__)
+#include <sys/mman.h>
+#include <unistd.h>
+#endif
 
 namespace pelmoraw {
 
@@ -16,6 +22,13 @@ constexpr size_t kLargestBlock = size_t{4} << 20;
 // Marker before and line feed after every row's text.
 constexpr size_t kFrame = 2;
 
+// Blocks this large are mapped on their own. Their pages are made resident
+// this far ahead of the bytes taken: faulting a large listing in page by
+// page cost more than laying out its rows. Only the stretch ahead is ever
+// resident and unwritten, so an over-estimated reservation stays cheap.
+constexpr size_t kMapFrom = size_t{1} << 20;
+constexpr size_t kResidentAhead = size_t{2} << 20;
+
 template <typename Vector>
 void GrowFor(Vector& v, size_t more) {
     const size_t want = v.size() + more;
@@ -24,6 +37,50 @@ void GrowFor(Vector& v, size_t more) {
 
 }  // namespace
 
+void RowStore::Release::operator()(char* p) const {
+#if defined(MAP_ANONYMOUS)
+    if (mapped != 0) {
+        munmap(p, mapped);
+        return;
+    }
+#endif
+    delete[] p;
+}
+
+RowStore::Block RowStore::MakeBlock(size_t size) {
+#if defined(MAP_ANONYMOUS)
+    if (size >= kMapFrom) {
+        void* p = mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        if (p == MAP_FAILED) throw std::bad_alloc();
+#if defined(MADV_NOHUGEPAGE)
+        // Huge pages made the first touch of a large listing stall at times.
+        madvise(p, size, MADV_NOHUGEPAGE);
+#endif
+        return Block{std::unique_ptr<char[], Release>(static_cast<char*>(p), Release{size}), size,
+                     0};
+    }
+#endif
+    return Block{std::unique_ptr<char[], Release>(new char[size], Release{0}), size, size};
+}
+
+void RowStore::MakeResident(Block& block, size_t end) {
+    if (end <= block.resident) return;
+#if defined(MADV_POPULATE_WRITE)
+    static const size_t page = static_cast<size_t>(sysconf(_SC_PAGESIZE));
+    // resident stays a multiple of the page size (or the block's size), so
+    // the stretch starts on a page as the call wants.
+    size_t to = std::min(block.size, std::max(end, block.resident + kResidentAhead));
+    to = std::min(block.size, (to + page - 1) / page * page);
+    if (madvise(block.bytes.get() + block.resident, to - block.resident, MADV_POPULATE_WRITE) ==
+        0) {
+        block.resident = to;
+        return;
+    }
+#endif
+    // Without the call (or when it fails) pages come in as they are written.
+    block.resident = block.size;
+}
+
 char* RowStore::Take(size_t size) {
     if (blocks_.empty() || blocks_.back().size - used_ < size) {
         size_t next =
@@ -31,17 +88,20 @@ char* RowStore::Take(size_t size) {
         if (next < size) {
             // A row larger than a block gets a block of its own; the current
             // block stays the one that is filled.
-            Block own{std::make_unique_for_overwrite<char[]>(size), size};
+            Block own = MakeBlock(size);
+            MakeResident(own, size);
             char* p = own.bytes.get();
             blocks_.insert(blocks_.end() - (blocks_.empty() ? 0 : 1), std::move(own));
             if (blocks_.size() == 1) used_ = size;
             return p;
         }
-        blocks_.push_back(Block{std::make_unique_for_overwrite<char[]>(next), next});
+        blocks_.push_back(MakeBlock(next));
         used_ = 0;
     }
-    char* p = blocks_.back().bytes.get() + used_;
+    Block& block = blocks_.back();
+    char* p = block.bytes.get() + used_;
     used_ += size;
+    if (used_ > block.resident) MakeResident(block, used_);
     return p;
 }
 
@@ -49,8 +109,7 @@ void RowStore::Reserve(size_t size) {
     if (!blocks_.empty() && blocks_.back().size - used_ >= size) return;
     const size_t next =
         blocks_.empty() ? kFirstBlock : std::min(kLargestBlock, 2 * blocks_.back().size);
-    blocks_.push_back(
-        Block{std::make_unique_for_overwrite<char[]>(std::max(next, size)), std::max(next, size)});
+    blocks_.push_back(MakeBlock(std::max(next, size)));
     used_ = 0;
 }
 

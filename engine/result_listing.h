@@ -42,10 +42,21 @@ class RowStore {
     void Reset();
 
   private:
-    struct Block {
-        std::unique_ptr<char[]> bytes;
-        size_t size = 0;
+    // Large blocks are mapped pages of their own, made resident a stretch
+    // ahead of the bytes taken (one call for many pages, not one fault per
+    // page); small ones come from the heap.
+    struct Release {
+        size_t mapped = 0;  // length of the mapping; 0 for heap bytes
+        void operator()(char* p) const;
     };
+    struct Block {
+        std::unique_ptr<char[], Release> bytes;
+        size_t size = 0;
+        size_t resident = 0;  // bytes known resident from the start
+    };
+    [[nodiscard]] static Block MakeBlock(size_t size);
+    void MakeResident(Block& block, size_t end);
+
     std::vector<Block> blocks_;
     size_t used_ = 0;  // bytes taken from blocks_.back()
 };
