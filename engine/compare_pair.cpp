@@ -4,6 +4,8 @@
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
+#include <new>
+#include <stdexcept>
 
 #include "engine/binary_dump.h"
 #include "engine/build_row.h"
@@ -110,12 +112,11 @@ bool IsCommentLine(std::string_view line, std::string_view comment) {
 }
 
 std::string FormatSummaryRow(const std::string& oldName, int oldExec, int oldComment, int oldTotal,
-                             const std::string& newName, int newExec, int newComment,
-                             int newTotal, const std::string& result, int changed, int added,
-                             int deleted) {
-    return Format(texts::SummaryRowFormat().c_str(), oldName.c_str(), oldExec, oldComment,
-                  oldTotal, newName.c_str(), newExec, newComment, newTotal, result.c_str(),
-                  changed, added, deleted);
+                             const std::string& newName, int newExec, int newComment, int newTotal,
+                             const std::string& result, int changed, int added, int deleted) {
+    return Format(texts::SummaryRowFormat().c_str(), oldName.c_str(), oldExec, oldComment, oldTotal,
+                  newName.c_str(), newExec, newComment, newTotal, result.c_str(), changed, added,
+                  deleted);
 }
 
 bool CPelmorawDoc::LoadTextSide(const std::string& path, std::vector<std::string>& lines,
@@ -128,7 +129,13 @@ bool CPelmorawDoc::LoadTextSide(const std::string& path, std::vector<std::string
         // Lines are read into one buffer and then take exactly their room.
         std::string raw;
         std::string line;
-        lines.reserve(lines.size() + file.LinesAheadHint() + 1);
+        // Only a guess: room that cannot be had is no error, the list then
+        // grows as it is filled.
+        try {
+            lines.reserve(lines.size() + file.LinesAheadHint() + 1);
+        } catch (const std::bad_alloc&) {
+        } catch (const std::length_error&) {
+        }
         try {
             while (file.ReadString(raw)) {
                 AssignExpandingTabs(line, raw, tab);
@@ -149,7 +156,8 @@ bool CPelmorawDoc::LoadTextSide(const std::string& path, std::vector<std::string
 void CPelmorawDoc::ComparePair(const std::string& oldPath, const std::string& newPath,
                                bool binary) {
     const int ruleWidth = ToInt(Options.OutputColumns);
-    progress_->SetMessage(Format(texts::ComparingFormat().c_str(), oldPath.c_str(), newPath.c_str()));
+    progress_->SetMessage(
+        Format(texts::ComparingFormat().c_str(), oldPath.c_str(), newPath.c_str()));
 
     PairCounts = MatchCounters{};
     PairRows = 0;
@@ -189,8 +197,8 @@ void CPelmorawDoc::ComparePair(const std::string& oldPath, const std::string& ne
     const std::string oldCount = Format(" *** OLD      LINES = %5d ***", oldTotal);
     const std::string newCount = Format(" *** NEW      LINES = %5d ***", newTotal);
     auto addSummary = [&](std::string text, bool unchanged) {
-        SummaryRows.push_back(SummaryEntry{std::move(text), SummaryEntry::Origin::Pair, unchanged,
-                                           pairIndex});
+        SummaryRows.push_back(
+            SummaryEntry{std::move(text), SummaryEntry::Origin::Pair, unchanged, pairIndex});
     };
 
     if (oldOpened && newOpened) {
@@ -204,13 +212,13 @@ void CPelmorawDoc::ComparePair(const std::string& oldPath, const std::string& ne
             Listing.Append(Format(" *** ADDED    LINES = %5d ***", c.AddedLines), RowKind::Info);
             Listing.Append(Format(" *** DELETED  LINES = %5d ***", c.DeletedLines), RowKind::Info);
             const bool changed = c.ChangedLines || c.AddedLines || c.DeletedLines;
-            addSummary(FormatSummaryRow(oldName, oldTotal - OldCommentLines, OldCommentLines,
-                                        oldTotal, newName, newTotal - NewCommentLines,
-                                        NewCommentLines, newTotal,
-                                        changed ? texts::ResultChanged() : texts::ResultUnchanged(),
-                                        changed ? c.ChangedLines : 0, changed ? c.AddedLines : 0,
-                                        changed ? c.DeletedLines : 0),
-                       !changed);
+            addSummary(
+                FormatSummaryRow(oldName, oldTotal - OldCommentLines, OldCommentLines, oldTotal,
+                                 newName, newTotal - NewCommentLines, NewCommentLines, newTotal,
+                                 changed ? texts::ResultChanged() : texts::ResultUnchanged(),
+                                 changed ? c.ChangedLines : 0, changed ? c.AddedLines : 0,
+                                 changed ? c.DeletedLines : 0),
+                !changed);
             TotalOldLines += oldTotal;
             TotalNewLines += newTotal;
             TotalChanged += c.ChangedLines;
@@ -233,18 +241,18 @@ void CPelmorawDoc::ComparePair(const std::string& oldPath, const std::string& ne
         Listing.Append(texts::NoOldFile(), RowKind::Info);
         Listing.Append(rule, RowKind::Info);
         appendTwo("", newCount, RowKind::Info);
-        addSummary(FormatSummaryRow(oldName, 0, 0, 0, newName, newTotal - NewCommentLines,
-                                    NewCommentLines, newTotal, texts::ResultNoOld(), 0, newTotal,
-                                    0),
-                   false);
+        addSummary(
+            FormatSummaryRow(oldName, 0, 0, 0, newName, newTotal - NewCommentLines, NewCommentLines,
+                             newTotal, texts::ResultNoOld(), 0, newTotal, 0),
+            false);
         TotalNewLines += newTotal;
         TotalAdded += newTotal;
         TotalNewCommentLines += NewCommentLines;
     } else {
         Listing.Append(texts::NoFiles(), RowKind::Info);
-        addSummary(FormatSummaryRow(oldName, 0, 0, 0, newName, 0, 0, 0, texts::ResultNeither(), 0,
-                                    0, 0),
-                   false);
+        addSummary(
+            FormatSummaryRow(oldName, 0, 0, 0, newName, 0, 0, 0, texts::ResultNeither(), 0, 0, 0),
+            false);
     }
     Listing.DisplayWidth = Options.DispWidth();
 }

@@ -1,5 +1,6 @@
 #include "engine/text_file.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -42,6 +43,11 @@ class FileSource : public ByteSource {
         return ::lseek(fd_, static_cast<off_t>(position), SEEK_SET) != -1;
     }
     [[nodiscard]] long long Tell() const override { return ::lseek(fd_, 0, SEEK_CUR); }
+    [[nodiscard]] long long Size() const override {
+        struct stat st;
+        if (::fstat(fd_, &st) != 0 || !S_ISREG(st.st_mode)) return -1;
+        return static_cast<long long>(st.st_size);
+    }
 
   private:
     std::FILE* file_;
@@ -404,7 +410,19 @@ bool UnicodeTextFile::ReadString(std::string& line) { return impl_->ReadLine(IsU
 
 size_t UnicodeTextFile::LinesAheadHint() const {
     const char* begin = impl_->buffer.data();
-    return static_cast<size_t>(std::count(begin + impl_->pos, begin + impl_->len, '\n')) + 1;
+    const size_t ahead = impl_->len - impl_->pos;
+    const size_t feeds =
+        static_cast<size_t>(std::count(begin + impl_->pos, begin + impl_->len, '\n'));
+    const long long size = impl_->source ? impl_->source->Size() : -1;
+    const long long rest = size - impl_->Position();
+    if (ahead == 0 || rest <= static_cast<long long>(ahead)) return feeds + 1;
+    // The rest of the file read like the block ahead, with a margin: falling
+    // short by one line would copy every line read so far. Room reserved and
+    // never used costs address space only.
+    const double lines =
+        static_cast<double>(feeds) * static_cast<double>(rest) / static_cast<double>(ahead);
+    const double guess = std::min(lines * 1.0625 + 16.0, static_cast<double>(rest) + 1.0);
+    return static_cast<size_t>(guess) + 1;
 }
 
 void EncodedTextFile::DetectEncoding() {

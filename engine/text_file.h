@@ -28,6 +28,8 @@ public:
     virtual long Read(char* buffer, size_t size) = 0;
     virtual bool Seek(long long position) = 0;
     [[nodiscard]] virtual long long Tell() const = 0;
+    // Bytes in all, or -1 when not known.
+    [[nodiscard]] virtual long long Size() const { return -1; }
 };
 
 class UnicodeTextFile {
@@ -50,7 +52,8 @@ public:
     // FileException on a read error.
     virtual bool ReadString(std::string& line);
     // A guess at the lines still to come, for reserving room: the line feeds
-    // among the bytes read ahead (all of a small file), at least 1.
+    // among the bytes read ahead (all of a small file), scaled up to the
+    // rest of the file when its size is known; at least 1.
     [[nodiscard]] size_t LinesAheadHint() const;
 
     bool IsUtf16 = false;
