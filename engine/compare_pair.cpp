@@ -108,7 +108,13 @@ std::string FileNameOf(const std::string& path) {
 }  // namespace
 
 bool IsCommentLine(std::string_view line, std::string_view comment) {
-    return Trim(line).starts_with(comment);
+    if (comment.empty() || IsBlank(comment.back())) return Trim(line).starts_with(comment);
+    // A mark ending in a non-blank never reaches into trailing blanks, so
+    // only the leading ones need skipping: this runs once per line read.
+    size_t b = 0;
+    while (b < line.size() && IsBlank(line[b])) ++b;
+    const std::string_view rest = line.substr(b);
+    return rest.size() >= comment.size() && rest[0] == comment[0] && rest.starts_with(comment);
 }
 
 std::string FormatSummaryRow(const std::string& oldName, int oldExec, int oldComment, int oldTotal,

@@ -141,9 +141,13 @@ void ResultListing::Keep(const std::shared_ptr<RowStore>& store) {
 }
 
 char* ResultListing::AppendUninitialized(size_t size, RowKind kind) {
-    GrowFor(starts_, 1);
-    GrowFor(offsets_, 1);
-    GrowFor(kinds_, 1);
+    // Reserved room is the rule (the matcher reserves a pair's rows).
+    if (kinds_.size() == kinds_.capacity() || starts_.size() == starts_.capacity() ||
+        offsets_.size() == offsets_.capacity()) {
+        GrowFor(starts_, 1);
+        GrowFor(offsets_, 1);
+        GrowFor(kinds_, 1);
+    }
     if (!store_) WriteInto(std::make_shared<RowStore>());
     char* p = store_->Take(size + kFrame);
     p[0] = Marker(kind);

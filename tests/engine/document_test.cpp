@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/compare_pair.h"
 #include "engine/texts.h"
 #include "platform/codepage932.h"
 #include "support/temp_dir.h"
@@ -133,6 +134,33 @@ TEST_F(DocumentTest, TabsAndCommentsAreAppliedWhileLoading) {
     EXPECT_EQ(doc.OldLines[0], "    x    a");
     EXPECT_EQ(doc.OldCommentLines, 1);  // the blank line counts as executable
     EXPECT_EQ(doc.OldLines.back(), "[EOF]");
+}
+
+TEST(CommentLineTest, MarkIsMatchedAfterTheLineIsTrimmed) {
+    struct Case {
+        const char* line;
+        const char* comment;
+        bool expected;
+    };
+    const Case cases[] = {
+        {"// note", "//", true},
+        {"  \t// note", "//", true},
+        {"x // note", "//", false},
+        {"/", "//", false},
+        {"   ", "//", false},
+        {"", "//", false},
+        {"  //", "//", true},
+        {"anything", "", true},
+        {"   ", "", true},
+        // A mark ending in a blank cannot reach into the line's trailing blanks.
+        {"  //  ", "// ", false},
+        {"  // x", "// ", true},
+        {"\t;\t", ";\t", false},
+        {" ; \tx", "; ", true},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(IsCommentLine(c.line, c.comment), c.expected)
+            << "line '" << c.line << "' mark '" << c.comment << "'";
 }
 
 TEST_F(DocumentTest, NonTextExtensionMakesBinaryPairAndMissingTextNewIsText) {
