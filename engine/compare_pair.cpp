@@ -10,6 +10,7 @@
 #include "engine/binary_dump.h"
 #include "engine/build_row.h"
 #include "engine/document.h"
+#include "engine/prefault.h"
 #include "engine/text_file.h"
 #include "engine/texts.h"
 #include "platform/file_system.h"
@@ -139,6 +140,8 @@ bool CPelmorawDoc::LoadTextSide(const std::string& path, std::vector<std::string
         // grows as it is filled.
         try {
             lines.reserve(lines.size() + file.LinesAheadHint() + 1);
+            PrefaultForWrite(lines.data() + lines.size(),
+                             (lines.capacity() - lines.size()) * sizeof(std::string));
         } catch (const std::bad_alloc&) {
         } catch (const std::length_error&) {
         }

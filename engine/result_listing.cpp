@@ -4,6 +4,8 @@
 #include <cstring>
 #include <new>
 
+#include "engine/prefault.h"
+
 #if defined(__unix__) || defined(__APPLE__)
 #include <sys/mman.h>
 #include <unistd.h>
@@ -28,6 +30,8 @@ constexpr size_t kFrame = 2;
 // resident and unwritten, so an over-estimated reservation stays cheap.
 constexpr size_t kMapFrom = size_t{1} << 20;
 constexpr size_t kResidentAhead = size_t{2} << 20;
+// Rows of the row table made resident at a time.
+constexpr size_t kTableStretch = size_t{64} << 10;
 
 template <typename Vector>
 void GrowFor(Vector& v, size_t more) {
@@ -147,7 +151,9 @@ char* ResultListing::AppendUninitialized(size_t size, RowKind kind) {
         GrowFor(starts_, 1);
         GrowFor(offsets_, 1);
         GrowFor(kinds_, 1);
+        residentRows_ = kinds_.size();
     }
+    if (kinds_.size() >= residentRows_) MakeTableResident();
     if (!store_) WriteInto(std::make_shared<RowStore>());
     char* p = store_->Take(size + kFrame);
     p[0] = Marker(kind);
@@ -157,6 +163,18 @@ char* ResultListing::AppendUninitialized(size_t size, RowKind kind) {
     offsets_.push_back(offsets_.back() + size);
     kinds_.push_back(kind);
     return p + 1;
+}
+
+void ResultListing::MakeTableResident() {
+    const size_t rows = kinds_.size();
+    auto ahead = [&](auto& v, size_t used) {
+        const size_t end = std::min(v.capacity(), used + kTableStretch);
+        if (end > used) PrefaultForWrite(v.data() + used, (end - used) * sizeof(v[0]));
+    };
+    ahead(starts_, starts_.size());
+    ahead(offsets_, offsets_.size());
+    ahead(kinds_, rows);
+    residentRows_ = rows + kTableStretch;
 }
 
 void ResultListing::Append(std::string_view text, RowKind kind) {
@@ -176,6 +194,7 @@ void ResultListing::TakeRows(ResultListing& from) {
     const uint64_t base = offsets_.back();
     for (size_t i = 1; i <= n; ++i) offsets_.push_back(base + from.offsets_[i]);
     kinds_.insert(kinds_.end(), from.kinds_.begin(), from.kinds_.end());
+    residentRows_ = kinds_.size();
     // from keeps writing where it wrote; only the rows have left it.
     from.starts_.clear();
     from.offsets_.assign(1, 0);
@@ -193,6 +212,7 @@ void ResultListing::ClearRows() {
     starts_.clear();
     offsets_.assign(1, 0);
     kinds_.clear();
+    residentRows_ = 0;
     stores_.clear();
     // A store nobody else holds is reused; a shared one may still hold
     // another listing's rows.
@@ -213,6 +233,7 @@ void ResultListing::Reserve(size_t rows, size_t bytes) {
     starts_.reserve(rows);
     offsets_.reserve(rows + 1);
     kinds_.reserve(rows);
+    residentRows_ = kinds_.size();
     if (bytes > ByteSize()) ReserveBytes(bytes - ByteSize(), rows);
 }
 
@@ -220,6 +241,7 @@ void ResultListing::ReserveMore(size_t rows, size_t bytes) {
     GrowFor(starts_, rows);
     GrowFor(offsets_, rows);
     GrowFor(kinds_, rows);
+    residentRows_ = kinds_.size();
     ReserveBytes(bytes, rows);
 }
 

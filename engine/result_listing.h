@@ -114,6 +114,7 @@ class ResultListing {
   private:
     void Keep(const std::shared_ptr<RowStore>& store);
     void ReserveBytes(size_t bytes, size_t rows);
+    void MakeTableResident();
 
     // Where new rows go, and every store that holds a row of this listing.
     std::shared_ptr<RowStore> store_;
@@ -123,6 +124,9 @@ class ResultListing {
     std::vector<const char*> starts_;
     std::vector<uint64_t> offsets_{0};  // running total of text bytes
     std::vector<RowKind> kinds_;
+    // Rows whose table entries are known resident: the tables are faulted
+    // in a stretch at a time ahead of the rows appended.
+    size_t residentRows_ = 0;
 };
 
 template <typename Sink>
