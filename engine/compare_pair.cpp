@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdarg>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <new>
@@ -112,7 +113,13 @@ bool IsCommentLine(std::string_view line, std::string_view comment) {
     if (comment.empty() || IsBlank(comment.back())) return Trim(line).starts_with(comment);
     // A mark ending in a non-blank never reaches into trailing blanks, so
     // only the leading ones need skipping: this runs once per line read.
+    // Indents are spaces (tabs are expanded by now): eight at a time.
+    constexpr uint64_t kEightSpaces = 0x2020202020202020u;
     size_t b = 0;
+    for (uint64_t w; b + 8 <= line.size(); b += 8) {
+        std::memcpy(&w, line.data() + b, 8);
+        if (w != kEightSpaces) break;
+    }
     while (b < line.size() && IsBlank(line[b])) ++b;
     const std::string_view rest = line.substr(b);
     return rest.size() >= comment.size() && rest[0] == comment[0] && rest.starts_with(comment);

@@ -157,6 +157,10 @@ TEST(CommentLineTest, MarkIsMatchedAfterTheLineIsTrimmed) {
         {"  // x", "// ", true},
         {"\t;\t", ";\t", false},
         {" ; \tx", "; ", true},
+        // Long indents.
+        {"                 // deep", "//", true},
+        {"        ", "//", false},
+        {"        \t  x //", "//", false},
     };
     for (const Case& c : cases)
         EXPECT_EQ(IsCommentLine(c.line, c.comment), c.expected)
