@@ -31,7 +31,7 @@ constexpr size_t kFrame = 2;
 constexpr size_t kMapFrom = size_t{1} << 20;
 constexpr size_t kResidentAhead = size_t{2} << 20;
 // Rows of the row table made resident at a time.
-constexpr size_t kTableStretch = size_t{64} << 10;
+constexpr size_t kTableStretch = size_t{16} << 10;
 
 template <typename Vector>
 void GrowFor(Vector& v, size_t more) {
