@@ -8,50 +8,17 @@
 #include <string>
 #include <vector>
 
+#include "support/run_snapshot.h"
 #include "support/temp_dir.h"
 
 namespace pelmoraw {
 namespace {
 
+using testing::RecordingProgress;
+using testing::Snapshot;
+
 // Records what a run shows; aborts once the given number of pairs started
 // (0: from the start, before the walk is collected).
-class RecordingProgress final : public CompareProgress {
-  public:
-    explicit RecordingProgress(int abortAtPair) : abortAt_(abortAtPair) {}
-    void SetMessage(const std::string& t) override {
-        ++pairs_;
-        shown.push_back("M" + t);
-    }
-    void SetPercent(const std::string& t) override { shown.push_back("P" + t); }
-    void ReportReadError(const std::string& path, int error) override {
-        shown.push_back("E" + path + std::to_string(error));
-    }
-    bool IsAborted() const override { return abortAt_ >= 0 && pairs_ >= abortAt_; }
-    std::vector<std::string> shown;
-
-  private:
-    int abortAt_;
-    int pairs_ = 0;
-};
-
-std::string Snapshot(const CPelmorawDoc& d, const RecordingProgress& p) {
-    std::string s;
-    d.Listing.ForEachLineSpan([&](std::string_view span) {
-        s.append(span);
-        return true;
-    });
-    for (int32_t f : d.Listing.FileStartRows) s += std::to_string(f) + ",";
-    s += "|" + std::to_string(d.Listing.SummaryStartRow) + "\n";
-    for (const auto& e : d.SummaryRows)
-        s += std::to_string(static_cast<int>(e.From)) + std::to_string(e.PairIndex) + e.Text + "\n";
-    for (int32_t v : {d.TotalOldLines, d.TotalNewLines, d.TotalChanged, d.TotalAdded,
-                      d.TotalDeleted, d.PairRows, d.OldCommentLines, d.NewCommentLines})
-        s += std::to_string(v) + " ";
-    for (const auto& l : d.OldLines) s += l + "\n";
-    for (const auto& l : d.NewLines) s += l + "\n";
-    for (const auto& t : p.shown) s += t + "\n";
-    return s;
-}
 
 class PairPipelineTest : public ::testing::Test {
   protected:

@@ -1,0 +1,54 @@
+// A progress that records what a run told it, and everything a run leaves
+// in the document as one comparable text: two runs that should be the same
+// compare their snapshots.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "engine/document.h"
+
+namespace pelmoraw::testing {
+
+class RecordingProgress final : public CompareProgress {
+  public:
+    explicit RecordingProgress(int abortAtPair = -1) : abortAt_(abortAtPair) {}
+    void SetMessage(const std::string& t) override {
+        ++pairs_;
+        shown.push_back("M" + t);
+    }
+    void SetPercent(const std::string& t) override { shown.push_back("P" + t); }
+    void ReportReadError(const std::string& path, int error) override {
+        shown.push_back("E" + path + std::to_string(error));
+    }
+    bool IsAborted() const override { return abortAt_ >= 0 && pairs_ >= abortAt_; }
+    std::vector<std::string> shown;
+
+  private:
+    int abortAt_;
+    int pairs_ = 0;
+};
+
+// Everything a run leaves in the document, as one comparable text.
+std::string Snapshot(const CPelmorawDoc& d, const RecordingProgress& p) {
+    std::string s;
+    for (int64_t i = 0; i < d.Listing.RowCount(); ++i)
+        s += std::string(1, Marker(d.Listing.Kind(i))) + std::string(d.Listing.Row(i)) + "\n";
+    for (int32_t f : d.Listing.FileStartRows) s += std::to_string(f) + ",";
+    s += "|" + std::to_string(d.Listing.SummaryStartRow) + "|" +
+         std::to_string(d.Listing.DisplayWidth) + "\n";
+    for (const auto& e : d.SummaryRows)
+        s += std::to_string(static_cast<int>(e.From)) + std::to_string(e.Unchanged) +
+             std::to_string(e.PairIndex) + e.Text + "\n";
+    for (int32_t v : {d.TotalOldLines, d.TotalOldCommentLines, d.TotalNewLines,
+                      d.TotalNewCommentLines, d.TotalChanged, d.TotalAdded, d.TotalDeleted,
+                      d.PairCounts.ChangedLines, d.PairCounts.AddedLines, d.PairCounts.DeletedLines,
+                      d.PairRows, d.OldCommentLines, d.NewCommentLines})
+        s += std::to_string(v) + " ";
+    for (const auto& l : d.OldLines) s += l + "\n";
+    for (const auto& l : d.NewLines) s += l + "\n";
+    for (const auto& t : p.shown) s += t + "\n";
+    return s;
+}
+
+}  // namespace pelmoraw::testing
