@@ -1,7 +1,9 @@
 #include "app/file_drop.h"
 
-#include "platform/qt/qt_text.h"
+#include "engine/classify_file.h"
+#include "engine/compare_document_file.h"
 #include "engine/document.h"
+#include "platform/qt/qt_text.h"
 #include "platform/codepage932.h"
 #include "platform/file_system.h"
 
@@ -22,28 +24,8 @@ bool DroppedNames(const QStringList& localPaths, const QString& text,
 }
 
 std::string UpperExtension(std::string_view path) {
-    // Walk by characters: a trail byte may look like a separator or a dot.
-    size_t nameStart = 0;
-    size_t dot = std::string_view::npos;
-    for (size_t i = 0; i < path.size();) {
-        const int w = cp932::CharWidthAt(path, i);
-        if (w == 1) {
-            if (path[i] == '\\' || path[i] == '/') {
-                nameStart = i + 1;
-                dot = std::string_view::npos;
-            } else if (path[i] == '.') {
-                dot = i;
-            }
-        }
-        i += static_cast<size_t>(w);
-    }
-    if (dot == std::string_view::npos || dot < nameStart) return {};
-    std::string ext(path.substr(dot));
-    for (size_t i = 0; i < ext.size();) {
-        const int w = cp932::CharWidthAt(ext, i);
-        if (w == 1 && ext[i] >= 'a' && ext[i] <= 'z') ext[i] = static_cast<char>(ext[i] - 32);
-        i += static_cast<size_t>(w);
-    }
+    std::string ext(ExtensionOf(path));
+    UpperCaseInPlace(ext);
     return ext;
 }
 
