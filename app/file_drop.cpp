@@ -3,9 +3,9 @@
 #include "engine/classify_file.h"
 #include "engine/compare_document_file.h"
 #include "engine/document.h"
-#include "platform/qt/qt_text.h"
 #include "platform/codepage932.h"
 #include "platform/file_system.h"
+#include "platform/qt/qt_text.h"
 
 namespace pelmoraw {
 

@@ -15,8 +15,8 @@
 #include "app/command_table.h"
 #include "app/pelmoraw_app.h"
 #include "app/toolbar_icons.h"
-#include "platform/qt/qt_text.h"
 #include "platform/qt/key_state.h"
+#include "platform/qt/qt_text.h"
 #include "view/qt/pelmoraw_view.h"
 
 namespace pelmoraw {
@@ -218,8 +218,7 @@ bool CMainFrame::event(QEvent* event) {
             UpdateCommandUI();
             return handled;
         }
-        default:
-            return QMainWindow::event(event);
+        default: return QMainWindow::event(event);
     }
 }
 

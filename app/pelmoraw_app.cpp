@@ -18,11 +18,11 @@
 #include "app/command_table.h"
 #include "app/file_drop.h"
 #include "app/main_frame.h"
-#include "platform/qt/qt_text.h"
 #include "app/view_profile_store.h"
 #include "engine/compare_document_file.h"
 #include "engine/report_writer.h"
 #include "platform/file_system.h"
+#include "platform/qt/qt_text.h"
 #include "platform/qt/shell_file_type.h"
 #include "platform/qt/shell_open.h"
 #include "view/qt/pelmoraw_view.h"
@@ -198,19 +198,16 @@ bool CPelmorawApp::IsCommandEnabled(int id) const {
         return id - cmd::kRecentFile1 < recent_.Paths().size();
     switch (id) {
         case cmd::kStartCompare:
-        case cmd::kSaveResult:
-            return doc_->CanCompare();
+        case cmd::kSaveResult: return doc_->CanCompare();
         case cmd::kNextDifference:
-        case cmd::kPreviousDifference:
-            return doc_->CanCompare() && View();
+        case cmd::kPreviousDifference: return doc_->CanCompare() && View();
         case cmd::kPageDown:
         case cmd::kPageUp:
         case cmd::kTop:
         case cmd::kBottom:
         case cmd::kLineDown:
         case cmd::kLineUp:
-        case cmd::kWheelScroll:
-            return View() != nullptr;
+        case cmd::kWheelScroll: return View() != nullptr;
         case cmd::kFileNew:
         case cmd::kFileOpen:
         case cmd::kFileSave:
@@ -224,8 +221,7 @@ bool CPelmorawApp::IsCommandEnabled(int id) const {
         case cmd::kPrintPreview:
         case cmd::kPrintSetup:
         case cmd::kViewToolBar:
-        case cmd::kViewStatusBar:
-            return true;
+        case cmd::kViewStatusBar: return true;
         default:
             // The panes commands have nothing to do in a single pane; the
             // dialogs, colours, font, selection, copy, file list and About
@@ -252,13 +248,9 @@ bool CPelmorawApp::OnCommand(int id) {
         return true;
     }
     switch (id) {
-        case cmd::kStartCompare:
-            return StartCompare();
-        case cmd::kSaveResult:
-            SaveCompareResult();
-            return true;
-        case cmd::kFileNew:
-            return OnFileNew();
+        case cmd::kStartCompare: return StartCompare();
+        case cmd::kSaveResult: SaveCompareResult(); return true;
+        case cmd::kFileNew: return OnFileNew();
         case cmd::kFileOpen: {
             const QString path = QFileDialog::getOpenFileName(
                 frame_, QString(), QFileInfo(pathName_).absolutePath(), Utf8(FileDialogFilter()));
@@ -266,32 +258,18 @@ bool CPelmorawApp::OnCommand(int id) {
             OpenDocumentFile(path);
             return true;
         }
-        case cmd::kFileSave:
-            return DoSave(pathName_.isEmpty());
-        case cmd::kFileSaveAs:
-            return DoSave(true);
+        case cmd::kFileSave: return DoSave(pathName_.isEmpty());
+        case cmd::kFileSaveAs: return DoSave(true);
         case cmd::kExit:
             if (frame_) frame_->close();
             return true;
-        case cmd::kHelpUsage:
-            OpenHelpFile("readme.txt");
-            return true;
-        case cmd::kHelpHistory:
-            OpenHelpFile("history.txt");
-            return true;
-        case cmd::kHelpDefinition:
-            OpenHelpFile("setting.txt");
-            return true;
-        case cmd::kPrint:
-            return PrintTo(QString(), true);
-        case cmd::kPrintDirect:
-            return PrintTo(QString(), false);
-        case cmd::kPrintPreview:
-            OnPrintPreview();
-            return true;
-        case cmd::kPrintSetup:
-            OnPrintSetup();
-            return true;
+        case cmd::kHelpUsage: OpenHelpFile("readme.txt"); return true;
+        case cmd::kHelpHistory: OpenHelpFile("history.txt"); return true;
+        case cmd::kHelpDefinition: OpenHelpFile("setting.txt"); return true;
+        case cmd::kPrint: return PrintTo(QString(), true);
+        case cmd::kPrintDirect: return PrintTo(QString(), false);
+        case cmd::kPrintPreview: OnPrintPreview(); return true;
+        case cmd::kPrintSetup: OnPrintSetup(); return true;
         case cmd::kViewToolBar:
         case cmd::kViewStatusBar:
             // The frame's own actions toggle the bars.

@@ -166,8 +166,7 @@ Drawing DrawingFor(int id) {
                     p.drawLine(QPointF(12, y), QPointF(i % 2 ? 24 : 28, y));
                 }
             };
-        default:
-            return {};
+        default: return {};
     }
 }
 

@@ -172,9 +172,7 @@ bool ParseCommandLine(int argc, const char* const* argv, CommandLine& line, std:
                     return false;
                 }
                 break;
-            case Arg::Inline:
-                value = inlineValue.value_or("");
-                break;
+            case Arg::Inline: value = inlineValue.value_or(""); break;
             case Arg::Required:
                 if (inlineValue) {
                     value = *inlineValue;

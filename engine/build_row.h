@@ -11,7 +11,7 @@ namespace pelmoraw {
 enum class RowLayout { Same = 0, Changed = 1, Added = 2, Deleted = 3, TwoTexts = 4 };
 
 struct RowGeometry {
-    int width = 100;      // W, already clamped to 0 or more
+    int width = 100;  // W, already clamped to 0 or more
     bool lineNumbers = false;
     // The matcher never hands over its end marker, so a left text "[EOF]"
     // is a real line of the file and is shown like any other.

@@ -41,8 +41,7 @@ LoadStatus LoadCompareDocument(CPelmorawDoc& doc, std::string_view bytes);
                                                   const std::string& cp932Path);
 // Loads the file into doc without comparing. On failure the document is
 // reset as a new document and false is returned with message set.
-bool LoadCompareDocumentFile(CPelmorawDoc& doc, const std::string& cp932Path,
-                             std::string& message);
+bool LoadCompareDocumentFile(CPelmorawDoc& doc, const std::string& cp932Path, std::string& message);
 // Opening a compare document: loads it and, on success, clears the drop
 // state and runs the comparison at once. On failure the document is reset
 // as a new document and false is returned with message set.

@@ -26,13 +26,13 @@ void ApplyBuiltInDefaults(CompareOptions& options) {
 
 // Marks a run in progress for its whole extent, whatever way it leaves.
 class RunGuard {
-public:
+  public:
     explicit RunGuard(bool& flag) : flag_(flag) { flag_ = true; }
     ~RunGuard() { flag_ = false; }
     RunGuard(const RunGuard&) = delete;
     RunGuard& operator=(const RunGuard&) = delete;
 
-private:
+  private:
     bool& flag_;
 };
 }  // namespace

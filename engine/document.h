@@ -17,7 +17,7 @@ namespace pelmoraw {
 
 // Supplies the compare defaults (the settings file); the engine only asks.
 class CompareDefaultsSource {
-public:
+  public:
     virtual ~CompareDefaultsSource() = default;
     // Overwrites every option that has a settings key.
     virtual void ReadCompareDefaults(CompareOptions& options) const = 0;
@@ -34,7 +34,7 @@ struct SummaryEntry {
 };
 
 class CPelmorawDoc {
-public:
+  public:
     explicit CPelmorawDoc(const CompareDefaultsSource* defaults = nullptr);
 
     void SetDefaultsSource(const CompareDefaultsSource* defaults) { defaults_ = defaults; }
@@ -91,7 +91,7 @@ public:
 
     [[nodiscard]] CompareProgress& Progress() const { return *progress_; }
 
-private:
+  private:
     void ResetRunTotals();
     void AppendSummaryBlock();
     bool LoadTextSide(const std::string& path, std::vector<std::string>& lines,

@@ -78,15 +78,9 @@ class RecordingProgress final : public CompareProgress {
 
 void Replay(const ProgressEvent& e, CompareProgress& progress) {
     switch (e.type) {
-        case ProgressEvent::Type::Message:
-            progress.SetMessage(e.text);
-            break;
-        case ProgressEvent::Type::Percent:
-            progress.SetPercent(e.text);
-            break;
-        case ProgressEvent::Type::ReadError:
-            progress.ReportReadError(e.text, e.error);
-            break;
+        case ProgressEvent::Type::Message: progress.SetMessage(e.text); break;
+        case ProgressEvent::Type::Percent: progress.SetPercent(e.text); break;
+        case ProgressEvent::Type::ReadError: progress.ReportReadError(e.text, e.error); break;
     }
 }
 

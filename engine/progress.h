@@ -7,7 +7,7 @@
 namespace pelmoraw {
 
 class CompareProgress {
-public:
+  public:
     virtual ~CompareProgress() = default;
     // The window exists from Open to Close of one run.
     virtual void Open() {}
@@ -24,7 +24,7 @@ public:
 
 // Progress that nobody watches and that never aborts.
 class SilentProgress final : public CompareProgress {
-public:
+  public:
     void SetMessage(const std::string&) override {}
     void SetPercent(const std::string&) override {}
     bool IsAborted() const override { return false; }

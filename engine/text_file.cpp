@@ -213,17 +213,17 @@ struct UnicodeTextFile::Impl {
 
     // Up to max bytes as the text-mode reader delivers them: CR LF becomes LF,
     // a lone CR stays, the end-of-file mark ends the data. Stops quietly at a
-    // read error (and says so in failed); the reading that follows meets it
+    // read error (and says so in sampleFailed); the reading that follows meets it
     // again and reports it.
-    size_t ReadTextSample(unsigned char* out, size_t max, bool& failed) {
+    size_t ReadTextSample(unsigned char* out, size_t max, bool& sampleFailed) {
         size_t n = 0;
         int error = 0;
-        failed = false;
+        sampleFailed = false;
         while (n < max) {
             if (pos == len) {
                 const FillResult r = Fill(error);
                 if (r != FillResult::Data) {
-                    failed = r == FillResult::Error;
+                    sampleFailed = r == FillResult::Error;
                     break;
                 }
             }
@@ -239,7 +239,8 @@ struct UnicodeTextFile::Impl {
             pos += copy;
             if (mark != nullptr) break;
             if (cr == nullptr) continue;
-            if (pos + 1 == len && Fill(error) == FillResult::Error) failed = true;  // LF ahead?
+            if (pos + 1 == len && Fill(error) == FillResult::Error)
+                sampleFailed = true;  // LF ahead?
             if (pos + 1 < len && buffer[pos + 1] == '\n') {
                 pos += 2;
                 out[n++] = '\n';
@@ -509,14 +510,9 @@ bool EncodedTextFile::ReadString(std::string& line) {
     std::string (*convert)(std::string_view) = nullptr;
     switch (Encoding) {
         case TextEncoding::ShiftJis:
-        case TextEncoding::Utf16Le:
-            return UnicodeTextFile::ReadString(line);
-        case TextEncoding::Jis:
-            convert = ConvertJisLine;
-            break;
-        case TextEncoding::EucJp:
-            convert = ConvertEucJpLine;
-            break;
+        case TextEncoding::Utf16Le: return UnicodeTextFile::ReadString(line);
+        case TextEncoding::Jis: convert = ConvertJisLine; break;
+        case TextEncoding::EucJp: convert = ConvertEucJpLine; break;
         case TextEncoding::Utf8:
             if (!impl_->ReadLine(false, line)) return false;
             // Read straight into line: plain ASCII is its own conversion
@@ -526,9 +522,7 @@ bool EncodedTextFile::ReadString(std::string& line) {
             AppendUtf8Converted(line, impl_->units, impl_->raw);
             line.swap(impl_->raw);
             return true;
-        default:
-            line.clear();
-            return false;
+        default: line.clear(); return false;
     }
     std::string& raw = impl_->raw;
     if (!impl_->ReadLine(false, raw)) {

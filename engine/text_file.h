@@ -14,7 +14,7 @@ enum class TextEncoding : int { ShiftJis = 0, Utf16Le = 1, Jis = 2, EucJp = 3, U
 
 // A read that failed in the middle of a file.
 class FileException : public std::runtime_error {
-public:
+  public:
     FileException(std::string cp932Path, int errorNumber);
     std::string FileName;  // code page 932
     int ErrorNumber;
@@ -22,7 +22,7 @@ public:
 
 // Where the bytes of a text file come from; tests substitute failing sources.
 class ByteSource {
-public:
+  public:
     virtual ~ByteSource() = default;
     // Bytes read (0 at end of data); -1 on a read error with errno set.
     virtual long Read(char* buffer, size_t size) = 0;
@@ -33,7 +33,7 @@ public:
 };
 
 class UnicodeTextFile {
-public:
+  public:
     UnicodeTextFile();
     virtual ~UnicodeTextFile();
     UnicodeTextFile(const UnicodeTextFile&) = delete;
@@ -58,13 +58,13 @@ public:
 
     bool IsUtf16 = false;
 
-protected:
+  protected:
     struct Impl;
     std::unique_ptr<Impl> impl_;
 };
 
 class EncodedTextFile : public UnicodeTextFile {
-public:
+  public:
     void DetectEncoding() override;
     bool ReadString(std::string& line) override;
 

@@ -4,10 +4,10 @@
 
 namespace pelmoraw::texts {
 
-#define PELMORAW_TEXT(name, utf8)                           \
-    const std::string& name() {                             \
+#define PELMORAW_TEXT(name, utf8)                              \
+    const std::string& name() {                                \
         static const std::string text = cp932::FromUtf8(utf8); \
-        return text;                                        \
+        return text;                                           \
     }
 #include "engine/texts.inc"
 #undef PELMORAW_TEXT

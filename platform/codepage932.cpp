@@ -2,7 +2,7 @@
 
 #include "platform/codepage932_tables.h"
 
-namespace cp932 {
+namespace pelmoraw::cp932 {
 
 namespace {
 
@@ -209,4 +209,4 @@ std::string ToUtf8(std::string_view bytes) {
     return out;
 }
 
-}  // namespace cp932
+}  // namespace pelmoraw::cp932

@@ -10,7 +10,7 @@
 #include <string_view>
 #include <vector>
 
-namespace cp932 {
+namespace pelmoraw::cp932 {
 
 // The byte a character without a code page 932 form becomes.
 inline constexpr char kDefaultChar = '?';
@@ -28,9 +28,8 @@ inline constexpr char kDefaultChar = '?';
 // Width in bytes of the character at text[pos]: 2 when text[pos] and
 // text[pos + 1] form a legal double-byte character, else 1.
 [[nodiscard]] inline int CharWidthAt(std::string_view text, size_t pos) {
-    return pos + 1 < text.size() &&
-                   IsLegalPair(static_cast<unsigned char>(text[pos]),
-                               static_cast<unsigned char>(text[pos + 1]))
+    return pos + 1 < text.size() && IsLegalPair(static_cast<unsigned char>(text[pos]),
+                                                static_cast<unsigned char>(text[pos + 1]))
                ? 2
                : 1;
 }
@@ -70,4 +69,4 @@ void AppendFromUtf16(std::u16string_view units, std::string& out);
 [[nodiscard]] std::string FromUtf8(std::string_view utf8);
 [[nodiscard]] std::string ToUtf8(std::string_view bytes);
 
-}  // namespace cp932
+}  // namespace pelmoraw::cp932

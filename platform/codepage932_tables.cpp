@@ -3,7 +3,7 @@
 // clang-format off
 #include "platform/codepage932_tables.h"
 
-namespace cp932::tables {
+namespace pelmoraw::cp932::tables {
 
 // Unicode of every single byte; lead bytes hold 0 (they need a trail byte).
 constinit const std::uint16_t kSingleByte[256] = {
@@ -2779,5 +2779,5 @@ constexpr std::array<std::uint16_t, 65536> BuildFromUnicode() {
 // Filled at compile time: no start-up work and no initialisation order.
 constinit const std::array<std::uint16_t, 65536> kFromUnicode = BuildFromUnicode();
 
-}  // namespace cp932::tables
+}  // namespace pelmoraw::cp932::tables
 // clang-format on

@@ -5,7 +5,7 @@
 #include <array>
 #include <cstdint>
 
-namespace cp932::tables {
+namespace pelmoraw::cp932::tables {
 
 inline constexpr int kLeadCount = 60;  // 0x81-0x9F and 0xE0-0xFC
 inline constexpr int kTrailFirst = 0x40;
@@ -24,4 +24,4 @@ extern const std::uint16_t kDoubleByte[kLeadCount][kTrailCount];
 // lead * 256 + trail; 0 means no mapping (except for U+0000 itself).
 extern const std::array<std::uint16_t, 65536> kFromUnicode;
 
-}  // namespace cp932::tables
+}  // namespace pelmoraw::cp932::tables

@@ -11,7 +11,7 @@
 
 #include "platform/codepage932.h"
 
-namespace platform {
+namespace pelmoraw::platform {
 
 namespace {
 
@@ -139,4 +139,4 @@ std::string ExecutableDirectory() {
     return dir;
 }
 
-}  // namespace platform
+}  // namespace pelmoraw::platform

@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-namespace platform {
+namespace pelmoraw::platform {
 
 // The separator this platform forms child paths with.
 inline constexpr char kPathSeparator = '/';
@@ -37,4 +37,4 @@ bool ListDirectory(std::string_view cp932Dir, std::vector<std::string>& cp932Nam
 // Folder of the running executable as code page 932, ending in the separator.
 [[nodiscard]] std::string ExecutableDirectory();
 
-}  // namespace platform
+}  // namespace pelmoraw::platform

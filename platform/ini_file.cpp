@@ -5,7 +5,7 @@
 #include "platform/codepage932.h"
 #include "platform/file_system.h"
 
-namespace platform {
+namespace pelmoraw::platform {
 
 namespace {
 
@@ -120,4 +120,4 @@ std::string GetProfileString(std::string_view cp932Path, std::string_view sectio
     return ini.GetString(section, key, defaultValue);
 }
 
-}  // namespace platform
+}  // namespace pelmoraw::platform

@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-namespace platform {
+namespace pelmoraw::platform {
 
 // Longest value a lookup returns, in bytes (a 1024-byte buffer with its
 // terminating zero). A longer value is cut there, never inside a
@@ -51,4 +51,4 @@ class IniFile {
 [[nodiscard]] std::string GetProfileString(std::string_view cp932Path, std::string_view section,
                                            std::string_view key, std::string_view defaultValue);
 
-}  // namespace platform
+}  // namespace pelmoraw::platform

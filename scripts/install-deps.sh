@@ -8,7 +8,7 @@ packages=(
   qt6-base-dev libgl-dev libx11-dev
   fonts-ipafont-mincho fonts-ipafont-gothic
   xvfb xauth imagemagick xdotool
-  diffutils time python3
+  diffutils time python3 clang-format
 )
 missing=()
 for p in "${packages[@]}"; do

@@ -4,6 +4,7 @@
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 build="${PELMORAW_BUILD_DIR:-$root/build}"
+"$root/scripts/install-deps.sh"
 "$root/scripts/build.sh"
 old="$root/examples/old/sample.cpp"
 new="$root/examples/new/sample.cpp"

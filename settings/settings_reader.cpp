@@ -22,12 +22,9 @@ enum class Group { ExtensionLists, TextOptions, FlagOptions };
 bool InGroup(const OptionField& f, Group g) {
     if (!f.settingsKey) return false;
     switch (g) {
-        case Group::ExtensionLists:
-            return IsExtensionList(f);
-        case Group::TextOptions:
-            return f.text && !IsExtensionList(f);
-        case Group::FlagOptions:
-            return f.kind == OptionKind::Flag;
+        case Group::ExtensionLists: return IsExtensionList(f);
+        case Group::TextOptions: return f.text && !IsExtensionList(f);
+        case Group::FlagOptions: return f.kind == OptionKind::Flag;
     }
     return false;
 }

@@ -92,7 +92,7 @@ def main():
     text.append("// clang-format off")
     text.append('#include "platform/codepage932_tables.h"')
     text.append("")
-    text.append("namespace cp932::tables {")
+    text.append("namespace pelmoraw::cp932::tables {")
     text.append("")
     text.append("// Unicode of every single byte; lead bytes hold 0 (they need a trail byte).")
     text.append("constinit const std::uint16_t kSingleByte[256] = {")
@@ -140,7 +140,7 @@ def main():
     text.append("// Filled at compile time: no start-up work and no initialisation order.")
     text.append("constinit const std::array<std::uint16_t, 65536> kFromUnicode = BuildFromUnicode();")
     text.append("")
-    text.append("}  // namespace cp932::tables")
+    text.append("}  // namespace pelmoraw::cp932::tables")
     text.append("// clang-format on")
     text.append("")
     with open(sys.argv[2], "w", newline="\n") as f:

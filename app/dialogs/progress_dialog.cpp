@@ -7,8 +7,8 @@
 #include <QPushButton>
 #include <QScreen>
 
-#include "platform/qt/qt_text.h"
 #include "platform/qt/message_pump.h"
+#include "platform/qt/qt_text.h"
 
 namespace pelmoraw {
 

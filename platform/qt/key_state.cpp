@@ -8,7 +8,7 @@
 #include <X11/XKBlib.h>
 #endif
 
-namespace platform {
+namespace pelmoraw::platform {
 
 #ifdef Q_OS_WIN
 LockKeys QueryLockKeys() {
@@ -45,4 +45,4 @@ LockKeys QueryLockKeys() {
 LockKeys QueryLockKeys() { return {}; }
 #endif
 
-}  // namespace platform
+}  // namespace pelmoraw::platform

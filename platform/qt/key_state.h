@@ -2,7 +2,7 @@
 // where it cannot be known a key reads as off.
 #pragma once
 
-namespace platform {
+namespace pelmoraw::platform {
 
 struct LockKeys {
     bool Kana = false;
@@ -13,4 +13,4 @@ struct LockKeys {
 
 [[nodiscard]] LockKeys QueryLockKeys();
 
-}  // namespace platform
+}  // namespace pelmoraw::platform

@@ -3,7 +3,7 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 
-namespace platform {
+namespace pelmoraw::platform {
 
 namespace {
 QElapsedTimer& LastPump() {
@@ -21,4 +21,4 @@ void PumpMessages() {
 
 void ResetMessagePump() { LastPump().invalidate(); }
 
-}  // namespace platform
+}  // namespace pelmoraw::platform

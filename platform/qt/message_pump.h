@@ -2,7 +2,7 @@
 // user-interface thread.
 #pragma once
 
-namespace platform {
+namespace pelmoraw::platform {
 
 // Processes the pending events of the user-interface thread. Calls closer
 // together than kPumpIntervalMs return at once: a matching step is far
@@ -14,4 +14,4 @@ inline constexpr int kPumpIntervalMs = 15;
 // Forgets the last pump time, so the next call processes events.
 void ResetMessagePump();
 
-}  // namespace platform
+}  // namespace pelmoraw::platform

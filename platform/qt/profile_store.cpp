@@ -4,7 +4,7 @@
 #include <QFile>
 #include <QFileInfo>
 
-namespace platform {
+namespace pelmoraw::platform {
 
 const QString& ProfileOrganization() {
     static const QString name = QStringLiteral("Ovandel");
@@ -172,4 +172,4 @@ void RecentFileList::Remove(int index) {
     if (index >= 0 && index < paths_.size()) paths_.removeAt(index);
 }
 
-}  // namespace platform
+}  // namespace pelmoraw::platform

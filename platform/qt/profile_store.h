@@ -9,7 +9,7 @@
 #include <QStringList>
 #include <memory>
 
-namespace platform {
+namespace pelmoraw::platform {
 
 // The organisation ("maker") key and the application title under it.
 [[nodiscard]] const QString& ProfileOrganization();
@@ -73,4 +73,4 @@ class RecentFileList {
     QStringList paths_;
 };
 
-}  // namespace platform
+}  // namespace pelmoraw::platform

@@ -11,7 +11,7 @@
 #include <QSettings>
 #endif
 
-namespace platform {
+namespace pelmoraw::platform {
 
 namespace {
 
@@ -141,4 +141,4 @@ ShellRegistration RegisterShellFileTypes(const ShellFileType& type, QString data
     return result;
 }
 
-}  // namespace platform
+}  // namespace pelmoraw::platform

@@ -5,7 +5,7 @@
 
 #include <QString>
 
-namespace platform {
+namespace pelmoraw::platform {
 
 struct ShellFileType {
     QString Extension;   // ".cmp"
@@ -37,4 +37,4 @@ struct ShellRegistration {
 // caches are refreshed if their tools are installed.
 ShellRegistration RegisterShellFileTypes(const ShellFileType& type, QString dataDir = {});
 
-}  // namespace platform
+}  // namespace pelmoraw::platform

@@ -4,7 +4,7 @@
 #include <QDir>
 #include <QRegularExpression>
 
-namespace platform {
+namespace pelmoraw::platform {
 
 QUrl ShellTarget(const QString& pathOrAddress) {
     static const QRegularExpression scheme(QStringLiteral("^[A-Za-z][A-Za-z0-9+.-]+:"));
@@ -17,4 +17,4 @@ void ShellOpenFile(const QString& pathOrAddress) {
     QDesktopServices::openUrl(ShellTarget(pathOrAddress));
 }
 
-}  // namespace platform
+}  // namespace pelmoraw::platform

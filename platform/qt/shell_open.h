@@ -4,7 +4,7 @@
 #include <QString>
 #include <QUrl>
 
-namespace platform {
+namespace pelmoraw::platform {
 
 // A path becomes a local-file address; a text with a scheme of two or more
 // letters ("https:", "mailto:") is taken as an address. A drive letter
@@ -15,4 +15,4 @@ namespace platform {
 // the desktop shows its own message when it has one.
 void ShellOpenFile(const QString& pathOrAddress);
 
-}  // namespace platform
+}  // namespace pelmoraw::platform

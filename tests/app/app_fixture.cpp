@@ -8,9 +8,9 @@
 #include <cstdlib>
 #include <memory>
 
-#include "platform/qt/qt_text.h"
 #include "engine/compare_document_file.h"
 #include "platform/qt/profile_store.h"
+#include "platform/qt/qt_text.h"
 
 namespace pelmoraw::testing {
 

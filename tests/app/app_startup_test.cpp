@@ -6,10 +6,10 @@
 
 #include "app/main_frame.h"
 #include "app/pelmoraw_app.h"
-#include "platform/qt/qt_text.h"
 #include "app_fixture.h"
 #include "platform/file_system.h"
 #include "platform/qt/profile_store.h"
+#include "platform/qt/qt_text.h"
 #include "platform/qt/shell_file_type.h"
 
 namespace pelmoraw {

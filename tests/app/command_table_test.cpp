@@ -14,9 +14,9 @@
 
 #include "app/main_frame.h"
 #include "app/pelmoraw_app.h"
-#include "platform/qt/qt_text.h"
 #include "app_fixture.h"
 #include "engine/document.h"
+#include "platform/qt/qt_text.h"
 #include "view/qt/pelmoraw_view.h"
 
 namespace pelmoraw {

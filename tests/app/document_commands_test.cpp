@@ -3,9 +3,9 @@
 
 #include "app/command_table.h"
 #include "app/pelmoraw_app.h"
-#include "platform/qt/qt_text.h"
 #include "app_fixture.h"
 #include "engine/compare_document_file.h"
+#include "platform/qt/qt_text.h"
 #include "platform/qt/shell_open.h"
 
 namespace pelmoraw {

@@ -4,9 +4,9 @@
 #include <QMessageBox>
 
 #include "app/pelmoraw_app.h"
-#include "platform/qt/qt_text.h"
 #include "app_fixture.h"
 #include "engine/document.h"
+#include "platform/qt/qt_text.h"
 
 namespace pelmoraw {
 namespace {

@@ -85,7 +85,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, DeleteRegistryKeysTest,
                                            DeleteCase{"AnotherProduct", true, false, false, true},
                                            DeleteCase{"UnknownSectionKeepsProduct", false, true,
                                                       true, true}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& caseInfo) { return std::string(caseInfo.param.name); });
 
 TEST_F(ProfileStoreTest, DeletingANeverWrittenProfileIsHarmless) {
     platform::DeleteRegistryKeys();

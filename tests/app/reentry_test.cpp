@@ -7,8 +7,8 @@
 #include "app/command_table.h"
 #include "app/main_frame.h"
 #include "app/pelmoraw_app.h"
-#include "platform/qt/qt_text.h"
 #include "app_fixture.h"
+#include "platform/qt/qt_text.h"
 
 namespace pelmoraw {
 namespace {

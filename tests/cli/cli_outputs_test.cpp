@@ -10,11 +10,12 @@
 #include "cli_runner.h"
 #include "platform/codepage932.h"
 
+namespace pelmoraw {
 namespace {
 
 namespace fs = std::filesystem;
-using pelmoraw::testing::CliResult;
-using pelmoraw::testing::ReadFile;
+using testing::CliResult;
+using testing::ReadFile;
 
 class CliOutputsTest : public ::testing::Test {
   protected:
@@ -176,3 +177,4 @@ TEST_F(CliOutputsTest, ShortenedCompareDocumentTakesTheRestFromTheSettingsFile) 
 }
 
 }  // namespace
+}  // namespace pelmoraw

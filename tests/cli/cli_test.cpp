@@ -11,10 +11,11 @@
 #include "cli_runner.h"
 #include "platform/codepage932.h"
 
+namespace pelmoraw {
 namespace {
 
 namespace fs = std::filesystem;
-using pelmoraw::testing::CliResult;
+using testing::CliResult;
 
 const std::string kData = PELMORAW_TEST_DATA "/cli/";
 const std::string kOld = kData + "old.txt";
@@ -168,8 +169,7 @@ TEST_F(CliTest, ColourMarksOnlyTheChangedCharacters) {
                 EXPECT_EQ(line.substr(0, 9), "A\x1b[30;42m");
                 EXPECT_EQ(line.substr(line.size() - 4), "\x1b[0m");
                 break;
-            default:
-                EXPECT_EQ(line.find('\x1b'), std::string::npos) << line;
+            default: EXPECT_EQ(line.find('\x1b'), std::string::npos) << line;
         }
     }
     EXPECT_EQ(changedRows, 1);
@@ -185,3 +185,4 @@ TEST_F(CliTest, FailedOutputIsTrouble) {
 }
 
 }  // namespace
+}  // namespace pelmoraw

@@ -1,8 +1,8 @@
+#include "engine/classify_file.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
-
-#include "engine/classify_file.h"
 
 namespace pelmoraw {
 namespace {
@@ -19,14 +19,13 @@ TEST(ClassifyFileTest, ExtensionLists) {
         const char* list;
         bool listed;
     } cases[] = {
-        {".cpp", ".CPP;.H", true},     // letter case ignored
-        {".H", ".cpp;.h", true},
-        {".HPP", ".CPP;.H", false},    // same length required
-        {"", ";.CPP", true},           // leading ";" makes an empty entry
-        {"", ".CPP;;.H", true},        // so do two in a row
-        {"", ".CPP;", false},          // a trailing one makes none
-        {"", "", false},               // an empty list has no entries
-        {".H", " .H", false},          // blanks belong to the entry
+        {".cpp", ".CPP;.H", true},                              // letter case ignored
+        {".H", ".cpp;.h", true},   {".HPP", ".CPP;.H", false},  // same length required
+        {"", ";.CPP", true},                                    // leading ";" makes an empty entry
+        {"", ".CPP;;.H", true},                                 // so do two in a row
+        {"", ".CPP;", false},                                   // a trailing one makes none
+        {"", "", false},                                        // an empty list has no entries
+        {".H", " .H", false},                                   // blanks belong to the entry
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.ext) + " in " + c.list);

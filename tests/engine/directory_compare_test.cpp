@@ -7,10 +7,10 @@
 #include <vector>
 
 #include "engine/document.h"
-#include "support/run_snapshot.h"
 #include "engine/pair_pipeline.h"
 #include "engine/texts.h"
 #include "platform/codepage932.h"
+#include "support/run_snapshot.h"
 #include "support/temp_dir.h"
 
 namespace pelmoraw {

@@ -237,20 +237,14 @@ class FileMaker {
         Lines v;
         for (const std::string& l : old) {
             switch (Pick(10)) {
-                case 0:
-                    v.push_back(Line());
-                    break;  // replaced
-                case 1:
-                    break;  // deleted
+                case 0: v.push_back(Line()); break;  // replaced
+                case 1: break;                       // deleted
                 case 2:
                     v.push_back(Line());
                     v.push_back(l);
-                    break;  // inserted
-                case 3:
-                    v.push_back(l + "q");
-                    break;  // edited
-                default:
-                    v.push_back(l);
+                    break;                            // inserted
+                case 3: v.push_back(l + "q"); break;  // edited
+                default: v.push_back(l);
             }
         }
         if (Pick(3) == 0) v.push_back(Line());

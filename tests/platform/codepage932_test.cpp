@@ -4,6 +4,7 @@
 
 #include <string>
 
+namespace pelmoraw {
 namespace {
 
 std::string Hex(std::string_view bytes) {
@@ -24,13 +25,16 @@ struct RoundTrip {
     const char* bytes;
 };
 const RoundTrip kRoundTrips[] = {
-    {u'A', "A"},          {u'\\', "\x5C"},      {u'~', "\x7E"},
-    {0x3000, "\x81\x40"},                        // ideographic space
-    {0x3042, "\x82\xA0"},                        // hiragana a
-    {0x30A2, "\x83\x41"},                        // katakana a
-    {0x4E9C, "\x88\x9F"},                        // first level-1 kanji
-    {0x6F3E, "\xE0\x40"}, {0xFF5E, "\x81\x60"},  // full-width tilde, where plain Shift-JIS has the
-                                                 // wave dash
+    {u'A', "A"},
+    {u'\\', "\x5C"},
+    {u'~', "\x7E"},
+    {0x3000, "\x81\x40"},  // ideographic space
+    {0x3042, "\x82\xA0"},  // hiragana a
+    {0x30A2, "\x83\x41"},  // katakana a
+    {0x4E9C, "\x88\x9F"},  // first level-1 kanji
+    {0x6F3E, "\xE0\x40"},
+    {0xFF5E, "\x81\x60"},  // full-width tilde, where plain Shift-JIS has the
+                           // wave dash
     {0x2225, "\x81\x61"},  // parallel to, where plain Shift-JIS has the double bar
     {0xFFE2, "\x81\xCA"},  // full-width not sign
     {0x2460, "\x87\x40"},  // NEC circled digit one
@@ -38,7 +42,8 @@ const RoundTrip kRoundTrips[] = {
     {0x2170, "\xFA\x40"},  // IBM small Roman numeral one
     {0x7E8A, "\xFA\x5C"},  // IBM extension kanji (also at ED 40, read-only)
     {0xFF61, "\xA1"},      // half-width ideographic full stop
-    {0xFF9F, "\xDF"},     {0xE000, "\xF0\x40"},  // first user-defined character
+    {0xFF9F, "\xDF"},
+    {0xE000, "\xF0\x40"},  // first user-defined character
     {0x0080, "\x80"},
 };
 
@@ -206,3 +211,4 @@ TEST(Codepage932Test, ToLowerLeavesDoubleByteCharactersAlone) {
 }
 
 }  // namespace
+}  // namespace pelmoraw

@@ -9,10 +9,11 @@
 #include "platform/codepage932.h"
 #include "support/temp_dir.h"
 
+namespace pelmoraw {
 namespace {
 
 namespace fs = std::filesystem;
-using pelmoraw::testing::WriteFile;
+using testing::WriteFile;
 
 class FileSystemTest : public ::testing::Test {
   protected:
@@ -124,3 +125,4 @@ TEST(FileSystemPathTest, JoinAndExecutableDirectory) {
 }
 
 }  // namespace
+}  // namespace pelmoraw

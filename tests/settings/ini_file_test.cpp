@@ -7,6 +7,7 @@
 
 #include "support/temp_dir.h"
 
+namespace pelmoraw {
 namespace {
 
 using platform::IniFile;
@@ -87,3 +88,4 @@ TEST(IniFileTest, FilesAreReadAfreshAndMissingOnesGiveDefaults) {
 }
 
 }  // namespace
+}  // namespace pelmoraw

@@ -11,11 +11,8 @@
 #include "platform/ini_file.h"
 #include "support/temp_dir.h"
 
+namespace pelmoraw {
 namespace {
-
-using pelmoraw::CompareOptions;
-using pelmoraw::OptionFields;
-using pelmoraw::SettingsReader;
 
 // Every named field as text, for whole-object comparison with readable output.
 std::map<std::string, std::string> AsTexts(const CompareOptions& o) {
@@ -173,3 +170,4 @@ TEST(SettingsReaderTest, DefaultPathIsTheCopyNextToTheProgram) {
 }
 
 }  // namespace
+}  // namespace pelmoraw

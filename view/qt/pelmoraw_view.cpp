@@ -20,8 +20,8 @@
 #include <cmath>
 
 #include "engine/document.h"
-#include "platform/qt/qt_text.h"
 #include "platform/codepage932.h"
+#include "platform/qt/qt_text.h"
 #include "view/char_marking.h"
 #include "view/colour_role.h"
 #include "view/view_commands.h"
@@ -446,15 +446,15 @@ void CPelmorawView::dragMoveEvent(QDragMoveEvent* event) {
 }
 
 void CPelmorawView::dropEvent(QDropEvent* event) {
-    const QMimeData* data = event->mimeData();
+    const QMimeData* mime = event->mimeData();
     QStringList paths;
     QString text;
-    if (data->hasUrls()) {
-        for (const QUrl& url : data->urls()) {
+    if (mime->hasUrls()) {
+        for (const QUrl& url : mime->urls()) {
             if (url.isLocalFile()) paths << url.toLocalFile();
         }
     }
-    if (data->hasText()) text = data->text();
+    if (mime->hasText()) text = mime->text();
     if (paths.isEmpty() && text.isEmpty()) {
         event->ignore();
         return;
