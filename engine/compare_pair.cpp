@@ -10,7 +10,6 @@
 
 #include "engine/binary_dump.h"
 #include "engine/build_row.h"
-#include "engine/document.h"
 #include "engine/prefault.h"
 #include "engine/text_file.h"
 #include "engine/texts.h"
@@ -133,13 +132,29 @@ std::string FormatSummaryRow(const std::string& oldName, int oldExec, int oldCom
                   deleted);
 }
 
-bool CPelmorawDoc::LoadTextSide(const std::string& path, std::vector<std::string>& lines,
-                                int32_t& commentLines) {
+RunTotals& RunTotals::operator+=(const RunTotals& other) {
+    TotalOldLines += other.TotalOldLines;
+    TotalOldCommentLines += other.TotalOldCommentLines;
+    TotalNewLines += other.TotalNewLines;
+    TotalNewCommentLines += other.TotalNewCommentLines;
+    TotalChanged += other.TotalChanged;
+    TotalAdded += other.TotalAdded;
+    TotalDeleted += other.TotalDeleted;
+    return *this;
+}
+
+namespace {
+
+// Reads one text file into lines, tabs expanded, counting its comment lines;
+// the end element closes the list whether or not the file opened.
+bool LoadTextSide(const std::string& path, const CompareOptions& options,
+                  std::vector<std::string>& lines, int32_t& commentLines,
+                  CompareProgress& progress) {
     EncodedTextFile file;
     const bool opened = file.Open(path);
     if (opened) {
         file.DetectEncoding();
-        const int tab = ToInt(Options.TabColumn);
+        const int tab = ToInt(options.TabColumn);
         // Lines are read into one buffer and then take exactly their room.
         std::string raw;
         std::string line;
@@ -155,13 +170,13 @@ bool CPelmorawDoc::LoadTextSide(const std::string& path, std::vector<std::string
         try {
             while (file.ReadString(raw)) {
                 AssignExpandingTabs(line, raw, tab);
-                if (IsCommentLine(line, Options.Comment)) ++commentLines;
+                if (IsCommentLine(line, options.Comment)) ++commentLines;
                 lines.push_back(std::move(line));
                 line = std::string();
             }
         } catch (const FileException& e) {
             // The lines read so far stay; the rest of this file is lost, so say so.
-            progress_->ReportReadError(path, e.ErrorNumber);
+            progress.ReportReadError(path, e.ErrorNumber);
         }
         file.Close();
     }
@@ -169,108 +184,104 @@ bool CPelmorawDoc::LoadTextSide(const std::string& path, std::vector<std::string
     return opened;
 }
 
-void CPelmorawDoc::ComparePair(const std::string& oldPath, const std::string& newPath,
-                               bool binary) {
-    const int ruleWidth = ToInt(Options.OutputColumns);
-    progress_->SetMessage(
-        Format(texts::ComparingFormat().c_str(), oldPath.c_str(), newPath.c_str()));
+}  // namespace
 
-    PairCounts = MatchCounters{};
-    PairRows = 0;
-    OldCommentLines = 0;
-    NewCommentLines = 0;
-    OldLines.clear();
-    NewLines.clear();
+void ComparePair(const CompareOptions& options, const std::string& oldPath,
+                 const std::string& newPath, bool binary, CompareResults& into,
+                 CompareProgress& progress) {
+    const int ruleWidth = ToInt(options.OutputColumns);
+    progress.SetMessage(Format(texts::ComparingFormat().c_str(), oldPath.c_str(), newPath.c_str()));
 
+    // The previous pair's lines go before this pair's are loaded.
+    PairResult& pair = into.Pair;
+    pair = PairResult{};
     bool oldOpened, newOpened;
     if (binary) {
         BinaryPairOpened opened =
-            LoadBinaryPair(oldPath, newPath, ToInt(Options.BinMax), OldLines, NewLines);
+            LoadBinaryPair(oldPath, newPath, ToInt(options.BinMax), pair.OldLines, pair.NewLines);
         oldOpened = opened.oldOpened;
         newOpened = opened.newOpened;
     } else {
-        oldOpened = LoadTextSide(oldPath, OldLines, OldCommentLines);
-        newOpened = LoadTextSide(newPath, NewLines, NewCommentLines);
+        oldOpened = LoadTextSide(oldPath, options, pair.OldLines, pair.OldCommentLines, progress);
+        newOpened = LoadTextSide(newPath, options, pair.NewLines, pair.NewCommentLines, progress);
     }
 
-    const int32_t pairIndex = static_cast<int32_t>(Listing.FileStartRows.size());
-    Listing.FileStartRows.push_back(static_cast<int32_t>(Listing.RowCount()));
+    ResultListing& listing = into.Listing;
+    const int32_t pairIndex = static_cast<int32_t>(listing.FileStartRows.size());
+    listing.FileStartRows.push_back(static_cast<int32_t>(listing.RowCount()));
 
-    const RowGeometry geometry{Options.DispWidth(), Options.DispLineNo == 1};
+    const RowGeometry geometry{options.DispWidth(), options.DispLineNo == 1};
     const std::string dash(ruleWidth > 0 ? static_cast<size_t>(ruleWidth) : 0, '-');
     auto appendTwo = [&](std::string_view left, std::string_view right, RowKind kind) {
-        AppendBuiltRow(Listing, kind, RowLayout::TwoTexts, left, 0, right, 0, geometry);
+        AppendBuiltRow(listing, kind, RowLayout::TwoTexts, left, 0, right, 0, geometry);
     };
     const std::string rule = BuildRow(RowLayout::TwoTexts, dash, 0, dash, 0, geometry);
-    Listing.Append(rule, RowKind::Info);
+    listing.Append(rule, RowKind::Info);
     appendTwo(oldPath, newPath, RowKind::FileName);
-    Listing.Append(rule, RowKind::Info);
+    listing.Append(rule, RowKind::Info);
 
     const std::string oldName = FileNameOf(oldPath);
     const std::string newName = FileNameOf(newPath);
-    const int oldTotal = static_cast<int>(OldLines.size()) - 1;
-    const int newTotal = static_cast<int>(NewLines.size()) - 1;
+    const int oldTotal = static_cast<int>(pair.OldLines.size()) - 1;
+    const int newTotal = static_cast<int>(pair.NewLines.size()) - 1;
+    const int oldComments = pair.OldCommentLines;
+    const int newComments = pair.NewCommentLines;
     const std::string oldCount = Format(" *** OLD      LINES = %5d ***", oldTotal);
     const std::string newCount = Format(" *** NEW      LINES = %5d ***", newTotal);
     auto addSummary = [&](std::string text, bool unchanged) {
-        SummaryRows.push_back(
+        into.SummaryRows.push_back(
             SummaryEntry{std::move(text), SummaryEntry::Origin::Pair, unchanged, pairIndex});
     };
+    RunTotals added;
 
     if (oldOpened && newOpened) {
-        PairRows = static_cast<int32_t>(
-            MatchLines(OldLines, NewLines, Options, Listing, PairCounts, *progress_));
-        Listing.Append(rule, RowKind::Info);
-        if (Options.CountStep == 1) {
-            const MatchCounters& c = PairCounts;
+        pair.PairRows = static_cast<int32_t>(
+            MatchLines(pair.OldLines, pair.NewLines, options, listing, pair, progress));
+        listing.Append(rule, RowKind::Info);
+        if (options.CountStep == 1) {
+            const MatchCounters& c = pair;
             appendTwo(oldCount, newCount, RowKind::Info);
-            Listing.Append(Format(" *** CHANGED  LINES = %5d ***", c.ChangedLines), RowKind::Info);
-            Listing.Append(Format(" *** ADDED    LINES = %5d ***", c.AddedLines), RowKind::Info);
-            Listing.Append(Format(" *** DELETED  LINES = %5d ***", c.DeletedLines), RowKind::Info);
+            listing.Append(Format(" *** CHANGED  LINES = %5d ***", c.ChangedLines), RowKind::Info);
+            listing.Append(Format(" *** ADDED    LINES = %5d ***", c.AddedLines), RowKind::Info);
+            listing.Append(Format(" *** DELETED  LINES = %5d ***", c.DeletedLines), RowKind::Info);
             const bool changed = c.ChangedLines || c.AddedLines || c.DeletedLines;
-            addSummary(
-                FormatSummaryRow(oldName, oldTotal - OldCommentLines, OldCommentLines, oldTotal,
-                                 newName, newTotal - NewCommentLines, NewCommentLines, newTotal,
-                                 changed ? texts::ResultChanged() : texts::ResultUnchanged(),
-                                 changed ? c.ChangedLines : 0, changed ? c.AddedLines : 0,
-                                 changed ? c.DeletedLines : 0),
-                !changed);
-            TotalOldLines += oldTotal;
-            TotalNewLines += newTotal;
-            TotalChanged += c.ChangedLines;
-            TotalAdded += c.AddedLines;
-            TotalDeleted += c.DeletedLines;
-            TotalOldCommentLines += OldCommentLines;
-            TotalNewCommentLines += NewCommentLines;
+            addSummary(FormatSummaryRow(oldName, oldTotal - oldComments, oldComments, oldTotal,
+                                        newName, newTotal - newComments, newComments, newTotal,
+                                        changed ? texts::ResultChanged() : texts::ResultUnchanged(),
+                                        changed ? c.ChangedLines : 0, changed ? c.AddedLines : 0,
+                                        changed ? c.DeletedLines : 0),
+                       !changed);
+            added = RunTotals{oldTotal,       oldComments,  newTotal,      newComments,
+                              c.ChangedLines, c.AddedLines, c.DeletedLines};
         }
     } else if (oldOpened) {
-        Listing.Append(texts::NoNewFile(), RowKind::Info);
-        Listing.Append(rule, RowKind::Info);
+        listing.Append(texts::NoNewFile(), RowKind::Info);
+        listing.Append(rule, RowKind::Info);
         appendTwo(oldCount, "", RowKind::Info);
-        addSummary(FormatSummaryRow(oldName, oldTotal - OldCommentLines, OldCommentLines, oldTotal,
-                                    newName, 0, 0, 0, texts::ResultNoNew(), 0, 0, oldTotal),
+        addSummary(FormatSummaryRow(oldName, oldTotal - oldComments, oldComments, oldTotal, newName,
+                                    0, 0, 0, texts::ResultNoNew(), 0, 0, oldTotal),
                    false);
-        TotalOldLines += oldTotal;
-        TotalDeleted += oldTotal;
-        TotalOldCommentLines += OldCommentLines;
+        added.TotalOldLines = oldTotal;
+        added.TotalDeleted = oldTotal;
+        added.TotalOldCommentLines = oldComments;
     } else if (newOpened) {
-        Listing.Append(texts::NoOldFile(), RowKind::Info);
-        Listing.Append(rule, RowKind::Info);
+        listing.Append(texts::NoOldFile(), RowKind::Info);
+        listing.Append(rule, RowKind::Info);
         appendTwo("", newCount, RowKind::Info);
-        addSummary(
-            FormatSummaryRow(oldName, 0, 0, 0, newName, newTotal - NewCommentLines, NewCommentLines,
-                             newTotal, texts::ResultNoOld(), 0, newTotal, 0),
-            false);
-        TotalNewLines += newTotal;
-        TotalAdded += newTotal;
-        TotalNewCommentLines += NewCommentLines;
+        addSummary(FormatSummaryRow(oldName, 0, 0, 0, newName, newTotal - newComments, newComments,
+                                    newTotal, texts::ResultNoOld(), 0, newTotal, 0),
+                   false);
+        added.TotalNewLines = newTotal;
+        added.TotalAdded = newTotal;
+        added.TotalNewCommentLines = newComments;
     } else {
-        Listing.Append(texts::NoFiles(), RowKind::Info);
+        listing.Append(texts::NoFiles(), RowKind::Info);
         addSummary(
             FormatSummaryRow(oldName, 0, 0, 0, newName, 0, 0, 0, texts::ResultNeither(), 0, 0, 0),
             false);
     }
-    Listing.DisplayWidth = Options.DispWidth();
+    into.Totals += added;
+    listing.DisplayWidth = options.DispWidth();
 }
 
 }  // namespace pelmoraw

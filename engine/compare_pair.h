@@ -1,10 +1,71 @@
-// The per-line routines applied while a text file is loaded.
+// The pair step: one old file against one new file, written as the pair's
+// block into a listing, with its summary row and its share of the run totals.
+// Also the per-line routines applied while a text file is loaded.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
+
+#include "engine/compare_options.h"
+#include "engine/line_matcher.h"
+#include "engine/progress.h"
+#include "engine/result_listing.h"
 
 namespace pelmoraw {
+
+// One row of the summary block, with where it came from: the kind of a row
+// and the jump to its pair follow its origin, never the bytes of its text.
+struct SummaryEntry {
+    enum class Origin { Pair, DirectoryRule, DirectoryPaths };
+    std::string Text;
+    Origin From = Origin::Pair;
+    bool Unchanged = false;  // a pair row whose result is "unchanged"
+    int32_t PairIndex = -1;  // a pair row: its index in FileStartRows
+};
+
+// What the pair being compared leaves behind until the next pair starts:
+// its loaded lines and its counters (ChangedLines, AddedLines and
+// DeletedLines come from the matcher).
+struct PairResult : MatchCounters {
+    // Each list ends with the end element "[EOF]".
+    std::vector<std::string> OldLines;
+    std::vector<std::string> NewLines;
+    int32_t PairRows = 0;  // rows the matcher appended
+    int32_t OldCommentLines = 0;
+    int32_t NewCommentLines = 0;
+};
+
+// The sums over the pairs of a run, shown in the totals row.
+struct RunTotals {
+    int32_t TotalOldLines = 0;
+    int32_t TotalOldCommentLines = 0;
+    int32_t TotalNewLines = 0;
+    int32_t TotalNewCommentLines = 0;
+    int32_t TotalChanged = 0;
+    int32_t TotalAdded = 0;
+    int32_t TotalDeleted = 0;
+
+    RunTotals& operator+=(const RunTotals& other);
+    [[nodiscard]] bool operator==(const RunTotals&) const = default;
+};
+
+// Everything a run writes. The document holds one; a pair compared on a
+// worker thread fills one of its own, which then joins the document's.
+struct CompareResults {
+    ResultListing Listing;
+    std::vector<SummaryEntry> SummaryRows;
+    RunTotals Totals;
+    PairResult Pair;  // the last pair compared
+};
+
+// Compares the pair and appends its block to into.Listing (header rows, the
+// matched rows, count rows), its summary row to into.SummaryRows and its
+// counts to into.Totals; into.Pair is replaced by this pair's.
+void ComparePair(const CompareOptions& options, const std::string& oldPath,
+                 const std::string& newPath, bool binary, CompareResults& into,
+                 CompareProgress& progress);
 
 // Every tab becomes exactly n spaces (no tab stops); n <= 0 removes tabs.
 void ExpandTabs(std::string& line, int n);

@@ -1,5 +1,7 @@
 // The directory walk: collects the pairs of two trees in pre-order, then
 // compares them one after another.
+#include "engine/directory_compare.h"
+
 #include <climits>
 #include <cstdlib>
 #include <string>
@@ -38,11 +40,13 @@ void CollectDirectoryPair(CPelmorawDoc& doc, const std::string& oldDir, const st
     const bool includeOld = options.IncludeOldFile == 1;
     ++doc.WalkDepth;
 
-    auto addEntry = [&doc, ahead](std::string oldText, std::string newText, char kind) {
-        doc.WalkOldPaths.push_back(std::move(oldText));
-        doc.WalkNewPaths.push_back(std::move(newText));
-        doc.WalkKinds.push_back(kind);
-        if (ahead && kind != 'D') ahead->Collected(doc, doc.WalkKinds.size() - 1);
+    auto addEntry = [&doc, ahead](std::string oldText, std::string newText, WalkKind kind) {
+        const WalkEntry& entry =
+            doc.WalkEntries.emplace_back(WalkEntry{kind, std::move(oldText), std::move(newText)});
+        if (ahead && entry.IsPair()) ahead->Collected(doc.WalkEntries.size() - 1, entry);
+    };
+    auto pairKind = [](const FileClass& c) {
+        return c.binary ? WalkKind::BinaryPair : WalkKind::TextPair;
     };
 
     // Old-only names, in listing order; a name is dropped once the new tree
@@ -74,17 +78,16 @@ void CollectDirectoryPair(CPelmorawDoc& doc, const std::string& oldDir, const st
                 break;
             }
         }
-        addEntry(dash, dash, 'D');
-        addEntry(oldDir, newDir, 'D');
-        addEntry(dash, dash, 'D');
+        addEntry(dash, dash, WalkKind::DirectoryRule);
+        addEntry(oldDir, newDir, WalkKind::DirectoryPaths);
+        addEntry(dash, dash, WalkKind::DirectoryRule);
 
         std::vector<std::pair<std::string, std::string>> subdirs;
         for (const auto& e : newNames) {
             std::string newChild = platform::JoinPath(newDir, e);
             const FileClass cls = ClassifyFile(newChild, options);
             if (cls.listed) {
-                addEntry(platform::JoinPath(oldDir, e), std::move(newChild),
-                         cls.binary ? 'B' : 'T');
+                addEntry(platform::JoinPath(oldDir, e), std::move(newChild), pairKind(cls));
                 if (includeOld) {
                     auto it = oldIndex.find(e);
                     if (it != oldIndex.end()) oldTaken[it->second] = true;
@@ -101,7 +104,7 @@ void CollectDirectoryPair(CPelmorawDoc& doc, const std::string& oldDir, const st
                 const FileClass cls = ClassifyFile(oldChild, options);
                 if (!cls.listed) continue;
                 addEntry(std::move(oldChild), platform::JoinPath(newDir, oldOnly[i]),
-                         cls.binary ? 'B' : 'T');
+                         pairKind(cls));
             }
         }
 
@@ -126,11 +129,7 @@ void CollectDirectoryPair(CPelmorawDoc& doc, const std::string& oldDir, const st
 
 void CPelmorawDoc::CompareDirectories(const std::string& oldDir, const std::string& newDir) {
     const bool topLevel = WalkDepth == 0;
-    if (topLevel) {
-        WalkOldPaths.clear();
-        WalkNewPaths.clear();
-        WalkKinds.clear();
-    }
+    if (topLevel) WalkEntries.clear();
     std::vector<std::string> chain;
     if (std::string real = RealPathOf(newDir); !real.empty()) chain.push_back(std::move(real));
     if (!topLevel) {

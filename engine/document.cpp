@@ -68,8 +68,7 @@ bool CPelmorawDoc::LoadCompareDefaults() {
 
 bool CPelmorawDoc::OnNewDocument() {
     if (comparing_) return false;
-    OldLines.clear();
-    NewLines.clear();
+    Pair = PairResult{};
     SummaryRows.clear();
     m_nDropCount = 0;
     LoadCompareDefaults();
@@ -80,12 +79,6 @@ bool CPelmorawDoc::OnNewDocument() {
     return true;
 }
 
-void CPelmorawDoc::ResetRunTotals() {
-    TotalOldLines = TotalOldCommentLines = 0;
-    TotalNewLines = TotalNewCommentLines = 0;
-    TotalChanged = TotalAdded = TotalDeleted = 0;
-}
-
 bool CPelmorawDoc::StartCompare() {
     // A nested run would rebuild the listing under the one still matching.
     if (comparing_) return false;
@@ -94,7 +87,7 @@ bool CPelmorawDoc::StartCompare() {
     progress_->Open();
     Listing.Clear();
     SummaryRows.clear();
-    ResetRunTotals();
+    Totals = RunTotals{};
 
     if (platform::GetPathKind(Options.OldPath) == platform::PathKind::Directory) {
         if (platform::GetPathKind(Options.NewPath) == platform::PathKind::Directory)
@@ -103,15 +96,16 @@ bool CPelmorawDoc::StartCompare() {
         FileClass c = ClassifyFile(Options.NewPath, Options);
         // Only a text extension makes a text pair; anything else is dumped.
         const bool binary = !c.listed || c.binary;
-        ComparePair(Options.OldPath, Options.NewPath, binary);
+        ComparePair(Options, Options.OldPath, Options.NewPath, binary, *this, *progress_);
     }
 
-    const bool allSame = Options.SameAllSkip == 1 && TotalOldLines != 0 && TotalNewLines != 0 &&
-                         TotalChanged == 0 && TotalAdded == 0 && TotalDeleted == 0;
+    const RunTotals& t = Totals;
+    const bool allSame = Options.SameAllSkip == 1 && t.TotalOldLines != 0 && t.TotalNewLines != 0 &&
+                         t.TotalChanged == 0 && t.TotalAdded == 0 && t.TotalDeleted == 0;
     if (allSame) {
         Listing.Clear();
         SummaryRows.clear();
-        ResetRunTotals();
+        Totals = RunTotals{};
         Listing.Append(texts::AllSame(), RowKind::Info);
     } else {
         Listing.SummaryStartRow = static_cast<int32_t>(Listing.RowCount());
@@ -141,11 +135,13 @@ void CPelmorawDoc::AppendSummaryBlock() {
     Listing.Append("", RowKind::Separator);
     Listing.Append(texts::SummaryHeader(), RowKind::Info);
     for (const SummaryEntry& e : SummaryRows) Listing.Append(e.Text, SummaryKind(e));
-    Listing.Append(FormatSummaryRow(texts::Total(), TotalOldLines - TotalOldCommentLines,
-                                    TotalOldCommentLines, TotalOldLines, " ",
-                                    TotalNewLines - TotalNewCommentLines, TotalNewCommentLines,
-                                    TotalNewLines, " ", TotalChanged, TotalAdded, TotalDeleted),
-                   RowKind::Info);
+    const RunTotals& t = Totals;
+    Listing.Append(
+        FormatSummaryRow(texts::Total(), t.TotalOldLines - t.TotalOldCommentLines,
+                         t.TotalOldCommentLines, t.TotalOldLines, " ",
+                         t.TotalNewLines - t.TotalNewCommentLines, t.TotalNewCommentLines,
+                         t.TotalNewLines, " ", t.TotalChanged, t.TotalAdded, t.TotalDeleted),
+        RowKind::Info);
 }
 
 int CPelmorawDoc::FindSummaryIndex(std::string_view text) const {

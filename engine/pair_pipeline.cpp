@@ -38,9 +38,9 @@ int WorkerCount() {
 }
 
 // What a compared pair holds until it is taken in.
-size_t HeldBytes(const CPelmorawDoc& pair) {
+size_t HeldBytes(const CompareResults& pair) {
     size_t bytes = pair.Listing.ByteSize() + 17 * static_cast<size_t>(pair.Listing.RowCount());
-    for (const auto* lines : {&pair.OldLines, &pair.NewLines})
+    for (const auto* lines : {&pair.Pair.OldLines, &pair.Pair.NewLines})
         for (const std::string& l : *lines)
             bytes += sizeof l + (l.capacity() > 15 ? l.capacity() : 0);
     return bytes;
@@ -105,11 +105,10 @@ class SkipFirstMessage final : public CompareProgress {
 };
 
 struct PairJob {
-    size_t entry = 0;  // index into the walk lists
-    // Copies: the walk lists may still grow while the job runs.
-    std::string oldPath, newPath;
-    bool binary = false;
-    std::unique_ptr<CPelmorawDoc> doc;
+    size_t index = 0;  // into the walk entries
+    // A copy: the walk entries may still grow while the job runs.
+    WalkEntry entry;
+    std::unique_ptr<CompareResults> results;
     std::unique_ptr<RecordingProgress> progress;
     std::exception_ptr failure;
     size_t worker = 0;  // the thread that compared it
@@ -117,60 +116,47 @@ struct PairJob {
     bool done = false;
 };
 
-// Takes a pair compared by a worker document into doc, as ComparePair on doc
-// itself would have left it.
-// The pair's row bytes stay where the worker wrote them; only the row
-// table grows. The lines change places, so the previous pair's lines leave
-// with the worker document instead of being freed on this thread.
-void TakeIn(CPelmorawDoc& doc, CPelmorawDoc& pair) {
-    ResultListing& to = doc.Listing;
-    ResultListing& from = pair.Listing;
-    const int32_t pairBase = static_cast<int32_t>(to.FileStartRows.size());
-    const int64_t rowBase = to.RowCount();
-    to.TakeRows(from);
-    for (int32_t start : from.FileStartRows)
-        to.FileStartRows.push_back(static_cast<int32_t>(rowBase + start));
+// Takes a pair compared on a worker into doc, as comparing it into doc
+// itself would have left it. The pair's row bytes stay where the worker
+// wrote them; only the row table grows. The last pairs change places, so the
+// previous pair's lines leave with the worker's results instead of being
+// freed on this thread.
+void TakeIn(CompareResults& doc, CompareResults& pair) {
+    const int32_t pairBase = static_cast<int32_t>(doc.Listing.FileStartRows.size());
+    const int64_t rowBase = doc.Listing.RowCount();
+    doc.Listing.TakeRows(pair.Listing);
+    for (int32_t start : pair.Listing.FileStartRows)
+        doc.Listing.FileStartRows.push_back(static_cast<int32_t>(rowBase + start));
+    doc.Listing.DisplayWidth = pair.Listing.DisplayWidth;
     for (SummaryEntry& e : pair.SummaryRows) {
         if (e.PairIndex >= 0) e.PairIndex += pairBase;
         doc.SummaryRows.push_back(std::move(e));
     }
-    to.DisplayWidth = from.DisplayWidth;
-    doc.PairCounts = pair.PairCounts;
-    doc.PairRows = pair.PairRows;
-    doc.OldCommentLines = pair.OldCommentLines;
-    doc.NewCommentLines = pair.NewCommentLines;
-    doc.OldLines.swap(pair.OldLines);
-    doc.NewLines.swap(pair.NewLines);
-    doc.TotalOldLines += pair.TotalOldLines;
-    doc.TotalOldCommentLines += pair.TotalOldCommentLines;
-    doc.TotalNewLines += pair.TotalNewLines;
-    doc.TotalNewCommentLines += pair.TotalNewCommentLines;
-    doc.TotalChanged += pair.TotalChanged;
-    doc.TotalAdded += pair.TotalAdded;
-    doc.TotalDeleted += pair.TotalDeleted;
+    doc.Totals += pair.Totals;
+    std::swap(doc.Pair, pair.Pair);
 }
 
-void AddDirectoryRow(CPelmorawDoc& doc, size_t i, size_t& directoryRun) {
+void AddDirectoryRow(CPelmorawDoc& doc, const WalkEntry& walk) {
     const RowGeometry geometry{doc.Options.DispWidth(), doc.Options.DispLineNo == 1};
     SummaryEntry entry;
-    entry.Text =
-        BuildRow(RowLayout::TwoTexts, doc.WalkOldPaths[i], 0, doc.WalkNewPaths[i], 0, geometry);
-    // Directory rows are always added as whole (rule, paths, rule) triples.
-    entry.From = directoryRun % 3 == 1 ? SummaryEntry::Origin::DirectoryPaths
-                                       : SummaryEntry::Origin::DirectoryRule;
-    ++directoryRun;
+    entry.Text = BuildRow(RowLayout::TwoTexts, walk.OldText, 0, walk.NewText, 0, geometry);
+    entry.From = walk.Kind == WalkKind::DirectoryPaths ? SummaryEntry::Origin::DirectoryPaths
+                                                       : SummaryEntry::Origin::DirectoryRule;
     doc.SummaryRows.push_back(std::move(entry));
 }
 
+void ComparePairInto(CPelmorawDoc& doc, const WalkEntry& walk, CompareProgress& progress) {
+    ComparePair(doc.Options, walk.OldText, walk.NewText, walk.Kind == WalkKind::BinaryPair, doc,
+                progress);
+}
+
 void CompareSequentially(CPelmorawDoc& doc) {
-    size_t directoryRun = 0;
-    for (size_t i = 0; i < doc.WalkKinds.size(); ++i) {
-        if (doc.WalkKinds[i] == 'D') {
-            AddDirectoryRow(doc, i, directoryRun);
+    for (const WalkEntry& walk : doc.WalkEntries) {
+        if (!walk.IsPair()) {
+            AddDirectoryRow(doc, walk);
             continue;
         }
-        directoryRun = 0;
-        doc.ComparePair(doc.WalkOldPaths[i], doc.WalkNewPaths[i], doc.WalkKinds[i] == 'B');
+        ComparePairInto(doc, walk, doc.Progress());
         if (doc.Progress().IsAborted()) break;
     }
 }
@@ -189,14 +175,12 @@ class WorkerPool {
     }
 
     // A pair of the walk, in walk order; a worker may start on it at once.
-    void Add(size_t entry, std::string oldPath, std::string newPath, bool binary) {
+    void Add(size_t index, const WalkEntry& entry) {
         {
             std::lock_guard<std::mutex> lock(mutex_);
             PairJob& job = jobs_.emplace_back();
+            job.index = index;
             job.entry = entry;
-            job.oldPath = std::move(oldPath);
-            job.newPath = std::move(newPath);
-            job.binary = binary;
         }
         // One thread per pair up to the number wanted: a walk of few pairs
         // starts few threads.
@@ -242,7 +226,7 @@ class WorkerPool {
         {
             std::lock_guard<std::mutex> lock(mutex_);
             PairJob& job = jobs_[j];
-            discarded_[job.worker].push_back({std::move(job.doc), std::move(job.progress)});
+            discarded_[job.worker].push_back({std::move(job.results), std::move(job.progress)});
             held_ -= job.held;
             taken_ = j + 1;
             wake = idle_ > 0 && next_ < jobs_.size();
@@ -295,12 +279,12 @@ class WorkerPool {
             job->worker = self;
             try {
                 job->progress = std::make_unique<RecordingProgress>(cancelFlag_);
-                job->doc = std::make_unique<CPelmorawDoc>();
-                job->doc->Options = options_;
-                job->doc->Listing.WriteInto(store);
-                job->doc->SetProgress(job->progress.get());
-                job->doc->ComparePair(job->oldPath, job->newPath, job->binary);
-                job->held = HeldBytes(*job->doc);
+                job->results = std::make_unique<CompareResults>();
+                job->results->Listing.WriteInto(store);
+                const WalkEntry& e = job->entry;
+                ComparePair(options_, e.OldText, e.NewText, e.Kind == WalkKind::BinaryPair,
+                            *job->results, *job->progress);
+                job->held = HeldBytes(*job->results);
             } catch (...) {
                 job->failure = std::current_exception();
             }
@@ -338,7 +322,7 @@ class WorkerPool {
     // Documents and recorders of pairs taken in, freed by the next worker
     // that looks for a job (or with the pool).
     struct Discarded {
-        std::unique_ptr<CPelmorawDoc> doc;
+        std::unique_ptr<CompareResults> results;
         std::unique_ptr<RecordingProgress> progress;
     };
     std::vector<std::vector<Discarded>> discarded_;  // per worker
@@ -360,16 +344,14 @@ PairsAhead::PairsAhead(CPelmorawDoc& doc) {
 
 PairsAhead::~PairsAhead() = default;
 
-void PairsAhead::Collected(const CPelmorawDoc& doc, size_t entry) {
-    if (pool_)
-        pool_->Add(entry, doc.WalkOldPaths[entry], doc.WalkNewPaths[entry],
-                   doc.WalkKinds[entry] == 'B');
+void PairsAhead::Collected(size_t index, const WalkEntry& entry) {
+    if (pool_) pool_->Add(index, entry);
 }
 
 void CompareWalkEntries(CPelmorawDoc& doc) {
     PairsAhead ahead(doc);
-    for (size_t i = 0; i < doc.WalkKinds.size(); ++i)
-        if (doc.WalkKinds[i] != 'D') ahead.Collected(doc, i);
+    for (size_t i = 0; i < doc.WalkEntries.size(); ++i)
+        if (doc.WalkEntries[i].IsPair()) ahead.Collected(i, doc.WalkEntries[i]);
     CompareWalkEntries(doc, ahead);
 }
 
@@ -382,18 +364,17 @@ void CompareWalkEntries(CPelmorawDoc& doc, PairsAhead& ahead) {
     WorkerPool& pool = *ahead.pool_;
     pool.Close();
     const size_t jobs = pool.Size();
-    size_t directoryRun = 0;
     size_t j = 0;
-    for (size_t i = 0; i < doc.WalkKinds.size(); ++i) {
-        if (doc.WalkKinds[i] == 'D') {
-            AddDirectoryRow(doc, i, directoryRun);
+    for (size_t i = 0; i < doc.WalkEntries.size(); ++i) {
+        const WalkEntry& walk = doc.WalkEntries[i];
+        if (!walk.IsPair()) {
+            AddDirectoryRow(doc, walk);
             continue;
         }
-        directoryRun = 0;
-        // Every pair of the walk lists was handed to the pool, in order.
+        // Every pair of the walk was handed to the pool, in order.
         if (j >= jobs) throw std::logic_error("walk pair not handed to the pair workers");
         PairJob& job = pool.Wait(j);
-        if (job.entry != i) throw std::logic_error("walk pair handed to the pair workers twice");
+        if (job.index != i) throw std::logic_error("walk pair handed to the pair workers twice");
         if (job.failure) std::rethrow_exception(job.failure);
         CompareProgress& progress = doc.Progress();
         const auto& events = job.progress->events;
@@ -405,13 +386,11 @@ void CompareWalkEntries(CPelmorawDoc& doc, PairsAhead& ahead) {
         if (progress.IsAborted()) {
             pool.Cancel();
             SkipFirstMessage forward(progress);
-            doc.SetProgress(&forward);
-            doc.ComparePair(doc.WalkOldPaths[i], doc.WalkNewPaths[i], doc.WalkKinds[i] == 'B');
-            doc.SetProgress(&progress);
+            ComparePairInto(doc, walk, forward);
             break;
         }
         for (; e < events.size(); ++e) Replay(events[e], progress);
-        TakeIn(doc, *job.doc);
+        TakeIn(doc, *job.results);
         pool.Taken(j);
         ++j;
         if (progress.IsAborted()) break;

@@ -14,15 +14,15 @@ namespace pelmoraw {
 // collected, so comparing starts with the first pair found.
 class PairsAhead {
   public:
-    // Made before the walk lists fill; workers copy doc's options now.
+    // Made before the walk is collected; workers copy doc's options now.
     explicit PairsAhead(CPelmorawDoc& doc);
     ~PairsAhead();
     PairsAhead(const PairsAhead&) = delete;
     PairsAhead& operator=(const PairsAhead&) = delete;
 
-    // The walk lists gained a pair ('T' or 'B') at index entry; every pair
-    // is to be handed over, in walk order.
-    void Collected(const CPelmorawDoc& doc, size_t entry);
+    // The walk gained a pair at index; every pair is to be handed over, in
+    // walk order.
+    void Collected(size_t index, const WalkEntry& entry);
 
   private:
     friend void CompareWalkEntries(CPelmorawDoc& doc, PairsAhead& ahead);
@@ -30,11 +30,11 @@ class PairsAhead {
     std::unique_ptr<Pool> pool_;  // none when pairs run on the caller's thread
 };
 
-// Runs the top-level step of a directory walk over doc's walk lists: a
+// Runs the top-level step of a directory walk over doc's walk entries: a
 // directory row goes to SummaryRows, a pair through ComparePair; the walk
 // stops after the pair during which an abort was requested.
 void CompareWalkEntries(CPelmorawDoc& doc, PairsAhead& ahead);
-// The same for walk lists filled without handing pairs over.
+// The same for walk entries collected without handing pairs over.
 void CompareWalkEntries(CPelmorawDoc& doc);
 
 // Worker threads for CompareWalkEntries: 0 picks one per processor (at most

@@ -240,7 +240,7 @@ TEST_F(OpenDocumentTest, SaveThenOpenRunsTheComparison) {
     EXPECT_EQ(doc.m_nDropCount, 0);
     ASSERT_GT(doc.Listing.RowCount(), 0);
     EXPECT_EQ(doc.Listing.FileStartRows, std::vector<int32_t>{0});
-    EXPECT_EQ(doc.TotalChanged + doc.TotalAdded + doc.TotalDeleted > 0, true);
+    EXPECT_EQ(doc.Totals.TotalChanged + doc.Totals.TotalAdded + doc.Totals.TotalDeleted > 0, true);
 }
 
 TEST_F(OpenDocumentTest, EmptyPathsOpenAndCompareNothing) {

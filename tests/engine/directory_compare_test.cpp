@@ -60,14 +60,15 @@ class DirectoryCompareTest : public ::testing::Test {
     std::vector<std::string> Walk() const {
         std::vector<std::string> out;
         const std::string prefix = Side("new");
-        for (size_t i = 0; i < doc.WalkKinds.size(); ++i) {
-            std::string rel = doc.WalkNewPaths[i].rfind(prefix, 0) == 0
-                                  ? doc.WalkNewPaths[i].substr(prefix.size())
-                                  : doc.WalkNewPaths[i];
-            if (doc.WalkKinds[i] == 'D')
-                out.push_back(rel.find('-') == 0 ? "-" : "D" + rel);
-            else
-                out.push_back(std::string(1, doc.WalkKinds[i]) + ":" + cp932::ToUtf8(rel));
+        for (const WalkEntry& e : doc.WalkEntries) {
+            std::string rel =
+                e.NewText.rfind(prefix, 0) == 0 ? e.NewText.substr(prefix.size()) : e.NewText;
+            switch (e.Kind) {
+                case WalkKind::DirectoryRule: out.push_back("-"); break;
+                case WalkKind::DirectoryPaths: out.push_back("D" + rel); break;
+                case WalkKind::TextPair: out.push_back("T:" + cp932::ToUtf8(rel)); break;
+                case WalkKind::BinaryPair: out.push_back("B:" + cp932::ToUtf8(rel)); break;
+            }
         }
         return out;
     }
@@ -146,7 +147,7 @@ TEST_F(DirectoryCompareTest, OldOnlyAndNewOnlyFiles) {
     EXPECT_EQ(Walk(), (std::vector<std::string>{"-", "D", "-", "T:/a.txt", "T:/fresh.TXT", "-",
                                                 "D/sub", "-", "T:/sub/s.txt"}));
     EXPECT_EQ(Results(), (std::vector<std::string>{"変更無", "旧なし", "変更無"}));
-    EXPECT_EQ(doc.TotalAdded, 2);
+    EXPECT_EQ(doc.Totals.TotalAdded, 2);
 
     doc.Options.IncludeOldFile = 1;
     Run();
@@ -155,7 +156,7 @@ TEST_F(DirectoryCompareTest, OldOnlyAndNewOnlyFiles) {
     EXPECT_EQ(Walk(), (std::vector<std::string>{"-", "D", "-", "T:/a.txt", "T:/fresh.TXT",
                                                 "T:/gone.txt", "-", "D/sub", "-", "T:/sub/s.txt"}));
     EXPECT_EQ(Results(), (std::vector<std::string>{"変更無", "旧なし", "新なし", "変更無"}));
-    EXPECT_EQ(doc.TotalDeleted, 3);
+    EXPECT_EQ(doc.Totals.TotalDeleted, 3);
     EXPECT_TRUE(ListingMentions("新ファイルなし"));
 }
 
@@ -292,10 +293,10 @@ TEST_F(DirectoryCompareTest, NameWithoutCodePageFormIsStillCompared) {
 TEST_F(DirectoryCompareTest, UnlistableNewDirectoryClearsTheWalk) {
     Both("a.txt", "a\n");
     Run();
-    ASSERT_FALSE(doc.WalkKinds.empty());
+    ASSERT_FALSE(doc.WalkEntries.empty());
     doc.SummaryRows.clear();
     doc.CompareDirectories(Side("old"), Side("missing"));
-    EXPECT_TRUE(doc.WalkKinds.empty());
+    EXPECT_TRUE(doc.WalkEntries.empty());
     EXPECT_TRUE(doc.SummaryRows.empty());
     EXPECT_EQ(doc.WalkDepth, 0);
 }

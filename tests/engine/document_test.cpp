@@ -70,9 +70,9 @@ TEST_F(DocumentTest, ChangedPairCountsAndMarksSummaryRowChanged) {
     Run(Write("a.txt", "alpha\nbeta\ngamma\n"),
         Write("b.txt", "alpha\nbeta\ninserted line\ngamma\n"));
     EXPECT_EQ(Kinds(), "_F_  A _____=_C_");
-    EXPECT_EQ(doc.TotalAdded, 1);
-    EXPECT_EQ(doc.TotalOldLines, 3);
-    EXPECT_EQ(doc.TotalNewLines, 4);
+    EXPECT_EQ(doc.Totals.TotalAdded, 1);
+    EXPECT_EQ(doc.Totals.TotalOldLines, 3);
+    EXPECT_EQ(doc.Totals.TotalNewLines, 4);
 }
 
 TEST_F(DocumentTest, MissingFilesAreReportedAsRows) {
@@ -96,8 +96,8 @@ TEST_F(DocumentTest, MissingFilesAreReportedAsRows) {
         EXPECT_EQ(Row(3), cp932::FromUtf8(c.noticeUtf8));
         ASSERT_EQ(doc.SummaryRows.size(), 1u);
         EXPECT_NE(doc.SummaryRows[0].Text.find(cp932::FromUtf8(c.resultUtf8)), std::string::npos);
-        EXPECT_EQ(doc.TotalDeleted, c.oldExists && !c.newExists ? 2 : 0);
-        EXPECT_EQ(doc.TotalAdded, !c.oldExists && c.newExists ? 2 : 0);
+        EXPECT_EQ(doc.Totals.TotalDeleted, c.oldExists && !c.newExists ? 2 : 0);
+        EXPECT_EQ(doc.Totals.TotalAdded, !c.oldExists && c.newExists ? 2 : 0);
         fs::remove(dir_.Root() / "o.txt");
         fs::remove(dir_.Root() / "n.txt");
     }
@@ -131,9 +131,9 @@ TEST_F(DocumentTest, TabsAndCommentsAreAppliedWhileLoading) {
     doc.Options.TabColumn = "4";
     Run(Write("a.txt", "\tx\ta\n   // note\nx = 1; // note\n\n"),
         Write("b.txt", "\tx\ta\n   // note\nx = 1; // note\n\n"));
-    EXPECT_EQ(doc.OldLines[0], "    x    a");
-    EXPECT_EQ(doc.OldCommentLines, 1);  // the blank line counts as executable
-    EXPECT_EQ(doc.OldLines.back(), "[EOF]");
+    EXPECT_EQ(doc.Pair.OldLines[0], "    x    a");
+    EXPECT_EQ(doc.Pair.OldCommentLines, 1);  // the blank line counts as executable
+    EXPECT_EQ(doc.Pair.OldLines.back(), "[EOF]");
 }
 
 TEST(CommentLineTest, MarkIsMatchedAfterTheLineIsTrimmed) {
@@ -169,9 +169,9 @@ TEST(CommentLineTest, MarkIsMatchedAfterTheLineIsTrimmed) {
 
 TEST_F(DocumentTest, NonTextExtensionMakesBinaryPairAndMissingTextNewIsText) {
     Run(Write("a.txt", "x\n"), Path("missing.txt"));
-    EXPECT_EQ(doc.OldLines, (std::vector<std::string>{"x", "[EOF]"}));
+    EXPECT_EQ(doc.Pair.OldLines, (std::vector<std::string>{"x", "[EOF]"}));
     Run(Write("a.bin", "x\n"), Write("b.bin", "x\n"));
-    EXPECT_EQ(doc.OldLines.front().substr(0, 9), "--------|");
+    EXPECT_EQ(doc.Pair.OldLines.front().substr(0, 9), "--------|");
 }
 
 TEST_F(DocumentTest, ZeroOutputColumnsMakesBlankRules) {

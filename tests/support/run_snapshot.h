@@ -30,7 +30,7 @@ class RecordingProgress final : public CompareProgress {
 };
 
 // Everything a run leaves in the document, as one comparable text.
-std::string Snapshot(const CPelmorawDoc& d, const RecordingProgress& p) {
+std::string Snapshot(const CPelmorawDoc& d, const RecordingProgress& progress) {
     std::string s;
     for (int64_t i = 0; i < d.Listing.RowCount(); ++i)
         s += std::string(1, Marker(d.Listing.Kind(i))) + std::string(d.Listing.Row(i)) + "\n";
@@ -40,14 +40,16 @@ std::string Snapshot(const CPelmorawDoc& d, const RecordingProgress& p) {
     for (const auto& e : d.SummaryRows)
         s += std::to_string(static_cast<int>(e.From)) + std::to_string(e.Unchanged) +
              std::to_string(e.PairIndex) + e.Text + "\n";
-    for (int32_t v : {d.TotalOldLines, d.TotalOldCommentLines, d.TotalNewLines,
-                      d.TotalNewCommentLines, d.TotalChanged, d.TotalAdded, d.TotalDeleted,
-                      d.PairCounts.ChangedLines, d.PairCounts.AddedLines, d.PairCounts.DeletedLines,
-                      d.PairRows, d.OldCommentLines, d.NewCommentLines})
+    const RunTotals& t = d.Totals;
+    const PairResult& p = d.Pair;
+    for (int32_t v :
+         {t.TotalOldLines, t.TotalOldCommentLines, t.TotalNewLines, t.TotalNewCommentLines,
+          t.TotalChanged, t.TotalAdded, t.TotalDeleted, p.ChangedLines, p.AddedLines,
+          p.DeletedLines, p.PairRows, p.OldCommentLines, p.NewCommentLines})
         s += std::to_string(v) + " ";
-    for (const auto& l : d.OldLines) s += l + "\n";
-    for (const auto& l : d.NewLines) s += l + "\n";
-    for (const auto& t : p.shown) s += t + "\n";
+    for (const auto& l : p.OldLines) s += l + "\n";
+    for (const auto& l : p.NewLines) s += l + "\n";
+    for (const auto& shown : progress.shown) s += shown + "\n";
     return s;
 }
 
