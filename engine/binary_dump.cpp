@@ -29,7 +29,7 @@ bool IsControl(unsigned char b) { return b < 0x20 || b == 0x7F; }
 
 // Dumps one open file: blocks until a short read or until the offset reaches
 // the limit; the first block is always dumped.
-void DumpFile(std::FILE* file, int binMax, unsigned char* buffer, std::vector<std::string>& lines) {
+void DumpFile(std::FILE* file, int binMax, unsigned char* buffer, TextLines& lines) {
     uint32_t offset = 0;
     for (;;) {
         size_t got = std::fread(buffer, 1, kBlockSize, file);
@@ -43,10 +43,9 @@ void DumpFile(std::FILE* file, int binMax, unsigned char* buffer, std::vector<st
 
 }  // namespace
 
-void DumpBlock(uint32_t offset, const unsigned char* bytes, size_t count,
-               std::vector<std::string>& lines) {
+void DumpBlock(uint32_t offset, const unsigned char* bytes, size_t count, TextLines& lines) {
     if (count > kBlockSize) count = kBlockSize;
-    lines.emplace_back(kHeaderRow, sizeof kHeaderRow - 1);
+    lines.Append(std::string_view(kHeaderRow, sizeof kHeaderRow - 1));
     size_t carry = 0;
     for (size_t start = 0; start < count; start += kRowBytes) {
         const size_t end = start + kRowBytes < count ? start + kRowBytes : count;
@@ -88,22 +87,21 @@ void DumpBlock(uint32_t offset, const unsigned char* bytes, size_t count,
             }
         }
         carry = n - end;  // 1 after a double-byte character begun at position 15
-        lines.push_back(std::move(row));
+        lines.Append(row);
     }
-    lines.emplace_back(kFooterRow, sizeof kFooterRow - 1);
+    lines.Append(std::string_view(kFooterRow, sizeof kFooterRow - 1));
 }
 
 BinaryPairOpened LoadBinaryPair(const std::string& oldPath, const std::string& newPath, int binMax,
-                                std::vector<std::string>& oldLines,
-                                std::vector<std::string>& newLines) {
+                                TextLines& oldLines, TextLines& newLines) {
     std::FILE* oldFile = platform::OpenForRead(oldPath);
     std::FILE* newFile = platform::OpenForRead(newPath);
     // One block buffer serves both files in turn.
     unsigned char buffer[kBlockSize];
     if (oldFile) DumpFile(oldFile, binMax, buffer, oldLines);
-    oldLines.emplace_back("[EOF]");
+    oldLines.Append("[EOF]");
     if (newFile) DumpFile(newFile, binMax, buffer, newLines);
-    newLines.emplace_back("[EOF]");
+    newLines.Append("[EOF]");
     if (oldFile) std::fclose(oldFile);
     if (newFile) std::fclose(newFile);
     return {oldFile != nullptr, newFile != nullptr};

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/text_lines.h"
+
 namespace pelmoraw {
 
 struct BinaryPairOpened {
@@ -18,12 +20,10 @@ struct BinaryPairOpened {
 // one block) of each file into its list, then appends "[EOF]" to both lists.
 // A file that cannot be opened gets only "[EOF]".
 BinaryPairOpened LoadBinaryPair(const std::string& oldPath, const std::string& newPath, int binMax,
-                                std::vector<std::string>& oldLines,
-                                std::vector<std::string>& newLines);
+                                TextLines& oldLines, TextLines& newLines);
 
 // Appends the header row, one data row per 16 bytes and the footer row of
 // one block of count bytes (count at most 256) starting at file offset offset.
-void DumpBlock(uint32_t offset, const unsigned char* bytes, size_t count,
-               std::vector<std::string>& lines);
+void DumpBlock(uint32_t offset, const unsigned char* bytes, size_t count, TextLines& lines);
 
 }  // namespace pelmoraw

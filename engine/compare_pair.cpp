@@ -10,7 +10,6 @@
 
 #include "engine/binary_dump.h"
 #include "engine/build_row.h"
-#include "engine/prefault.h"
 #include "engine/text_file.h"
 #include "engine/texts.h"
 #include "platform/file_system.h"
@@ -147,9 +146,8 @@ namespace {
 
 // Reads one text file into lines, tabs expanded, counting its comment lines;
 // the end element closes the list whether or not the file opened.
-bool LoadTextSide(const std::string& path, const CompareOptions& options,
-                  std::vector<std::string>& lines, int32_t& commentLines,
-                  CompareProgress& progress) {
+bool LoadTextSide(const std::string& path, const CompareOptions& options, TextLines& lines,
+                  int32_t& commentLines, CompareProgress& progress) {
     EncodedTextFile file;
     const bool opened = file.Open(path);
     if (opened) {
@@ -161,9 +159,7 @@ bool LoadTextSide(const std::string& path, const CompareOptions& options,
         // Only a guess: room that cannot be had is no error, the list then
         // grows as it is filled.
         try {
-            lines.reserve(lines.size() + file.LinesAheadHint() + 1);
-            PrefaultForWrite(lines.data() + lines.size(),
-                             (lines.capacity() - lines.size()) * sizeof(std::string));
+            lines.Reserve(file.LinesAheadHint() + 1);
         } catch (const std::bad_alloc&) {
         } catch (const std::length_error&) {
         }
@@ -171,8 +167,7 @@ bool LoadTextSide(const std::string& path, const CompareOptions& options,
             while (file.ReadString(raw)) {
                 AssignExpandingTabs(line, raw, tab);
                 if (IsCommentLine(line, options.Comment)) ++commentLines;
-                lines.push_back(std::move(line));
-                line = std::string();
+                lines.Append(line);
             }
         } catch (const FileException& e) {
             // The lines read so far stay; the rest of this file is lost, so say so.
@@ -180,7 +175,7 @@ bool LoadTextSide(const std::string& path, const CompareOptions& options,
         }
         file.Close();
     }
-    lines.emplace_back("[EOF]");
+    lines.Append("[EOF]");
     return opened;
 }
 

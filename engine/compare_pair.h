@@ -12,6 +12,7 @@
 #include "engine/line_matcher.h"
 #include "engine/progress.h"
 #include "engine/result_listing.h"
+#include "engine/text_lines.h"
 
 namespace pelmoraw {
 
@@ -30,8 +31,8 @@ struct SummaryEntry {
 // DeletedLines come from the matcher).
 struct PairResult : MatchCounters {
     // Each list ends with the end element "[EOF]".
-    std::vector<std::string> OldLines;
-    std::vector<std::string> NewLines;
+    TextLines OldLines;
+    TextLines NewLines;
     int32_t PairRows = 0;  // rows the matcher appended
     int32_t OldCommentLines = 0;
     int32_t NewCommentLines = 0;

@@ -20,9 +20,8 @@ constexpr size_t kNone = std::numeric_limits<size_t>::max();
 
 class Matcher {
   public:
-    Matcher(const std::vector<std::string>& oldLines, const std::vector<std::string>& newLines,
-            const CompareOptions& options, ResultListing& listing, MatchCounters& counters,
-            CompareProgress& progress)
+    Matcher(const TextLines& oldLines, const TextLines& newLines, const CompareOptions& options,
+            ResultListing& listing, MatchCounters& counters, CompareProgress& progress)
         : cmp_(oldLines, newLines, options),
           listing_(listing),
           counters_(counters),
@@ -225,9 +224,9 @@ void Matcher::Resynchronise(size_t& g, size_t& h) {
 
 }  // namespace
 
-int64_t MatchLines(const std::vector<std::string>& oldLines,
-                   const std::vector<std::string>& newLines, const CompareOptions& options,
-                   ResultListing& listing, MatchCounters& counters, CompareProgress& progress) {
+int64_t MatchLines(const TextLines& oldLines, const TextLines& newLines,
+                   const CompareOptions& options, ResultListing& listing, MatchCounters& counters,
+                   CompareProgress& progress) {
     Matcher matcher(oldLines, newLines, options, listing, counters, progress);
     return matcher.Run();
 }

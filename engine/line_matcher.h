@@ -9,6 +9,7 @@
 #include "engine/compare_options.h"
 #include "engine/progress.h"
 #include "engine/result_listing.h"
+#include "engine/text_lines.h"
 
 namespace pelmoraw {
 
@@ -20,8 +21,8 @@ struct MatchCounters {
 
 // Appends one row per decision to listing and returns the number of rows
 // appended. Both lists end with their "[EOF]" element.
-int64_t MatchLines(const std::vector<std::string>& oldLines,
-                   const std::vector<std::string>& newLines, const CompareOptions& options,
-                   ResultListing& listing, MatchCounters& counters, CompareProgress& progress);
+int64_t MatchLines(const TextLines& oldLines, const TextLines& newLines,
+                   const CompareOptions& options, ResultListing& listing, MatchCounters& counters,
+                   CompareProgress& progress);
 
 }  // namespace pelmoraw

@@ -40,9 +40,7 @@ int WorkerCount() {
 // What a compared pair holds until it is taken in.
 size_t HeldBytes(const CompareResults& pair) {
     size_t bytes = pair.Listing.ByteSize() + 17 * static_cast<size_t>(pair.Listing.RowCount());
-    for (const auto* lines : {&pair.Pair.OldLines, &pair.Pair.NewLines})
-        for (const std::string& l : *lines)
-            bytes += sizeof l + (l.capacity() > 15 ? l.capacity() : 0);
+    bytes += pair.Pair.OldLines.HeldBytes() + pair.Pair.NewLines.HeldBytes();
     return bytes;
 }
 

@@ -241,8 +241,8 @@ bool StrictRejects(std::string_view oldText, std::string_view newText, bool newI
            (newIsClosing || newText.size() < kStrictMinBytes || oldText.size() < kStrictMinBytes);
 }
 
-void AppendWindow(std::string& out, std::string_view text, std::span<const std::string> following,
-                  int window) {
+void AppendWindow(std::string& out, std::string_view text,
+                  std::span<const std::string_view> following, int window) {
     out.assign(text);
     if (window <= 1) return;
     const size_t more = std::min(static_cast<size_t>(window) - 1, following.size());
@@ -292,9 +292,9 @@ SimilarityResult Similarity(std::string_view newText, std::string_view oldText,
 }
 
 SimilarityResult LinesSimilar(std::string_view oldText, std::string_view newText,
-                              std::span<const std::string> oldFollowing,
-                              std::span<const std::string> newFollowing, int window, bool strict,
-                              const SimilarityRules& rules) {
+                              std::span<const std::string_view> oldFollowing,
+                              std::span<const std::string_view> newFollowing, int window,
+                              bool strict, const SimilarityRules& rules) {
     if (rules.StartsWithMarker(oldText) && rules.StartsWithMarker(newText))
         return {true, kClosingPairSimilarity};
     std::string o, n, co, cn;
@@ -308,26 +308,26 @@ SimilarityResult LinesSimilar(std::string_view oldText, std::string_view newText
 }
 
 SimilarityResult LinesSimilar(std::string_view oldText, std::string_view newText,
-                              std::span<const std::string> oldFollowing,
-                              std::span<const std::string> newFollowing, int window, bool strict,
-                              const CompareOptions& options) {
+                              std::span<const std::string_view> oldFollowing,
+                              std::span<const std::string_view> newFollowing, int window,
+                              bool strict, const CompareOptions& options) {
     return LinesSimilar(oldText, newText, oldFollowing, newFollowing, window, strict,
                         SimilarityRules::From(options));
 }
 
 // ---------------------------------------------------------------------------
 
-LineComparer::LineComparer(const std::vector<std::string>& oldLines,
-                           const std::vector<std::string>& newLines, const CompareOptions& options)
+LineComparer::LineComparer(const TextLines& oldLines, const TextLines& newLines,
+                           const CompareOptions& options)
     : LineComparer(oldLines, newLines, SimilarityRules::From(options)) {}
 
-LineComparer::LineComparer(const std::vector<std::string>& oldLines,
-                           const std::vector<std::string>& newLines, SimilarityRules rules)
+LineComparer::LineComparer(const TextLines& oldLines, const TextLines& newLines,
+                           SimilarityRules rules)
     : rules_(std::move(rules)), lines_{&oldLines, &newLines} {
     for (Side side : {Old, New}) {
-        const std::vector<std::string>& lines = *lines_[side];
+        const TextLines& lines = *lines_[side];
         size_t total = kExhausted.size();
-        for (const std::string& l : lines) total += l.size();
+        for (std::string_view l : lines) total += l.size();
         // Folded and compact forms are each at most as long as their line;
         // reserved once so the pointers kept in the entries never move.
         arena_[side].reserve(2 * total);
@@ -502,7 +502,7 @@ SimilarityResult LineComparer::CompareWindows(size_t oldIndex, size_t newIndex, 
     // built from the raw lines and measured as a whole: folding, trimming and
     // collapsing then act on the joined text exactly as the rules say.
     auto build = [&](std::string& out, Side side, size_t index) {
-        const std::vector<std::string>& lines = *lines_[side];
+        const TextLines& lines = *lines_[side];
         out.assign(Text(side, index));
         if (index >= lines.size()) return;
         const size_t end = std::min(lines.size(), index + static_cast<size_t>(window));

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "engine/compare_options.h"
+#include "engine/text_lines.h"
 
 namespace pelmoraw {
 
@@ -55,13 +56,13 @@ struct SimilarityRules {
 // elements. strict applies the look-ahead rules: unequal lines only agree when
 // the new line is not a closing line and both are at least 7 bytes long.
 [[nodiscard]] SimilarityResult LinesSimilar(std::string_view oldText, std::string_view newText,
-                                            std::span<const std::string> oldFollowing,
-                                            std::span<const std::string> newFollowing, int window,
-                                            bool strict, const SimilarityRules& rules);
+                                            std::span<const std::string_view> oldFollowing,
+                                            std::span<const std::string_view> newFollowing,
+                                            int window, bool strict, const SimilarityRules& rules);
 [[nodiscard]] SimilarityResult LinesSimilar(std::string_view oldText, std::string_view newText,
-                                            std::span<const std::string> oldFollowing,
-                                            std::span<const std::string> newFollowing, int window,
-                                            bool strict, const CompareOptions& options);
+                                            std::span<const std::string_view> oldFollowing,
+                                            std::span<const std::string_view> newFollowing,
+                                            int window, bool strict, const CompareOptions& options);
 
 // Whether a caller reads the similarity of a pair that does not match. The
 // matcher never does, which lets a probe stop as soon as a match is ruled out.
@@ -77,10 +78,9 @@ inline constexpr double kNotComputed = -1.0;
 // element after it.
 class LineComparer {
   public:
-    LineComparer(const std::vector<std::string>& oldLines, const std::vector<std::string>& newLines,
+    LineComparer(const TextLines& oldLines, const TextLines& newLines,
                  const CompareOptions& options);
-    LineComparer(const std::vector<std::string>& oldLines, const std::vector<std::string>& newLines,
-                 SimilarityRules rules);
+    LineComparer(const TextLines& oldLines, const TextLines& newLines, SimilarityRules rules);
     LineComparer(const LineComparer&) = delete;
     LineComparer& operator=(const LineComparer&) = delete;
 
@@ -93,8 +93,7 @@ class LineComparer {
 
     [[nodiscard]] size_t Size(Side side) const { return lines_[side]->size(); }
     [[nodiscard]] std::string_view Text(Side side, size_t index) const {
-        return index < lines_[side]->size() ? std::string_view((*lines_[side])[index])
-                                            : std::string_view(kExhausted);
+        return index < lines_[side]->size() ? (*lines_[side])[index] : kExhausted;
     }
     // Read from the line itself: most lines are told apart by their first byte.
     [[nodiscard]] bool IsClosing(Side side, size_t index) const {
@@ -147,7 +146,7 @@ class LineComparer {
                                                   SimilarityValue value);
 
     SimilarityRules rules_;
-    const std::vector<std::string>* lines_[2];
+    const TextLines* lines_[2];
     std::unique_ptr<Sizes[]> sizes_[2];
     std::unique_ptr<Forms[]> forms_[2];
     std::vector<uint8_t> ready_[2];

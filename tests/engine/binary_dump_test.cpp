@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "support/lines_of.h"
 #include "support/temp_dir.h"
 
 namespace pelmoraw {
@@ -18,9 +19,9 @@ const std::string kFooter =
     "--------|------------------------------------------------|-------------------";
 
 std::vector<std::string> Dump(const std::vector<unsigned char>& bytes, uint32_t offset = 0) {
-    std::vector<std::string> lines;
+    TextLines lines;
     DumpBlock(offset, bytes.data(), bytes.size(), lines);
-    return lines;
+    return testing::StringsOf(lines);
 }
 
 // The character column: everything after the 61 bytes of offset, hex and bar.
@@ -139,7 +140,7 @@ TEST_F(LoadBinaryPairTest, BlockCountFollowsBinMax) {
         {300, 1024, 24, "00000120"},   // short second block ends the file
     };
     for (const Case& c : cases) {
-        std::vector<std::string> oldLines, newLines;
+        TextLines oldLines, newLines;
         std::string path = Write("f" + std::to_string(c.size) + ".bin", c.size);
         BinaryPairOpened opened = LoadBinaryPair(path, path, c.binMax, oldLines, newLines);
         SCOPED_TRACE(::testing::Message() << c.size << " bytes, BinMax " << c.binMax);
@@ -148,8 +149,8 @@ TEST_F(LoadBinaryPairTest, BlockCountFollowsBinMax) {
         EXPECT_EQ(oldLines, newLines);
         EXPECT_EQ(oldLines.back(), "[EOF]");
         if (c.lastDataOffset) {
-            std::string last;
-            for (const auto& row : oldLines)
+            std::string_view last;
+            for (const std::string_view row : oldLines)
                 if (row[0] != '-' && row != "[EOF]") last = row;
             EXPECT_EQ(last.substr(0, 8), c.lastDataOffset);
         }
@@ -159,11 +160,11 @@ TEST_F(LoadBinaryPairTest, BlockCountFollowsBinMax) {
 TEST_F(LoadBinaryPairTest, MissingSideGetsOnlyEof) {
     std::string present = Write("a.bmp", 20);
     std::string missing = dir_.Path("none.bmp");
-    std::vector<std::string> oldLines, newLines;
+    TextLines oldLines, newLines;
     BinaryPairOpened opened = LoadBinaryPair(missing, present, 1024, oldLines, newLines);
     EXPECT_FALSE(opened.oldOpened);
     EXPECT_TRUE(opened.newOpened);
-    EXPECT_EQ(oldLines, std::vector<std::string>{"[EOF]"});
+    EXPECT_EQ(oldLines, TextLines{"[EOF]"});
     EXPECT_EQ(newLines.size(), 5u);
 
     oldLines.clear();
@@ -171,8 +172,8 @@ TEST_F(LoadBinaryPairTest, MissingSideGetsOnlyEof) {
     // A directory cannot be opened as a file.
     opened = LoadBinaryPair(dir_.Root().string(), missing, 1024, oldLines, newLines);
     EXPECT_FALSE(opened.oldOpened || opened.newOpened);
-    EXPECT_EQ(oldLines, std::vector<std::string>{"[EOF]"});
-    EXPECT_EQ(newLines, std::vector<std::string>{"[EOF]"});
+    EXPECT_EQ(oldLines, TextLines{"[EOF]"});
+    EXPECT_EQ(newLines, TextLines{"[EOF]"});
 }
 
 }  // namespace

@@ -169,7 +169,7 @@ TEST(CommentLineTest, MarkIsMatchedAfterTheLineIsTrimmed) {
 
 TEST_F(DocumentTest, NonTextExtensionMakesBinaryPairAndMissingTextNewIsText) {
     Run(Write("a.txt", "x\n"), Path("missing.txt"));
-    EXPECT_EQ(doc.Pair.OldLines, (std::vector<std::string>{"x", "[EOF]"}));
+    EXPECT_EQ(doc.Pair.OldLines, (TextLines{"x", "[EOF]"}));
     Run(Write("a.bin", "x\n"), Write("b.bin", "x\n"));
     EXPECT_EQ(doc.Pair.OldLines.front().substr(0, 9), "--------|");
 }

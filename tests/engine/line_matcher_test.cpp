@@ -9,6 +9,7 @@
 #include "engine/build_row.h"
 #include "platform/codepage932.h"
 #include "similarity_reference.h"
+#include "support/lines_of.h"
 
 namespace pelmoraw {
 namespace {
@@ -19,6 +20,8 @@ Lines WithEof(Lines lines) {
     lines.push_back("[EOF]");
     return lines;
 }
+
+TextLines EofLines(const Lines& lines) { return testing::LinesOf(WithEof(lines)); }
 
 struct Outcome {
     std::string kinds;
@@ -31,8 +34,8 @@ Outcome RunMatch(const Lines& oldLines, const Lines& newLines, const CompareOpti
                  CompareProgress& progress) {
     ResultListing listing;
     Outcome out;
-    out.returned =
-        MatchLines(WithEof(oldLines), WithEof(newLines), options, listing, out.counters, progress);
+    out.returned = MatchLines(EofLines(oldLines), EofLines(newLines), options, listing,
+                              out.counters, progress);
     for (int64_t i = 0; i < listing.RowCount(); ++i) {
         out.kinds += Marker(listing.Kind(i));
         out.rows.emplace_back(listing.Row(i));
@@ -178,7 +181,7 @@ TEST(LineMatcherTest, AbortKeepsRowsSoFar) {
     const Lines lines = Numbered(20);
     ResultListing listing;
     MatchCounters counters;
-    const int64_t n = MatchLines(WithEof(lines), WithEof(lines), {}, listing, counters, progress);
+    const int64_t n = MatchLines(EofLines(lines), EofLines(lines), {}, listing, counters, progress);
     EXPECT_EQ(n, 7);
     EXPECT_EQ(listing.RowCount(), 7);
     EXPECT_EQ(progress.checks, 8);

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "similarity_reference.h"
+#include "support/lines_of.h"
 
 namespace pelmoraw {
 namespace {
@@ -82,12 +83,12 @@ TEST(SimilarityTest, LinesSimilarCases) {
 TEST(SimilarityTest, WindowJoinsFollowingLinesAndStopsAtListEnd) {
     const SimilarityRules rules = Rules();
     // Old window "abcdefgh" + "1234" + "[EOF]", new window "abcdefgX" + "1234" + "[EOF]".
-    const std::vector<std::string> oldAfter{"1234", "[EOF]"}, newAfter{"1234", "[EOF]"};
+    const std::vector<std::string_view> oldAfter{"1234", "[EOF]"}, newAfter{"1234", "[EOF]"};
     SimilarityResult r = LinesSimilar("abcdefgh", "abcdefgX", oldAfter, newAfter, 8, false, rules);
     EXPECT_TRUE(r.match);
     EXPECT_DOUBLE_EQ(r.similarity, 16.0 / 17.0);
     // The window's text is trimmed only at its ends and collapsed across joins.
-    const std::vector<std::string> spaced{" b "};
+    const std::vector<std::string_view> spaced{" b "};
     r = LinesSimilar("a ", "a b", spaced, {}, 2, false, rules);
     EXPECT_DOUBLE_EQ(r.similarity, reference::Similarity("a b", "a  b ", rules).similarity);
     EXPECT_TRUE(r.match);
@@ -193,7 +194,8 @@ TEST(SimilarityDifferentialTest, PreparedComparerMatchesLiteralRules) {
             if (k != 3) newLines.push_back(oldLines[i]);
         }
         newLines.push_back("[EOF]");
-        LineComparer cmp(oldLines, newLines, rules);
+        const TextLines oldList = testing::LinesOf(oldLines), newList = testing::LinesOf(newLines);
+        LineComparer cmp(oldList, newList, rules);
         const int windows[] = {1, 0, 2, 3, 8};
         for (size_t oi = 0; oi <= oldLines.size(); ++oi) {
             for (size_t ni = 0; ni <= newLines.size(); ++ni) {
@@ -219,10 +221,8 @@ TEST(SimilarityDifferentialTest, PreparedComparerMatchesLiteralRules) {
                             ASSERT_EQ(some.similarity, ref.similarity);
                         }
                         // The plain text form agrees as well.
-                        const std::span<const std::string> of(oldLines.begin() + oAfter,
-                                                              oldLines.end());
-                        const std::span<const std::string> nf(newLines.begin() + nAfter,
-                                                              newLines.end());
+                        const std::span<const std::string_view> of = oldList.From(oAfter);
+                        const std::span<const std::string_view> nf = newList.From(nAfter);
                         const SimilarityResult plain =
                             LinesSimilar(ot, nt, of, nf, w, strict, rules);
                         ASSERT_EQ(plain.match, ref.match);

@@ -47,8 +47,8 @@ std::string Snapshot(const CPelmorawDoc& d, const RecordingProgress& progress) {
           t.TotalChanged, t.TotalAdded, t.TotalDeleted, p.ChangedLines, p.AddedLines,
           p.DeletedLines, p.PairRows, p.OldCommentLines, p.NewCommentLines})
         s += std::to_string(v) + " ";
-    for (const auto& l : p.OldLines) s += l + "\n";
-    for (const auto& l : p.NewLines) s += l + "\n";
+    for (const std::string_view l : p.OldLines) s.append(l).append("\n");
+    for (const std::string_view l : p.NewLines) s.append(l).append("\n");
     for (const auto& shown : progress.shown) s += shown + "\n";
     return s;
 }
