@@ -231,6 +231,7 @@ std::string UsageText() {
     text += "\nFields for --set:";
     size_t column = 80;
     for (const OptionField& f : OptionFields()) {
+        if (!f.Settable()) continue;
         std::string_view name = f.name;
         if (column + 1 + name.size() > 78) {
             text += "\n ";

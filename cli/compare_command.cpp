@@ -91,7 +91,7 @@ int RunCompare(const CommandLine& line) {
                   (line.color == ColorMode::Auto && isatty(STDOUT_FILENO) == 1);
     style.splitColumn = doc.Options.SplitColumn();
     style.upper = doc.Options.Upper != 0;
-    style.agreeChars = ToInt(doc.Options.SameLineComp);
+    style.agreeChars = doc.Options.AgreeChars();
     if (!WriteListing(stdout, doc.Listing, style))
         return Fail(std::string("cannot write the listing: ") + std::strerror(errno));
 

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "engine/end_element.h"
 #include "platform/codepage932.h"
 #include "platform/file_system.h"
 
@@ -99,9 +100,9 @@ BinaryPairOpened LoadBinaryPair(const std::string& oldPath, const std::string& n
     // One block buffer serves both files in turn.
     unsigned char buffer[kBlockSize];
     if (oldFile) DumpFile(oldFile, binMax, buffer, oldLines);
-    oldLines.Append("[EOF]");
+    oldLines.Append(kEndElement);
     if (newFile) DumpFile(newFile, binMax, buffer, newLines);
-    newLines.Append("[EOF]");
+    newLines.Append(kEndElement);
     if (oldFile) std::fclose(oldFile);
     if (newFile) std::fclose(newFile);
     return {oldFile != nullptr, newFile != nullptr};

@@ -17,8 +17,8 @@ struct BinaryPairOpened {
 };
 
 // Dumps the first binMax bytes (rounded up to whole 256-byte blocks, at least
-// one block) of each file into its list, then appends "[EOF]" to both lists.
-// A file that cannot be opened gets only "[EOF]".
+// one block) of each file into its list, then appends the end element to both lists.
+// A file that cannot be opened gets only the end element.
 BinaryPairOpened LoadBinaryPair(const std::string& oldPath, const std::string& newPath, int binMax,
                                 TextLines& oldLines, TextLines& newLines);
 

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "engine/end_element.h"
 #include "platform/codepage932.h"
 
 namespace pelmoraw {
@@ -73,7 +74,7 @@ void WriteRow(char* row, size_t size, RowLayout kind, std::string_view left, int
         barredRight();
         return;
     }
-    if (g.eofIsText || c != "[EOF]") {
+    if (g.eofIsText || c != kEndElement) {
         if (N && kind != RowLayout::TwoTexts) {
             Put(row, size, 0, Number(tmp, leftNo));
             Put(row, size, 5, " ");

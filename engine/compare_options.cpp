@@ -1,23 +1,15 @@
 #include "engine/compare_options.h"
 
-#include <climits>
+#include <charconv>
 
 namespace pelmoraw {
 
-int ToInt(std::string_view text) {
-    size_t i = 0;
-    while (i < text.size() && (text[i] == ' ' || (text[i] >= '\t' && text[i] <= '\r'))) ++i;
-    bool negative = false;
-    if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
-    long long value = 0;
-    for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) {
-        value = value * 10 + (text[i] - '0');
-        if (value > static_cast<long long>(INT_MAX) + 1) break;
-    }
-    if (negative) value = -value;
-    if (value > INT_MAX) return INT_MAX;
-    if (value < INT_MIN) return INT_MIN;
-    return static_cast<int>(value);
+template <>
+double OptionDefault<double>(const char* text) {
+    // Not strtod: a program's locale may read the decimal point differently.
+    double value = 0.0;
+    std::from_chars(text, text + std::char_traits<char>::length(text), value);
+    return value;
 }
 
 int CompareOptions::DispWidth() const {
@@ -26,47 +18,36 @@ int CompareOptions::DispWidth() const {
 }
 
 namespace {
+
 using O = CompareOptions;
-constexpr OptionField T(const char* n, OptionKind k, const char* key, const char* def,
-                        std::string O::*m) {
-    return OptionField{n, k, key, def, m, nullptr};
+
+constexpr OptionField Row(const char* name, OptionKind kind, const char* key, const char* def,
+                          std::string O::*member) {
+    return OptionField{name, kind, key, def, member, nullptr, nullptr};
 }
-constexpr OptionField F(const char* n, OptionKind k, const char* key, const char* def, int O::*m) {
-    return OptionField{n, k, key, def, nullptr, m};
+constexpr OptionField Row(const char* name, OptionKind kind, const char* key, const char* def,
+                          int O::*member) {
+    return OptionField{name, kind, key, def, nullptr, member, nullptr};
 }
-using K = OptionKind;
-const OptionField kFields[] = {
-    T("OldPath", K::Text, nullptr, "", &O::OldPath),
-    T("NewPath", K::Text, nullptr, "", &O::NewPath),
-    F("Upper", K::Flag, "Upper", "0", &O::Upper),
-    F("SkipSpace", K::Flag, "SkipSpace", "1", &O::SkipSpace),
-    T("SameLineComp", K::Number, "SameLineComp", "1", &O::SameLineComp),
-    T("TabColumn", K::Number, "TabColumn", "4", &O::TabColumn),
-    T("DispColumn", K::Number, "DispColumn", "100", &O::DispColumn),
-    F("DispLineNo", K::Flag, "DispLineNo", "0", &O::DispLineNo),
-    T("Comment", K::Text, "Comment", "//", &O::Comment),
-    F("CountStep", K::Flag, "CountStep", "1", &O::CountStep),
-    F("SameAllSkip", K::Flag, "SameAllSkip", "0", &O::SameAllSkip),
-    T("SameLineDisp", K::Number, "SameLineDisp", "5", &O::SameLineDisp),
-    T("WildCard", K::Text, "WildCard", ".CPP;.H;.RC;.IDL;.RC2;.TXT", &O::WildCard),
-    T("BinWildCard", K::Text, "BinWildCard", ".BMP;.ICO;.TLB", &O::BinWildCard),
-    T("BinMax", K::Number, "BinMax", "1024", &O::BinMax),
-    F("SubDir", K::Flag, "SubDir", "1", &O::SubDir),
-    F("IncludeOldFile", K::Flag, "IncludeOldFile", "0", &O::IncludeOldFile),
-    T("OutputColumns", K::Number, nullptr, "256", &O::OutputColumns),
-    T("CompareLimitLines", K::Number, nullptr, "100", &O::CompareLimitLines),
-    F("DeleteCommentLines", K::Flag, nullptr, "0", &O::DeleteCommentLines),
-    F("DeleteBlankLines", K::Flag, nullptr, "0", &O::DeleteBlankLines),
-    F("DeleteTabs", K::Flag, nullptr, "0", &O::DeleteTabs),
-    F("Reserved", K::Integer, nullptr, "0", &O::Reserved),
+constexpr OptionField Row(const char* name, OptionKind kind, const char* key, const char* def,
+                          double O::*member) {
+    return OptionField{name, kind, key, def, nullptr, nullptr, member};
+}
+
+constexpr OptionField kFields[] = {
+#define PELMORAW_OPTION(type, field, kind, key, def) \
+    Row(#field, OptionKind::kind, key, def, &O::field),
+#include "engine/compare_options.inc"
+#undef PELMORAW_OPTION
 };
+
 }  // namespace
 
 std::span<const OptionField> OptionFields() { return kFields; }
 
 const OptionField* FindOptionField(std::string_view name) {
     for (const auto& f : kFields)
-        if (name == f.name) return &f;
+        if (name == f.name && f.Settable()) return &f;
     return nullptr;
 }
 
@@ -81,7 +62,11 @@ bool SetOptionFromText(CompareOptions& options, std::string_view name, std::stri
 }
 
 std::string OptionAsText(const CompareOptions& options, const OptionField& field) {
-    return field.text ? options.*(field.text) : std::to_string(options.*(field.flag));
+    if (field.text) return options.*(field.text);
+    if (field.flag) return std::to_string(options.*(field.flag));
+    char buffer[32];
+    const auto end = std::to_chars(buffer, buffer + sizeof buffer, options.*(field.real)).ptr;
+    return std::string(buffer, end);
 }
 
 }  // namespace pelmoraw

@@ -10,69 +10,31 @@
 
 #include "engine/binary_dump.h"
 #include "engine/build_row.h"
+#include "engine/end_element.h"
 #include "engine/text_file.h"
 #include "engine/texts.h"
 #include "platform/file_system.h"
 
 namespace pelmoraw {
 
-namespace {
-
-// out = line with its tabs expanded, in one allocation of the exact size.
-void AssignExpandingTabs(std::string& out, std::string_view line, int n) {
+void ExpandTabs(std::string_view line, int n, std::string& out) {
     const size_t first = line.find('\t');
     if (first == std::string_view::npos) {
         out.assign(line);
         return;
     }
+    // The expanded line's room at once, not grown tab by tab.
     const size_t tabs = static_cast<size_t>(std::count(line.begin() + first, line.end(), '\t'));
     const size_t width = n > 0 ? static_cast<size_t>(n) : 0;
+    out.clear();
     out.reserve(line.size() - tabs + tabs * width);
-    out.assign(line.substr(0, first));
+    out.append(line.substr(0, first));
     for (char c : line.substr(first)) {
         if (c != '\t')
             out.push_back(c);
         else
             out.append(width, ' ');
     }
-}
-
-}  // namespace
-
-void ExpandTabs(std::string& line, int n) {
-    const size_t first = line.find('\t');
-    if (first == std::string::npos) return;
-    if (n <= 0) {
-        std::erase(line, '\t');
-        return;
-    }
-    // In place, from the back: the line grows once.
-    const size_t tabs = static_cast<size_t>(std::count(line.begin() + first, line.end(), '\t'));
-    const size_t width = static_cast<size_t>(n);
-    size_t from = line.size();
-    line.resize(from + tabs * (width - 1));
-    size_t to = line.size();
-    while (from > first) {
-        const char c = line[--from];
-        if (c != '\t') {
-            line[--to] = c;
-        } else {
-            to -= width;
-            std::memset(line.data() + to, ' ', width);
-        }
-    }
-}
-
-std::string ExpandTabs(std::string_view line, int n) {
-    std::string out;
-    out.reserve(line.size() + (n > 0 ? 8 * static_cast<size_t>(n) : 0));
-    for (char c : line) {
-        if (c != '\t')
-            out.push_back(c);
-        else if (n > 0)
-            out.append(static_cast<size_t>(n), ' ');
-    }
-    return out;
 }
 
 namespace {
@@ -165,7 +127,7 @@ bool LoadTextSide(const std::string& path, const CompareOptions& options, TextLi
         }
         try {
             while (file.ReadString(raw)) {
-                AssignExpandingTabs(line, raw, tab);
+                ExpandTabs(raw, tab, line);
                 if (IsCommentLine(line, options.Comment)) ++commentLines;
                 lines.Append(line);
             }
@@ -175,7 +137,7 @@ bool LoadTextSide(const std::string& path, const CompareOptions& options, TextLi
         }
         file.Close();
     }
-    lines.Append("[EOF]");
+    lines.Append(kEndElement);
     return opened;
 }
 

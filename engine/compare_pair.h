@@ -68,9 +68,9 @@ void ComparePair(const CompareOptions& options, const std::string& oldPath,
                  const std::string& newPath, bool binary, CompareResults& into,
                  CompareProgress& progress);
 
-// Every tab becomes exactly n spaces (no tab stops); n <= 0 removes tabs.
-void ExpandTabs(std::string& line, int n);
-[[nodiscard]] std::string ExpandTabs(std::string_view line, int n);
+// out = line with every tab replaced by exactly n spaces (no tab stops);
+// n <= 0 removes tabs.
+void ExpandTabs(std::string_view line, int n, std::string& out);
 
 // Does the line, trimmed of white space, begin with comment? An empty marker
 // makes every line a comment line.

@@ -13,17 +13,6 @@ SilentProgress& Silent() {
     return silent;
 }
 
-// Options with a settings key back to their built-in defaults.
-void ApplyBuiltInDefaults(CompareOptions& options) {
-    for (const OptionField& f : OptionFields()) {
-        if (!f.settingsKey) continue;
-        if (f.text)
-            options.*(f.text) = f.defaultText;
-        else
-            options.*(f.flag) = std::string_view(f.defaultText) == "1" ? 1 : 0;
-    }
-}
-
 // Marks a run in progress for its whole extent, whatever way it leaves.
 class RunGuard {
   public:
@@ -49,20 +38,10 @@ void CPelmorawDoc::SetProgress(CompareProgress* progress) {
 bool CPelmorawDoc::LoadCompareDefaults() {
     if (comparing_) return false;
     Listing.ClearRows();
-    Options.OldPath.clear();
-    Options.NewPath.clear();
-    Options.Reserved = 0;
-    Options.DeleteCommentLines = 0;
-    Options.DeleteBlankLines = 0;
-    Options.DeleteTabs = 0;
-    Options.CompareLimitLines = "100";
-    Options.OutputColumns = "256";
-    Options.SimilarityThreshold = 0.75;
-    Options.ClosingMarker = "}";
-    if (defaults_)
-        defaults_->ReadCompareDefaults(Options);
-    else
-        ApplyBuiltInDefaults(Options);
+    // Options without a settings key take their fixed values; the others
+    // those of the settings file, or the built-in defaults without one.
+    Options = CompareOptions{};
+    if (defaults_) defaults_->ReadCompareDefaults(Options);
     return true;
 }
 

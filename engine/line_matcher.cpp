@@ -27,7 +27,7 @@ class Matcher {
           counters_(counters),
           progress_(progress),
           geometry_{options.DispWidth(), options.DispLineNo == 1, true},
-          window_(ToInt(options.SameLineComp)),
+          window_(options.ResyncWindowLines()),
           oldSize_(oldLines.size()),
           newSize_(newLines.size()) {
         ReserveRows();

@@ -33,7 +33,8 @@ constexpr size_t kAheadBytes = size_t{64} << 20;
 int WorkerCount() {
     int n = gWorkerThreads.load();
     if (n <= 0)
-        n = static_cast<int>(std::min(8u, std::max(1u, std::thread::hardware_concurrency())));
+        n = static_cast<int>(std::min(static_cast<unsigned>(kMaxAutoPairWorkers),
+                                      std::max(1u, std::thread::hardware_concurrency())));
     return n;
 }
 

@@ -37,8 +37,13 @@ void CompareWalkEntries(CPelmorawDoc& doc, PairsAhead& ahead);
 // The same for walk entries collected without handing pairs over.
 void CompareWalkEntries(CPelmorawDoc& doc);
 
+// Workers when the count is left to the machine: one per processor up to
+// this many; beyond it the caller's thread, which takes every result in
+// order, is the bound.
+inline constexpr int kMaxAutoPairWorkers = 8;
+
 // Worker threads for CompareWalkEntries: 0 picks one per processor (at most
-// 4), 1 compares every pair on the calling thread.
+// kMaxAutoPairWorkers), 1 compares every pair on the calling thread.
 void SetPairWorkerThreads(int threads);
 
 }  // namespace pelmoraw

@@ -251,14 +251,11 @@ void AppendWindow(std::string& out, std::string_view text,
 
 }  // namespace
 
-SimilarityRules SimilarityRules::From(const CompareOptions& options) {
-    SimilarityRules r;
-    r.upper = options.Upper != 0;
-    r.skipSpace = options.SkipSpace == 1;
-    r.threshold = options.SimilarityThreshold;
-    r.closingMarker = options.ClosingMarker;
-    return r;
-}
+SimilarityRules::SimilarityRules(const CompareOptions& options)
+    : upper(options.Upper != 0),
+      skipSpace(options.SkipSpace == 1),
+      threshold(options.SimilarityThreshold),
+      closingMarker(options.ClosingMarker) {}
 
 bool IsClosingLine(std::string_view text, const SimilarityRules& rules) {
     if (text.empty()) return false;

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "engine/compare_options.h"
+#include "engine/end_element.h"
 #include "engine/text_lines.h"
 
 namespace pelmoraw {
@@ -25,14 +26,20 @@ struct SimilarityResult {
     double similarity = 0.0;
 };
 
-// The options the test reads, converted once.
+// The options the test reads, converted once (by default from the default
+// options).
 struct SimilarityRules {
-    bool upper = false;     // case is significant
-    bool skipSpace = true;  // trim and collapse white space
-    double threshold = 0.75;
-    std::string closingMarker = "}";
+    SimilarityRules() : SimilarityRules(CompareOptions{}) {}
+    explicit SimilarityRules(const CompareOptions& options);
 
-    [[nodiscard]] static SimilarityRules From(const CompareOptions& options);
+    bool upper;      // case is significant
+    bool skipSpace;  // trim and collapse white space
+    double threshold;
+    std::string closingMarker;
+
+    [[nodiscard]] static SimilarityRules From(const CompareOptions& options) {
+        return SimilarityRules(options);
+    }
     // Does text begin with the closing marker? An empty marker marks nothing.
     [[nodiscard]] bool StartsWithMarker(std::string_view text) const {
         return !closingMarker.empty() && text.starts_with(closingMarker);
@@ -104,7 +111,7 @@ class LineComparer {
     }
     [[nodiscard]] const SimilarityRules& Rules() const { return rules_; }
 
-    static constexpr std::string_view kExhausted = "[EOF]";
+    static constexpr std::string_view kExhausted = kEndElement;
 
   private:
     enum : uint8_t {

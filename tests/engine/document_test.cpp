@@ -136,6 +136,26 @@ TEST_F(DocumentTest, TabsAndCommentsAreAppliedWhileLoading) {
     EXPECT_EQ(doc.Pair.OldLines.back(), "[EOF]");
 }
 
+TEST(ExpandTabsTest, EveryTabBecomesExactlyNSpaces) {
+    struct Case {
+        const char* line;
+        int n;
+        const char* expected;
+    };
+    // No tab stops: four spaces wherever the tab stands.
+    const Case cases[] = {
+        {"a\tb", 4, "a    b"}, {"abc\t", 4, "abc    "},
+        {"\t\t", 2, "    "},   {"no tab", 8, "no tab"},
+        {"a\tb", 0, "ab"},     {"\ta\t", -3, "a"},
+        {"", 4, ""},
+    };
+    std::string out = "left over";
+    for (const Case& c : cases) {
+        ExpandTabs(c.line, c.n, out);
+        EXPECT_EQ(out, c.expected) << "'" << c.line << "' n " << c.n;
+    }
+}
+
 TEST(CommentLineTest, MarkIsMatchedAfterTheLineIsTrimmed) {
     struct Case {
         const char* line;

@@ -324,7 +324,7 @@ class CellPainter {
 void CPelmorawView::OnDraw(QPainter& painter, const QRect& area, bool printing) {
     const ViewColors& c = settings_.Colors;
     const int split = SplitColumn();
-    const int agree = ToInt(doc_.Options.SameLineComp);
+    const int agree = doc_.Options.AgreeChars();
     const bool upper = doc_.Options.Upper != 0;
     const QColor bk = ToQColor(c.BKColor);
 
