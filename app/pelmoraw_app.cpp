@@ -371,7 +371,7 @@ bool CPelmorawApp::DoSave(bool askName) {
         if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return false;
         path = dialog.selectedFiles().constFirst();
     }
-    const std::string message = SaveCompareDocumentFile(doc_->Options, PathToCp932(path));
+    const std::string message = SaveCompareDocumentFile(doc_->Options, PathToNative(path));
     if (!message.empty()) {
         ShowMessage(FromCp932(message));
         return false;
@@ -396,12 +396,13 @@ void CPelmorawApp::SaveCompareResult() {
     dialog.setNameFilter(Utf8("ﾃｷｽﾄﾌｧｲﾙ(*.txt)"));
     dialog.setDefaultSuffix(QStringLiteral("txt"));
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return;
-    const std::string path = PathToCp932(dialog.selectedFiles().constFirst());
+    const std::string path = PathToNative(dialog.selectedFiles().constFirst());
     if (ReportNameLacksFileName(path)) {
         ShowMessage(QStringLiteral("FileOpen NG"));
         return;
     }
-    const SaveResult result = SaveCompareReport(doc_->Listing, doc_->Options, path);
+    const SaveResult result =
+        SaveCompareReport(doc_->Listing, doc_->Options, path, ComparedFiles(*doc_));
     if (!result.ok) ShowMessage(FromCp932(result.message));
 }
 

@@ -34,16 +34,14 @@ bool SaveCompareDocumentArg(const CommandLine& line, const CompareOptions& optio
         stored.OldPath = platform::FromNativePath(Absolute(line.oldPath));
         stored.NewPath = platform::FromNativePath(Absolute(line.newPath));
     }
-    const std::string message =
-        SaveCompareDocumentFile(stored, platform::FromNativePath(*line.saveCmpPath));
+    const std::string message = SaveCompareDocumentFile(stored, *line.saveCmpPath);
     if (message.empty()) return true;
     error = "cannot save compare document: " + cp932::ToUtf8(message);
     return false;
 }
 
 bool WriteReportArg(const CPelmorawDoc& doc, const std::string& nativePath, std::string& error) {
-    SaveResult r =
-        SaveCompareReport(doc.Listing, doc.Options, platform::FromNativePath(nativePath));
+    SaveResult r = SaveCompareReport(doc.Listing, doc.Options, nativePath, ComparedFiles(doc));
     if (r.ok) return true;
     error = "cannot save report: " + (r.message == "FileOpen NG"
                                           ? nativePath + ": the name has no file name part"

@@ -5,10 +5,11 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <vector>
 
-#include "engine/safe_save.h"
 #include "platform/codepage932.h"
 #include "platform/file_system.h"
+#include "platform/safe_save.h"
 
 namespace pelmoraw {
 
@@ -218,9 +219,13 @@ LoadStatus LoadCompareDocument(CPelmorawDoc& doc, std::string_view bytes) {
     return LoadCompareDocument(doc, source);
 }
 
-std::string SaveCompareDocumentFile(const CompareOptions& options, const std::string& cp932Path) {
+std::string SaveCompareDocumentFile(const CompareOptions& options, const std::string& nativePath) {
     const std::string bytes = StoreCompareDocument(options);
-    return SaveFileReplacing(cp932Path, [&](const auto& write) { return write(bytes); });
+    // The set-up never replaces one of the files it names.
+    const std::vector<std::string> inputs{platform::ToNativePath(options.OldPath),
+                                          platform::ToNativePath(options.NewPath)};
+    return platform::SaveFile(
+        nativePath, [&](const auto& write) { return write(bytes); }, inputs);
 }
 
 bool LoadCompareDocumentFile(CPelmorawDoc& doc, const std::string& cp932Path,

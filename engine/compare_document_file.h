@@ -36,9 +36,11 @@ enum class LoadStatus { Ok, Truncated, ReadError };
 LoadStatus LoadCompareDocument(CPelmorawDoc& doc, ArchiveSource& source);
 LoadStatus LoadCompareDocument(CPelmorawDoc& doc, std::string_view bytes);
 
-// The file forms. Messages are code page 932 and empty on success.
+// The file forms. Messages are code page 932 and empty on success. Saving
+// goes to nativePath (a file system name) through the platform's safe save
+// and never onto the old or the new file the set-up names.
 [[nodiscard]] std::string SaveCompareDocumentFile(const CompareOptions& options,
-                                                  const std::string& cp932Path);
+                                                  const std::string& nativePath);
 // Loads the file into doc without comparing. On failure the document is
 // reset as a new document and false is returned with message set.
 bool LoadCompareDocumentFile(CPelmorawDoc& doc, const std::string& cp932Path, std::string& message);

@@ -3,9 +3,9 @@
 #include <cstdio>
 
 #include "engine/build_row.h"
-#include "engine/safe_save.h"
 #include "platform/codepage932.h"
 #include "platform/file_system.h"
+#include "platform/safe_save.h"
 
 namespace pelmoraw {
 
@@ -88,16 +88,23 @@ bool ReportNameLacksFileName(std::string_view cp932Path) {
     return stem.empty();
 }
 
+std::vector<std::string> ComparedFiles(const CPelmorawDoc& doc) {
+    return {platform::ToNativePath(doc.Options.OldPath),
+            platform::ToNativePath(doc.Options.NewPath)};
+}
+
 SaveResult SaveCompareReport(const ResultListing& listing, const CompareOptions& options,
-                             const std::string& cp932Path) {
+                             const std::string& nativePath,
+                             const std::vector<std::string>& nativeInputs) {
     SaveResult result;
-    if (ReportNameLacksFileName(cp932Path)) {
+    if (ReportNameLacksFileName(nativePath)) {
         result.ok = false;
         result.message = "FileOpen NG";
         return result;
     }
-    result.message = SaveFileReplacing(
-        cp932Path, [&](const auto& write) { return WriteCompareReport(listing, options, write); });
+    result.message = platform::SaveFile(
+        nativePath, [&](const auto& write) { return WriteCompareReport(listing, options, write); },
+        nativeInputs);
     result.ok = result.message.empty();
     return result;
 }

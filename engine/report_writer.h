@@ -5,8 +5,10 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "engine/compare_options.h"
+#include "engine/document.h"
 #include "engine/result_listing.h"
 
 namespace pelmoraw {
@@ -24,16 +26,21 @@ bool WriteCompareReport(const ResultListing& listing, const CompareOptions& opti
 // has no file to write to.
 [[nodiscard]] bool ReportNameLacksFileName(std::string_view cp932Path);
 
+// The files the document's last run read, as file system names: a report of
+// the run must never replace one of them.
+[[nodiscard]] std::vector<std::string> ComparedFiles(const CPelmorawDoc& doc);
+
 struct SaveResult {
     bool ok = true;
     std::string message;  // code page 932; empty when ok
 };
 
-// Saves the report to cp932Path. The bytes go to a temporary file in the same
-// folder that replaces the target only once it is complete, so a failed save
-// (disk full, no permission) leaves an existing file as it was.
+// Saves the report to nativePath (a file system name) through the platform's
+// safe save: a failed save (disk full, no permission, a special file, one of
+// nativeInputs, the files the run compared) leaves the target as it was.
 [[nodiscard]] SaveResult SaveCompareReport(const ResultListing& listing,
                                            const CompareOptions& options,
-                                           const std::string& cp932Path);
+                                           const std::string& nativePath,
+                                           const std::vector<std::string>& nativeInputs = {});
 
 }  // namespace pelmoraw

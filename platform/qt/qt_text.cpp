@@ -26,6 +26,11 @@ std::string PathToCp932(const QString& path) {
         std::string_view(native.constData(), static_cast<size_t>(native.size())));
 }
 
+std::string PathToNative(const QString& path) {
+    const QByteArray native = QFile::encodeName(path);
+    return std::string(native.constData(), static_cast<size_t>(native.size()));
+}
+
 QString PathFromCp932(std::string_view cp932Path) {
     const std::string native = platform::ToNativePath(cp932Path);
     return QFile::decodeName(QByteArray(native.data(), static_cast<qsizetype>(native.size())));

@@ -15,5 +15,7 @@ namespace pelmoraw {
 // A local file path as the engine names it, and back.
 [[nodiscard]] std::string PathToCp932(const QString& path);
 [[nodiscard]] QString PathFromCp932(std::string_view cp932Path);
+// The file system's own name for a local path (what saving is given).
+[[nodiscard]] std::string PathToNative(const QString& path);
 
 }  // namespace pelmoraw
