@@ -108,6 +108,11 @@ const OptionSpec kOptions[] = {
          l.saveCmpPath = std::string(v);
          return true;
      }},
+    {"quiet", 'q', Arg::None, "", "no notices on stderr (errors are still shown)",
+     [](CommandLine& l, std::string_view, std::string&) {
+         l.quiet = true;
+         return true;
+     }},
     {"help", 'h', Arg::None, "", "show this help and exit",
      [](CommandLine& l, std::string_view, std::string&) {
          l.help = true;
@@ -205,6 +210,17 @@ bool ParseCommandLine(int argc, const char* const* argv, CommandLine& line, std:
     line.oldPath = operands[0];
     line.newPath = operands[1];
     return true;
+}
+
+bool ColorWanted(ColorMode mode, bool terminal, const char* noColor, const char* term) {
+    switch (mode) {
+        case ColorMode::Always: return true;
+        case ColorMode::Never: return false;
+        case ColorMode::Auto: break;
+    }
+    if (noColor && *noColor) return false;
+    if (term && std::string_view(term) == "dumb") return false;
+    return terminal;
 }
 
 std::string UsageText() {

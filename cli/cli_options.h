@@ -21,6 +21,7 @@ struct CommandLine {
     std::vector<std::pair<std::string, std::string>> sets;  // --set FIELD=VALUE, in order
     OutputEncoding encoding = OutputEncoding::Utf8;         // --encoding
     ColorMode color = ColorMode::Auto;                      // --color
+    bool quiet = false;                                     // --quiet: no notices
     // Further outputs of a run (a saved report, a compare document) get their
     // fields here, a row in the option table, and their step in RunCompare.
     std::optional<std::string> reportPath;   // --report: also save the report
@@ -33,6 +34,12 @@ struct CommandLine {
 // Fills line from argv; false with a one-line message in error on bad usage.
 // With --help or --version the operands are not required.
 bool ParseCommandLine(int argc, const char* const* argv, CommandLine& line, std::string& error);
+
+// Whether the listing is coloured: always, never, or on a terminal unless
+// the environment asks for none (NO_COLOR set and not empty, TERM=dumb).
+// noColor and term are the variables' values, nullptr when unset.
+[[nodiscard]] bool ColorWanted(ColorMode mode, bool terminal, const char* noColor,
+                               const char* term);
 
 [[nodiscard]] std::string UsageText();
 [[nodiscard]] std::string VersionText();

@@ -4,8 +4,10 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <string>
 
 #include "cli/listing_output.h"
 #include "cli/run_outputs.h"
@@ -41,6 +43,33 @@ bool HasDifferences(const CPelmorawDoc& doc) {
     return false;
 }
 
+// Says on stderr, before the run, why a named file or folder cannot be read:
+// the listing shows such a file as missing, and the run ends in trouble.
+void CheckOperands(const CompareOptions& options, TerminalProgress& progress) {
+    auto check = [&progress](const char* label, const std::string& cp932Path, bool folder) {
+        if (cp932Path.empty()) {
+            progress.ReportProblem(label, "no path given");
+            return;
+        }
+        const std::string native = platform::ToNativePath(cp932Path);
+        const std::string why =
+            folder ? platform::FolderReadProblem(native) : platform::FileReadProblem(native);
+        if (!why.empty()) progress.ReportProblem(cp932Path, cp932::FromUtf8(why));
+    };
+    if (platform::GetPathKind(options.OldPath) != platform::PathKind::Directory) {
+        check("OLD", options.OldPath, false);
+        check("NEW", options.NewPath, false);
+        return;
+    }
+    check("OLD", options.OldPath, true);
+    // A new folder that cannot be listed is the walk's to report; one that
+    // is not there at all is said here.
+    int error = 0;
+    const platform::PathKind kind = platform::GetPathKind(options.NewPath, &error);
+    if (kind == platform::PathKind::Missing || kind == platform::PathKind::Unreadable)
+        progress.ReportProblem(options.NewPath, cp932::FromUtf8(std::strerror(error)));
+}
+
 }  // namespace
 
 // The last run's document, never freed (see RunCompare). Reachable from
@@ -74,6 +103,7 @@ int RunCompare(const CommandLine& line) {
     }
     if (line.saveCmpPath)
         return SaveCompareDocumentArg(line, doc.Options, error) ? kSame : Fail(error);
+    CheckOperands(doc.Options, progress);
     doc.StartCompare();
     // One run per process, which ends soon after and takes the listing and
     // both files' lines back at once; freeing them line by line first only
@@ -81,14 +111,16 @@ int RunCompare(const CommandLine& line) {
     finishedRun = owned.release();
 
     // Only an old folder against a new path that is no folder compares nothing.
-    if (doc.Listing.RowCount() == 0)
+    if (doc.Listing.RowCount() == 0) {
+        if (progress.Problems() > 0) return kTrouble;  // already said why
         return Fail("nothing compared: " + cp932::ToUtf8(doc.Options.OldPath) +
                     " is a folder but " + cp932::ToUtf8(doc.Options.NewPath) + " is not");
+    }
 
     ListingStyle style;
     style.utf8 = line.encoding == OutputEncoding::Utf8;
-    style.color = line.color == ColorMode::Always ||
-                  (line.color == ColorMode::Auto && isatty(STDOUT_FILENO) == 1);
+    style.color = ColorWanted(line.color, isatty(STDOUT_FILENO) == 1, std::getenv("NO_COLOR"),
+                              std::getenv("TERM"));
     style.splitColumn = doc.Options.SplitColumn();
     style.upper = doc.Options.Upper != 0;
     style.agreeChars = doc.Options.AgreeChars();
@@ -97,8 +129,13 @@ int RunCompare(const CommandLine& line) {
 
     if (line.reportPath && !WriteReportArg(doc, *line.reportPath, error)) return Fail(error);
 
-    // A file that could not be read to its end makes the result unreliable.
-    if (progress.ReadErrors() > 0) return kTrouble;
+    if (!line.quiet && doc.WalkLeftOut > 0)
+        progress.Notice(std::to_string(doc.WalkLeftOut) +
+                        (doc.WalkLeftOut == 1 ? " file" : " files") +
+                        " left out by the extension lists (WildCard, BinWildCard)");
+
+    // A file that could not be read, or not to its end, makes the result unreliable.
+    if (progress.ReadErrors() > 0 || progress.Problems() > 0) return kTrouble;
     return HasDifferences(doc) ? kDiffer : kSame;
 }
 

@@ -57,6 +57,18 @@ void TerminalProgress::ReportReadError(const std::string& cp932Path, int errorNu
                  errorNumber ? std::strerror(errorNumber) : "read failed");
 }
 
+void TerminalProgress::ReportProblem(const std::string& cp932Path, const std::string& reason) {
+    if (!problemPaths_.insert(cp932Path).second) return;
+    Erase();
+    std::fprintf(stderr, "pelmoraw-cli: %s: %s\n", cp932::ToUtf8(cp932Path).c_str(),
+                 cp932::ToUtf8(reason).c_str());
+}
+
+void TerminalProgress::Notice(const std::string& text) {
+    Erase();
+    std::fprintf(stderr, "pelmoraw-cli: %s\n", text.c_str());
+}
+
 void TerminalProgress::Draw(bool force) {
     if (!showStatus_) return;
     const auto now = std::chrono::steady_clock::now();

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <chrono>
+#include <set>
 #include <string>
 
 #include "engine/progress.h"
@@ -19,8 +20,13 @@ class TerminalProgress final : public CompareProgress {
     void SetPercent(const std::string& text) override;
     [[nodiscard]] bool IsAborted() const override { return false; }
     void ReportReadError(const std::string& cp932Path, int errorNumber) override;
+    // "pelmoraw-cli: PATH: reason", once per path.
+    void ReportProblem(const std::string& cp932Path, const std::string& reason) override;
+    // A line on stderr that is no error (UTF-8), clear of the status line.
+    void Notice(const std::string& text);
 
     [[nodiscard]] int ReadErrors() const { return readErrors_; }
+    [[nodiscard]] size_t Problems() const { return problemPaths_.size(); }
 
   private:
     void Draw(bool force);
@@ -32,6 +38,7 @@ class TerminalProgress final : public CompareProgress {
     std::string percent_;
     std::chrono::steady_clock::time_point lastDraw_{};
     int readErrors_ = 0;
+    std::set<std::string> problemPaths_;
 };
 
 }  // namespace pelmoraw::cli

@@ -36,7 +36,7 @@ bool ExtensionListed(std::string_view ext, std::string_view list) {
 
 FileClass ClassifyFile(std::string_view path, const CompareOptions& options) {
     FileClass result;
-    result.kind = platform::GetPathKind(path);
+    result.kind = platform::GetPathKind(path, &result.error);
     if (result.kind == platform::PathKind::Directory) return result;
     std::string_view ext = ExtensionOf(path);
     if (ExtensionListed(ext, options.WildCard)) {

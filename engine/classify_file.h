@@ -13,6 +13,7 @@ struct FileClass {
     bool listed = false;
     bool binary = false;
     platform::PathKind kind = platform::PathKind::Missing;
+    int error = 0;  // why the kind could not be read (kind Unreadable or Missing)
 };
 
 // The last component's text from its last dot, dot included; empty without a dot.

@@ -19,7 +19,8 @@ namespace pelmoraw {
 // One row of the summary block, with where it came from: the kind of a row
 // and the jump to its pair follow its origin, never the bytes of its text.
 struct SummaryEntry {
-    enum class Origin { Pair, DirectoryRule, DirectoryPaths };
+    // Problem: a folder or path of a walk that could not be read.
+    enum class Origin { Pair, DirectoryRule, DirectoryPaths, Problem };
     std::string Text;
     Origin From = Origin::Pair;
     bool Unchanged = false;  // a pair row whose result is "unchanged"

@@ -2,8 +2,9 @@
 // compares them one after another.
 #include "engine/directory_compare.h"
 
-#include <climits>
-#include <cstdlib>
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -11,6 +12,7 @@
 #include "engine/classify_file.h"
 #include "engine/document.h"
 #include "engine/pair_pipeline.h"
+#include "engine/texts.h"
 #include "platform/codepage932.h"
 #include "platform/file_system.h"
 
@@ -18,16 +20,7 @@ namespace pelmoraw {
 
 namespace {
 
-// The real location of a directory, used only to notice a symbolic link that
-// leads back into the part of the tree being walked. Empty when unknown.
-std::string RealPathOf(const std::string& cp932Dir) {
-    std::string native = platform::ToNativePath(cp932Dir);
-    char* resolved = ::realpath(native.c_str(), nullptr);
-    if (!resolved) return {};
-    std::string out(resolved);
-    std::free(resolved);
-    return out;
-}
+std::string ReasonOf(int error) { return cp932::FromUtf8(std::strerror(error)); }
 
 // Lists one directory pair into the walk lists and descends into its
 // subdirectory pairs. chain holds the real paths of the new-side directories
@@ -41,12 +34,19 @@ void CollectDirectoryPair(CPelmorawDoc& doc, const std::string& oldDir, const st
     ++doc.WalkDepth;
 
     auto addEntry = [&doc, ahead](std::string oldText, std::string newText, WalkKind kind) {
-        const WalkEntry& entry =
-            doc.WalkEntries.emplace_back(WalkEntry{kind, std::move(oldText), std::move(newText)});
+        const WalkEntry& entry = doc.WalkEntries.emplace_back(
+            WalkEntry{kind, std::move(oldText), std::move(newText), {}});
         if (ahead && entry.IsPair()) ahead->Collected(doc.WalkEntries.size() - 1, entry);
     };
     auto pairKind = [](const FileClass& c) {
         return c.binary ? WalkKind::BinaryPair : WalkKind::TextPair;
+    };
+    auto addProblem = [&doc](const std::string& path, int error) {
+        doc.WalkEntries.push_back(WalkEntry{WalkKind::Problem, path, {}, ReasonOf(error)});
+    };
+    // An entry that is neither listed nor a folder to enter.
+    auto leftOut = [](const FileClass& c) {
+        return c.kind != platform::PathKind::Directory && c.kind != platform::PathKind::Unreadable;
     };
 
     // Old-only names, in listing order; a name is dropped once the new tree
@@ -54,20 +54,33 @@ void CollectDirectoryPair(CPelmorawDoc& doc, const std::string& oldDir, const st
     std::vector<std::string> oldOnly;
     std::vector<bool> oldTaken;
     std::unordered_map<std::string, size_t> oldIndex;
+    std::vector<std::string> oldUnlisted;  // old-side files the lists leave out
+    int oldError = 0;
     if (includeOld) {
         std::vector<std::string> names;
-        if (platform::ListDirectory(oldDir, names)) {
+        if (platform::ListDirectory(oldDir, names, &oldError)) {
             for (auto& e : names) {
-                if (!ClassifyFile(platform::JoinPath(oldDir, e), options).listed) continue;
+                const FileClass cls = ClassifyFile(platform::JoinPath(oldDir, e), options);
+                if (!cls.listed) {
+                    if (leftOut(cls)) oldUnlisted.push_back(std::move(e));
+                    continue;
+                }
                 oldIndex.emplace(e, oldOnly.size());
                 oldOnly.push_back(std::move(e));
             }
             oldTaken.assign(oldOnly.size(), false);
+        } else if (oldError == ENOENT || oldError == ENOTDIR) {
+            // A folder only the new tree has: its files have no old partner.
+            oldError = 0;
         }
     }
 
     std::vector<std::string> newNames;
-    if (platform::ListDirectory(newDir, newNames)) {
+    int newError = 0;
+    if (!platform::ListDirectory(newDir, newNames, &newError)) {
+        addProblem(newDir, newError);
+        if (oldError) addProblem(oldDir, oldError);
+    } else {
         // A name without a code page 932 form shows "?"; listing the old side
         // too lets the platform find its old partner under that same form.
         if (!includeOld) {
@@ -81,6 +94,10 @@ void CollectDirectoryPair(CPelmorawDoc& doc, const std::string& oldDir, const st
         addEntry(dash, dash, WalkKind::DirectoryRule);
         addEntry(oldDir, newDir, WalkKind::DirectoryPaths);
         addEntry(dash, dash, WalkKind::DirectoryRule);
+        if (oldError) addProblem(oldDir, oldError);
+        // Old-side names the new side has are counted there.
+        for (const auto& e : oldUnlisted)
+            doc.WalkLeftOut += !std::binary_search(newNames.begin(), newNames.end(), e);
 
         std::vector<std::pair<std::string, std::string>> subdirs;
         for (const auto& e : newNames) {
@@ -92,8 +109,14 @@ void CollectDirectoryPair(CPelmorawDoc& doc, const std::string& oldDir, const st
                     auto it = oldIndex.find(e);
                     if (it != oldIndex.end()) oldTaken[it->second] = true;
                 }
-            } else if (options.SubDir == 1 && cls.kind == platform::PathKind::Directory) {
-                subdirs.emplace_back(platform::JoinPath(oldDir, e), std::move(newChild));
+            } else if (cls.kind == platform::PathKind::Directory) {
+                if (options.SubDir == 1)
+                    subdirs.emplace_back(platform::JoinPath(oldDir, e), std::move(newChild));
+            } else if (cls.kind == platform::PathKind::Unreadable) {
+                // It may be a folder; leaving it out unsaid would hide its files.
+                addProblem(newChild, cls.error);
+            } else {
+                ++doc.WalkLeftOut;
             }
         }
 
@@ -111,9 +134,14 @@ void CollectDirectoryPair(CPelmorawDoc& doc, const std::string& oldDir, const st
         for (const auto& [oldSub, newSub] : subdirs) {
             // A linked directory is entered unless its real place is already on
             // the way down, which would walk the same tree again without end.
-            std::string real = RealPathOf(newSub);
-            bool loops = real.empty();
-            for (const auto& r : chain) loops = loops || r == real;
+            int error = 0;
+            std::string real = platform::RealPath(newSub, error);
+            if (real.empty()) {
+                addProblem(newSub, error);
+                if (doc.Progress().IsAborted()) break;
+                continue;
+            }
+            const bool loops = std::find(chain.begin(), chain.end(), real) != chain.end();
             if (!loops) {
                 chain.push_back(std::move(real));
                 CollectDirectoryPair(doc, oldSub, newSub, chain, ahead);
@@ -129,9 +157,14 @@ void CollectDirectoryPair(CPelmorawDoc& doc, const std::string& oldDir, const st
 
 void CPelmorawDoc::CompareDirectories(const std::string& oldDir, const std::string& newDir) {
     const bool topLevel = WalkDepth == 0;
-    if (topLevel) WalkEntries.clear();
+    if (topLevel) {
+        WalkEntries.clear();
+        WalkLeftOut = 0;
+    }
     std::vector<std::string> chain;
-    if (std::string real = RealPathOf(newDir); !real.empty()) chain.push_back(std::move(real));
+    int error = 0;
+    if (std::string real = platform::RealPath(newDir, error); !real.empty())
+        chain.push_back(std::move(real));
     if (!topLevel) {
         CollectDirectoryPair(*this, oldDir, newDir, chain, nullptr);
         return;
@@ -141,6 +174,15 @@ void CPelmorawDoc::CompareDirectories(const std::string& oldDir, const std::stri
     PairsAhead ahead(*this);
     CollectDirectoryPair(*this, oldDir, newDir, chain, &ahead);
     CompareWalkEntries(*this, ahead);
+}
+
+std::string ProblemRow(const std::string& cp932Path, const std::string& reason) {
+    // The format holds two %s: the path, then the reason.
+    const std::string& format = texts::UnreadableFormat();
+    const size_t first = format.find("%s");
+    const size_t second = format.find("%s", first + 2);
+    return format.substr(0, first) + cp932Path + format.substr(first + 2, second - first - 2) +
+           reason + format.substr(second + 2);
 }
 
 }  // namespace pelmoraw

@@ -6,19 +6,24 @@
 namespace pelmoraw {
 
 // A directory pair adds a rule, its two paths and a rule; every listed file
-// adds a pair.
-enum class WalkKind { DirectoryRule, DirectoryPaths, TextPair, BinaryPair };
+// adds a pair. A folder that cannot be listed, or a path whose kind or real
+// place cannot be read, adds a problem: a row and a message, never a gap.
+enum class WalkKind { DirectoryRule, DirectoryPaths, TextPair, BinaryPair, Problem };
 
 struct WalkEntry {
     WalkKind Kind = WalkKind::DirectoryRule;
     // The old and new side: both paths of a pair or of a directory pair, or
-    // the dash rule twice.
+    // the dash rule twice. A problem names its path in OldText.
     std::string OldText;
     std::string NewText;
+    std::string Reason;  // a problem: the system's reason (code page 932)
 
     [[nodiscard]] bool IsPair() const {
         return Kind == WalkKind::TextPair || Kind == WalkKind::BinaryPair;
     }
 };
+
+// The summary row of a problem: the path, that it cannot be read, and why.
+[[nodiscard]] std::string ProblemRow(const std::string& cp932Path, const std::string& reason);
 
 }  // namespace pelmoraw

@@ -1,5 +1,7 @@
 #include "engine/document.h"
 
+#include <algorithm>
+
 #include "engine/classify_file.h"
 #include "engine/compare_pair.h"
 #include "engine/texts.h"
@@ -79,8 +81,13 @@ bool CPelmorawDoc::StartCompare() {
     }
 
     const RunTotals& t = Totals;
+    // A walk that could not read everything has not shown all to be the same.
+    const bool problems = std::any_of(SummaryRows.begin(), SummaryRows.end(), [](const auto& e) {
+        return e.From == SummaryEntry::Origin::Problem;
+    });
     const bool allSame = Options.SameAllSkip == 1 && t.TotalOldLines != 0 && t.TotalNewLines != 0 &&
-                         t.TotalChanged == 0 && t.TotalAdded == 0 && t.TotalDeleted == 0;
+                         t.TotalChanged == 0 && t.TotalAdded == 0 && t.TotalDeleted == 0 &&
+                         !problems;
     if (allSame) {
         Listing.Clear();
         SummaryRows.clear();
@@ -103,6 +110,7 @@ RowKind SummaryKind(const SummaryEntry& e) {
         case SummaryEntry::Origin::DirectoryRule:
             // A rule too short to read as one is shown like a changed row.
             return e.Text.find("-----") != std::string::npos ? RowKind::Info : RowKind::Changed;
+        case SummaryEntry::Origin::Problem: return RowKind::Changed;
         case SummaryEntry::Origin::Pair: break;
     }
     return e.Unchanged ? RowKind::Info : RowKind::Changed;

@@ -2,6 +2,7 @@
 // last run.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -55,6 +56,8 @@ class CPelmorawDoc : public CompareResults {
     // Directory walk state (see directory_compare.cpp).
     std::vector<WalkEntry> WalkEntries;
     int WalkDepth = 0;
+    // Files of the last walk that the extension lists left out.
+    int64_t WalkLeftOut = 0;
     void CompareDirectories(const std::string& oldDir, const std::string& newDir);
 
     [[nodiscard]] CompareProgress& Progress() const { return *progress_; }

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "engine/build_row.h"
+#include "engine/directory_compare.h"
 
 namespace pelmoraw {
 
@@ -136,8 +137,16 @@ void TakeIn(CompareResults& doc, CompareResults& pair) {
 }
 
 void AddDirectoryRow(CPelmorawDoc& doc, const WalkEntry& walk) {
-    const RowGeometry geometry{doc.Options.DispWidth(), doc.Options.DispLineNo == 1};
     SummaryEntry entry;
+    if (walk.Kind == WalkKind::Problem) {
+        // Said when its row is added, so an aborted walk reports only what it shows.
+        doc.Progress().ReportProblem(walk.OldText, walk.Reason);
+        entry.Text = ProblemRow(walk.OldText, walk.Reason);
+        entry.From = SummaryEntry::Origin::Problem;
+        doc.SummaryRows.push_back(std::move(entry));
+        return;
+    }
+    const RowGeometry geometry{doc.Options.DispWidth(), doc.Options.DispLineNo == 1};
     entry.Text = BuildRow(RowLayout::TwoTexts, walk.OldText, 0, walk.NewText, 0, geometry);
     entry.From = walk.Kind == WalkKind::DirectoryPaths ? SummaryEntry::Origin::DirectoryPaths
                                                        : SummaryEntry::Origin::DirectoryRule;

@@ -20,6 +20,9 @@ class CompareProgress {
     virtual void PumpMessages() {}
     // A file stopped being readable in the middle; its lines so far are kept.
     virtual void ReportReadError(const std::string& /*cp932Path*/, int /*errorNumber*/) {}
+    // A path the run could not read or resolve (a folder that cannot be
+    // listed); it is left out with a row that says so. Texts are code page 932.
+    virtual void ReportProblem(const std::string& /*cp932Path*/, const std::string& /*reason*/) {}
 };
 
 // Progress that nobody watches and that never aborts.

@@ -1,11 +1,14 @@
 #include "platform/file_system.h"
 
 #include <dirent.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdlib>
+#include <cstring>
 #include <map>
 #include <mutex>
 
@@ -74,9 +77,14 @@ std::string ToNativePath(std::string_view cp932Path) {
 
 std::string FromNativePath(std::string_view nativePath) { return cp932::FromUtf8(nativePath); }
 
-PathKind GetPathKind(std::string_view cp932Path) {
+PathKind GetPathKind(std::string_view cp932Path, int* error) {
     struct stat st {};
-    if (::stat(ToNativePath(cp932Path).c_str(), &st) != 0) return PathKind::Missing;
+    if (error) *error = 0;
+    if (::stat(ToNativePath(cp932Path).c_str(), &st) != 0) {
+        if (error) *error = errno;
+        // A dangling link or a file name under a file is simply not there.
+        return errno == ENOENT || errno == ENOTDIR ? PathKind::Missing : PathKind::Unreadable;
+    }
     if (S_ISREG(st.st_mode)) return PathKind::File;
     if (S_ISDIR(st.st_mode)) return PathKind::Directory;
     return PathKind::Other;
@@ -95,6 +103,25 @@ std::FILE* OpenForRead(std::string_view cp932Path) {
     return file;
 }
 
+std::string FileReadProblem(const std::string& nativePath) {
+    const int fd = ::open(nativePath.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0) return std::strerror(errno);
+    struct stat st {};
+    const int error = ::fstat(fd, &st) != 0 ? errno : 0;
+    ::close(fd);
+    if (error) return std::strerror(error);
+    if (S_ISDIR(st.st_mode)) return std::strerror(EISDIR);
+    if (!S_ISREG(st.st_mode)) return kNotRegular;
+    return {};
+}
+
+std::string FolderReadProblem(const std::string& nativePath) {
+    DIR* dir = ::opendir(nativePath.c_str());
+    if (dir == nullptr) return std::strerror(errno);
+    ::closedir(dir);
+    return {};
+}
+
 std::string JoinPath(std::string_view dir, std::string_view name) {
     std::string path(dir);
     // 0x2F is never a trail byte, so a final '/' is always a separator.
@@ -103,12 +130,29 @@ std::string JoinPath(std::string_view dir, std::string_view name) {
     return path;
 }
 
-bool ListDirectory(std::string_view cp932Dir, std::vector<std::string>& cp932Names) {
+std::string RealPath(std::string_view cp932Path, int& error) {
+    error = 0;
+    char* resolved = ::realpath(ToNativePath(cp932Path).c_str(), nullptr);
+    if (!resolved) {
+        error = errno;
+        return {};
+    }
+    std::string out(resolved);
+    std::free(resolved);
+    return out;
+}
+
+bool ListDirectory(std::string_view cp932Dir, std::vector<std::string>& cp932Names, int* error) {
     cp932Names.clear();
+    if (error) *error = 0;
     const std::string nativeDir = ToNativePath(cp932Dir);
     DIR* dir = ::opendir(nativeDir.c_str());
-    if (dir == nullptr) return false;
+    if (dir == nullptr) {
+        if (error) *error = errno;
+        return false;
+    }
     std::vector<std::string> names;
+    errno = 0;
     while (const dirent* entry = ::readdir(dir)) {
         const std::string_view name = entry->d_name;
         if (name == "." || name == "..") continue;
@@ -118,8 +162,15 @@ bool ListDirectory(std::string_view cp932Dir, std::vector<std::string>& cp932Nam
                                 JoinPath(nativeDir, std::string(name)));
         }
         names.push_back(std::move(cp932Name));
+        errno = 0;
     }
+    // A listing cut short is no listing: the names seen would pass for all.
+    const int readError = errno;
     ::closedir(dir);
+    if (readError != 0) {
+        if (error) *error = readError;
+        return false;
+    }
     // std::string compares as unsigned bytes, the code page 932 order wanted.
     std::sort(names.begin(), names.end());
     cp932Names = std::move(names);

@@ -79,6 +79,19 @@ TEST_F(CliOutputsTest, CodePageOutputOfManyPairsIsTheListingRecoded) {
     EXPECT_EQ(cp932::ToUtf8(raw.out), utf8.out);
 }
 
+TEST_F(CliOutputsTest, FilesLeftOutOfATreeAreANotice) {
+    Write("new/tool.exe", "MZ");
+    Write("new/sub/notes.md", "n\n");
+    CliResult r = Run({"old", "new"});
+    EXPECT_EQ(r.exit, 1);
+    EXPECT_EQ(r.err,
+              "pelmoraw-cli: 2 files left out by the extension lists (WildCard, BinWildCard)\n");
+    CliResult quiet = Run({"--quiet", "old", "new"});
+    EXPECT_EQ(quiet.exit, 1);
+    EXPECT_EQ(quiet.err, "");
+    EXPECT_EQ(quiet.out, r.out);
+}
+
 TEST_F(CliOutputsTest, ReportIsSavedBesideTheListing) {
     CliResult plain = Run({"old/a.txt", "new/a.txt"});
     CliResult r = Run({"--report", "report.txt", "old/a.txt", "new/a.txt"});
@@ -109,7 +122,9 @@ TEST_F(CliOutputsTest, ReportFailureIsAnError) {
         {"no/such/folder/report.txt", "cannot save report"},
         {"old", "cannot save report"},  // a folder
         {".txt", "no file name"},
+        {"new/a.txt", "new/a.txt: is one of the compared files"},
     };
+    const std::string input = ReadFile(dir_ / "new/a.txt");
     for (const auto& c : cases) {
         SCOPED_TRACE(c.target);
         CliResult r = Run({"--report", c.target, "old/a.txt", "new/a.txt"});
@@ -117,6 +132,7 @@ TEST_F(CliOutputsTest, ReportFailureIsAnError) {
         EXPECT_NE(r.err.find(c.inStderr), std::string::npos) << r.err;
     }
     EXPECT_FALSE(fs::exists(dir_ / ".txt"));
+    EXPECT_EQ(ReadFile(dir_ / "new/a.txt"), input);
 }
 
 TEST_F(CliOutputsTest, SavedCompareDocumentRunsFromAnyFolder) {

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "cli/cli_options.h"
 #include "cli_runner.h"
 #include "platform/codepage932.h"
 
@@ -44,8 +45,8 @@ struct ExitCase {
     const char* name;
     std::vector<std::string> args;
     int exit;
-    const char* inStdout;  // UTF-8; "" for no check
-    const char* inStderr;
+    std::string inStdout;  // UTF-8; "" for no check
+    std::string inStderr;
 };
 
 TEST_F(CliTest, ExitStatusAndMessages) {
@@ -54,8 +55,18 @@ TEST_F(CliTest, ExitStatusAndMessages) {
     const ExitCase cases[] = {
         {"same files", {kOld, kOld}, 0, "変更無", ""},
         {"different files", {kOld, kNew}, 1, "変更有", ""},
-        {"new file missing", {kOld, missing}, 1, "新ファイルなし", ""},
-        {"both files missing", {missing, missing}, 1, "新旧ファイルなし", ""},
+        {"new file missing",
+         {kOld, missing},
+         2,
+         "新ファイルなし",
+         "pelmoraw-cli: " + missing + ": No such file or directory\n"},
+        {"both files missing", {missing, missing}, 2, "新旧ファイルなし", "missing.txt: No such"},
+        {"folder as the new file", {kOld, folder}, 2, "新ファイルなし", ": Is a directory\n"},
+        {"new folder missing",
+         {folder, missing},
+         2,
+         "",
+         "pelmoraw-cli: " + missing + ": No such file or directory\n"},
         {"no count rows still differ", {"--set", "CountStep=0", kOld, kNew}, 1, "", ""},
         {"all same replaced",
          {"--settings", kData + "same-all-skip.ini", kOld, kOld},
@@ -96,8 +107,12 @@ TEST_F(CliTest, ExitStatusAndMessages) {
         EXPECT_EQ(r.exit, c.exit) << r.err;
         EXPECT_NE(r.out.find(c.inStdout), std::string::npos) << r.out;
         EXPECT_NE(r.err.find(c.inStderr), std::string::npos) << r.err;
+        // Trouble is said on stderr, once per path; a listing is
+        // written only where a pair was compared.
         if (c.exit == 2) {
-            EXPECT_EQ(r.out, "");
+            if (c.inStdout.empty()) {
+                EXPECT_EQ(r.out, "");
+            }
             EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
         }
     }
@@ -175,6 +190,30 @@ TEST_F(CliTest, ColourMarksOnlyTheChangedCharacters) {
     EXPECT_EQ(changedRows, 1);
     // In cp932 the marked kanji are still whole two-byte characters.
     EXPECT_NE(raw.out.find("\x1b[30;43m" + cp932::FromUtf8("い") + "\x1b[0m"), std::string::npos);
+}
+
+TEST(ColorTest, AutoFollowsTheTerminalAndTheEnvironment) {
+    using cli::ColorMode;
+    const struct {
+        ColorMode mode;
+        bool terminal;
+        const char* noColor;
+        const char* term;
+        bool wanted;
+    } cases[] = {
+        {ColorMode::Auto, true, nullptr, "xterm", true},
+        {ColorMode::Auto, false, nullptr, "xterm", false},
+        {ColorMode::Auto, true, "1", "xterm", false},
+        {ColorMode::Auto, true, "", "xterm", true},  // set but empty asks for nothing
+        {ColorMode::Auto, true, nullptr, "dumb", false},
+        {ColorMode::Auto, true, nullptr, nullptr, true},
+        {ColorMode::Always, false, "1", "dumb", true},
+        {ColorMode::Never, true, nullptr, "xterm", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.noColor ? c.noColor : "-") + "/" + (c.term ? c.term : "-"));
+        EXPECT_EQ(cli::ColorWanted(c.mode, c.terminal, c.noColor, c.term), c.wanted);
+    }
 }
 
 TEST_F(CliTest, FailedOutputIsTrouble) {

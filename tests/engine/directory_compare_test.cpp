@@ -1,7 +1,14 @@
 // Directory comparison: walk order, pairing, old-only files, descent,
 // abort, and directory rows told by where they came from.
-#include <gtest/gtest.h>
+#include "engine/directory_compare.h"
 
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -32,6 +39,18 @@ class AbortingProgress final : public CompareProgress {
   private:
     int abortAt_;
     int pairs_ = 0;
+};
+
+// Records the problems a run reports.
+class RecordingProblems final : public CompareProgress {
+  public:
+    void SetMessage(const std::string&) override {}
+    void SetPercent(const std::string&) override {}
+    bool IsAborted() const override { return false; }
+    void ReportProblem(const std::string& path, const std::string&) override {
+        problems.push_back(path);
+    }
+    std::vector<std::string> problems;
 };
 
 class DirectoryCompareTest : public ::testing::Test {
@@ -68,6 +87,13 @@ class DirectoryCompareTest : public ::testing::Test {
                 case WalkKind::DirectoryPaths: out.push_back("D" + rel); break;
                 case WalkKind::TextPair: out.push_back("T:" + cp932::ToUtf8(rel)); break;
                 case WalkKind::BinaryPair: out.push_back("B:" + cp932::ToUtf8(rel)); break;
+                case WalkKind::Problem: {
+                    const std::string path = e.OldText.rfind(prefix, 0) == 0
+                                                 ? e.OldText.substr(prefix.size())
+                                                 : e.OldText;
+                    out.push_back("!" + cp932::ToUtf8(path));
+                    break;
+                }
             }
         }
         return out;
@@ -290,15 +316,102 @@ TEST_F(DirectoryCompareTest, NameWithoutCodePageFormIsStillCompared) {
     EXPECT_EQ(Results(), std::vector<std::string>{"変更無"});
 }
 
-TEST_F(DirectoryCompareTest, UnlistableNewDirectoryClearsTheWalk) {
+TEST_F(DirectoryCompareTest, UnlistableNewDirectoryIsAProblemOfItsOwn) {
     Both("a.txt", "a\n");
     Run();
     ASSERT_FALSE(doc.WalkEntries.empty());
     doc.SummaryRows.clear();
+    RecordingProblems progress;
+    doc.SetProgress(&progress);
     doc.CompareDirectories(Side("old"), Side("missing"));
-    EXPECT_TRUE(doc.WalkEntries.empty());
-    EXPECT_TRUE(doc.SummaryRows.empty());
+    doc.SetProgress(nullptr);
+    // Nothing of the first run, one row that names the folder and the reason.
+    ASSERT_EQ(doc.WalkEntries.size(), 1u);
+    EXPECT_EQ(doc.WalkEntries[0].Kind, WalkKind::Problem);
+    ASSERT_EQ(Origins(), std::vector<O>{O::Problem});
+    EXPECT_EQ(doc.SummaryRows[0].Text,
+              ProblemRow(Side("missing"), cp932::FromUtf8("No such file or directory")));
+    EXPECT_EQ(progress.problems, (std::vector<std::string>{Side("missing")}));
     EXPECT_EQ(doc.WalkDepth, 0);
+}
+
+// Makes levels nested folders of long names under root, fd by fd, so the
+// innermost lies beyond the path limit; returns the chain's first folder.
+std::string MakeDeepTree(const fs::path& root, int levels) {
+    const std::string name(200, 'd');
+    int fd = ::open(root.c_str(), O_RDONLY | O_DIRECTORY);
+    for (int i = 0; i < levels && fd >= 0; ++i) {
+        ::mkdirat(fd, name.c_str(), 0755);
+        const int next = ::openat(fd, name.c_str(), O_RDONLY | O_DIRECTORY);
+        ::close(fd);
+        fd = next;
+    }
+    if (fd >= 0) {
+        const int file = ::openat(fd, "deep.txt", O_WRONLY | O_CREAT, 0644);
+        if (file >= 0) ::close(file);
+        ::close(fd);
+    }
+    return name;
+}
+
+TEST_F(DirectoryCompareTest, WhatCannotBeReadIsARowAndAMessage) {
+    Both("a.txt", "a\n");
+    Both("z.txt", "z\n");
+    fs::create_symlink("loop", root_.Root() / "new" / "loop");
+    const std::string deep = MakeDeepTree(root_.Root() / "new", 24);
+    if (::geteuid() != 0) {
+        Write("new", "locked/l.txt", "l\n");
+        fs::permissions(root_.Root() / "new" / "locked", fs::perms::none);
+    }
+    RecordingProblems progress;
+    doc.SetProgress(&progress);
+    doc.Options.SameAllSkip = 1;
+    Run();
+    doc.SetProgress(nullptr);
+    if (::geteuid() != 0) fs::permissions(root_.Root() / "new" / "locked", fs::perms::owner_all);
+    const std::vector<std::string> walk = Walk();
+    // The loop is told among the files; the folder beyond the path limit
+    // where the walk reaches it.
+    EXPECT_EQ(std::vector<std::string>(walk.begin(), walk.begin() + 6),
+              (std::vector<std::string>{"-", "D", "-", "T:/a.txt", "!/loop", "T:/z.txt"}));
+    EXPECT_EQ(walk.back().substr(0, 2), "!/") << walk.back();
+    EXPECT_NE(walk.back().find(deep), std::string::npos);
+    const std::vector<std::string> reasons = {cp932::FromUtf8("Too many levels of symbolic links"),
+                                              cp932::FromUtf8("File name too long")};
+    std::vector<std::string> rowReasons;
+    for (const WalkEntry& e : doc.WalkEntries)
+        if (e.Kind == WalkKind::Problem) rowReasons.push_back(e.Reason);
+    if (::geteuid() != 0) {
+        EXPECT_NE(std::find(walk.begin(), walk.end(), "!/locked"), walk.end());
+        EXPECT_NE(
+            std::find(rowReasons.begin(), rowReasons.end(), cp932::FromUtf8("Permission denied")),
+            rowReasons.end());
+    }
+    EXPECT_EQ(rowReasons.front(), reasons[0]);
+    EXPECT_EQ(rowReasons.back(), reasons[1]);
+    // Every problem was said once, and the summary shows it as a changed row
+    // where "all the same" would otherwise have replaced the listing.
+    EXPECT_EQ(progress.problems.size(), rowReasons.size());
+    EXPECT_TRUE(ListingMentions("読めません"));
+    EXPECT_GT(doc.Listing.RowCount(), 1);
+    EXPECT_EQ(doc.WalkDepth, 0);
+    std::system(("rm -rf '" + (root_.Root() / "new" / deep).string() + "'").c_str());
+}
+
+TEST_F(DirectoryCompareTest, FilesTheListsLeaveOutAreCounted) {
+    Both("a.txt", "a\n");
+    Both("tool.exe", "MZ");
+    Write("new", "notes.md", "n\n");
+    Write("old", "old.log", "l\n");
+    Both("sub/b.obj", "o");
+    Run();
+    EXPECT_EQ(doc.WalkLeftOut, 3);  // tool.exe, notes.md, sub/b.obj
+    doc.Options.IncludeOldFile = 1;
+    Run();
+    EXPECT_EQ(doc.WalkLeftOut, 4);  // and old.log, counted once
+    doc.Options.SubDir = 0;
+    Run();
+    EXPECT_EQ(doc.WalkLeftOut, 3);  // sub is not entered
 }
 
 // Records what a run shows, and aborts once the given pair has started.
