@@ -14,6 +14,7 @@
 #include <QScreen>
 #include <QTimer>
 #include <cstring>
+#include <new>
 
 #include "app/command_table.h"
 #include "app/file_drop.h"
@@ -288,13 +289,29 @@ bool CPelmorawApp::OnFileNew() {
     return true;
 }
 
+namespace {
+
+// Shown when a comparison ran out of memory; the listing is then empty.
+QString OutOfMemoryText() { return QStringLiteral("メモリが足りないため、比較を中止しました。"); }
+
+}  // namespace
+
 bool CPelmorawApp::OpenDocumentFile(const QString& path) {
     if (!doc_ || doc_->IsComparing() || path.isEmpty() || !SaveModified()) return false;
     const QString absolute = QFileInfo(path).absoluteFilePath();
     settings_.m_strTemplate = m_strTemplate;
     std::string message;
     // Loads, then compares at once.
-    const bool ok = OnOpenDocument(*doc_, PathToCp932(absolute), message);
+    bool ok = false;
+    try {
+        ok = OnOpenDocument(*doc_, PathToCp932(absolute), message);
+    } catch (const std::bad_alloc&) {
+        // The document was opened; only its comparison could not finish.
+        SetPathName(absolute);
+        if (frame_) frame_->UpdateCommandUI();
+        ShowMessage(OutOfMemoryText());
+        return true;
+    }
     if (!ok) {
         SetPathName(QString());
         ShowMessage(message.empty() ? QDir::toNativeSeparators(absolute) : FromCp932(message));
@@ -306,7 +323,14 @@ bool CPelmorawApp::OpenDocumentFile(const QString& path) {
 
 bool CPelmorawApp::StartCompare() {
     if (!doc_ || doc_->IsComparing()) return false;
-    const bool ran = doc_->StartCompare();
+    bool ran = false;
+    try {
+        ran = doc_->StartCompare();
+    } catch (const std::bad_alloc&) {
+        if (frame_) frame_->UpdateCommandUI();
+        ShowMessage(OutOfMemoryText());
+        return false;
+    }
     if (frame_) frame_->UpdateCommandUI();
     return ran;
 }

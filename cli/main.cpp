@@ -1,5 +1,7 @@
 // pelmoraw-cli: compares two files or folders and writes the listing.
 #include <cstdio>
+#include <exception>
+#include <new>
 #include <string>
 
 #include "cli/cli_options.h"
@@ -20,5 +22,14 @@ int main(int argc, char** argv) {
         std::fputs(pelmoraw::cli::VersionText().c_str(), stdout);
         return 0;
     }
-    return pelmoraw::cli::RunCompare(line);
+    // Nothing ends the program without a word: memory that runs out stops the
+    // run, which leaves its results empty, and is reported as trouble.
+    try {
+        return pelmoraw::cli::RunCompare(line);
+    } catch (const std::bad_alloc&) {
+        std::fputs("pelmoraw-cli: out of memory; the comparison was stopped\n", stderr);
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "pelmoraw-cli: %s\n", e.what());
+    }
+    return 2;
 }

@@ -210,6 +210,7 @@ LoadStatus LoadCompareDocument(CPelmorawDoc& doc, ArchiveSource& source) {
         break;
     }
     UpperCaseInPlace(loaded.WildCard);
+    ClampToLimits(loaded);
     doc.Options = std::move(loaded);
     return LoadStatus::Ok;
 }

@@ -31,7 +31,8 @@ enum class LoadStatus { Ok, Truncated, ReadError };
 
 // Loading: resets doc's options with LoadCompareDefaults, then reads the
 // fields. The first 16 are required; a file that ends inside the later ones
-// leaves the rest at their settings-file values. WildCard is upper-cased.
+// leaves the rest at their settings-file values. WildCard is upper-cased and
+// numbers outside their range are held to it.
 // On failure doc.Options hold the defaults.
 LoadStatus LoadCompareDocument(CPelmorawDoc& doc, ArchiveSource& source);
 LoadStatus LoadCompareDocument(CPelmorawDoc& doc, std::string_view bytes);

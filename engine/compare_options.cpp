@@ -12,36 +12,72 @@ double OptionDefault<double>(const char* text) {
     return value;
 }
 
-int CompareOptions::DispWidth() const {
-    int w = ToInt(DispColumn);
-    return w < 0 ? 0 : w;
-}
-
 namespace {
 
 using O = CompareOptions;
 
 constexpr OptionField Row(const char* name, OptionKind kind, const char* key, const char* def,
-                          std::string O::*member) {
-    return OptionField{name, kind, key, def, member, nullptr, nullptr};
+                          int lowest, int highest, std::string O::*member) {
+    return OptionField{name, kind, key, def, member, nullptr, nullptr, lowest, highest};
 }
 constexpr OptionField Row(const char* name, OptionKind kind, const char* key, const char* def,
-                          int O::*member) {
-    return OptionField{name, kind, key, def, nullptr, member, nullptr};
+                          int lowest, int highest, int O::*member) {
+    return OptionField{name, kind, key, def, nullptr, member, nullptr, lowest, highest};
 }
 constexpr OptionField Row(const char* name, OptionKind kind, const char* key, const char* def,
-                          double O::*member) {
-    return OptionField{name, kind, key, def, nullptr, nullptr, member};
+                          int lowest, int highest, double O::*member) {
+    return OptionField{name, kind, key, def, nullptr, nullptr, member, lowest, highest};
 }
 
 constexpr OptionField kFields[] = {
-#define PELMORAW_OPTION(type, field, kind, key, def) \
-    Row(#field, OptionKind::kind, key, def, &O::field),
+#define PELMORAW_OPTION(type, field, kind, key, def, lowest, highest) \
+    Row(#field, OptionKind::kind, key, def, lowest, highest, &O::field),
 #include "engine/compare_options.inc"
 #undef PELMORAW_OPTION
 };
 
+// The row of a Number field.
+constexpr const OptionField& NumberRow(std::string O::*member) {
+    for (const OptionField& f : kFields)
+        if (f.text == member && f.kind == OptionKind::Number) return f;
+    throw "not a Number field";  // rejected at compile time below
+}
+
+// The rows the accessors read, found once when the program is built.
+constexpr const OptionField& kDispColumn = NumberRow(&O::DispColumn);
+constexpr const OptionField& kTabColumn = NumberRow(&O::TabColumn);
+constexpr const OptionField& kOutputColumns = NumberRow(&O::OutputColumns);
+constexpr const OptionField& kBinMax = NumberRow(&O::BinMax);
+constexpr const OptionField& kSameLineDisp = NumberRow(&O::SameLineDisp);
+constexpr const OptionField& kSameLineComp = NumberRow(&O::SameLineComp);
+
 }  // namespace
+
+int OptionField::Value(std::string_view number) const {
+    const int v = ToInt(number);
+    return v < lowest ? lowest : v > highest ? highest : v;
+}
+
+std::string OptionField::WithinLimits(std::string number) const {
+    if (kind != OptionKind::Number) return number;
+    const int v = ToInt(number);
+    if (v < lowest) return std::to_string(lowest);
+    if (v > highest) return std::to_string(highest);
+    return number;
+}
+
+void ClampToLimits(CompareOptions& options) {
+    for (const OptionField& f : kFields)
+        if (f.kind == OptionKind::Number) options.*(f.text) = f.WithinLimits(options.*(f.text));
+}
+
+int CompareOptions::DispWidth() const { return kDispColumn.Value(DispColumn); }
+int CompareOptions::TabWidth() const { return kTabColumn.Value(TabColumn); }
+int CompareOptions::RuleWidth() const { return kOutputColumns.Value(OutputColumns); }
+int CompareOptions::DumpBytes() const { return kBinMax.Value(BinMax); }
+int CompareOptions::ReportSameRows() const { return kSameLineDisp.Value(SameLineDisp); }
+int CompareOptions::ResyncWindowLines() const { return kSameLineComp.Value(SameLineComp); }
+int CompareOptions::AgreeChars() const { return kSameLineComp.Value(SameLineComp); }
 
 std::span<const OptionField> OptionFields() { return kFields; }
 
@@ -55,7 +91,7 @@ bool SetOptionFromText(CompareOptions& options, std::string_view name, std::stri
     const OptionField* f = FindOptionField(name);
     if (!f) return false;
     if (f->text)
-        options.*(f->text) = std::string(value);
+        options.*(f->text) = f->WithinLimits(std::string(value));
     else
         options.*(f->flag) = ToInt(value);
     return true;

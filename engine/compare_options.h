@@ -44,21 +44,39 @@ template <>
 template <>
 [[nodiscard]] double OptionDefault<double>(const char* text);
 
+// Upper limits of the widths. A row is 2 x DispColumn + 14 bytes, built,
+// held and painted for every line, so W stays far below sizes that would
+// overflow or exhaust memory, yet well above any screen. A tab costs
+// TabColumn bytes wherever it stands, and the compare method dialog takes
+// three digits. A rule longer than the widest row shows nothing more.
+inline constexpr int kMaxDispColumn = 9999;
+inline constexpr int kMaxTabColumn = 999;
+inline constexpr int kMaxOutputColumns = 2 * kMaxDispColumn + 14;
+
 struct CompareOptions {
-#define PELMORAW_OPTION(type, field, kind, key, def) type field = OptionDefault<type>(def);
+#define PELMORAW_OPTION(type, field, kind, key, def, lowest, highest) \
+    type field = OptionDefault<type>(def);
 #include "engine/compare_options.inc"
 #undef PELMORAW_OPTION
 
-    // The display width W of one side; a negative value is taken as 0 so the
-    // row layout always has a width to work with.
+    // Numeric options as they are used, each held to its range.
+    // The display width W of one side.
     [[nodiscard]] int DispWidth() const;
     // The byte column of the bar: DispWidth, plus 6 with line numbers.
     [[nodiscard]] int SplitColumn() const { return DispWidth() + (DispLineNo == 1 ? 6 : 0); }
+    // Spaces per tab (TabColumn).
+    [[nodiscard]] int TabWidth() const;
+    // Dashes of a rule row (OutputColumns).
+    [[nodiscard]] int RuleWidth() const;
+    // Leading bytes of a binary file to dump (BinMax).
+    [[nodiscard]] int DumpBytes() const;
+    // Same rows the report keeps of a run (SameLineDisp).
+    [[nodiscard]] int ReportSameRows() const;
     // SameLineComp as the matcher reads it: the lines of a confirming window.
-    [[nodiscard]] int ResyncWindowLines() const { return ToInt(SameLineComp); }
+    [[nodiscard]] int ResyncWindowLines() const;
     // SameLineComp as the changed-row marking reads it: the characters that
     // must agree before a difference ends.
-    [[nodiscard]] int AgreeChars() const { return ToInt(SameLineComp); }
+    [[nodiscard]] int AgreeChars() const;
 };
 
 enum class OptionKind { Text, Number, Flag, Integer, Constant };
@@ -74,18 +92,30 @@ struct OptionField {
     std::string CompareOptions::*text = nullptr;  // Text, Number, the marker
     int CompareOptions::*flag = nullptr;          // Flag and Integer fields
     double CompareOptions::*real = nullptr;       // the threshold
+    // A Number's range; both 0 for other kinds.
+    int lowest = 0;
+    int highest = 0;
 
     // Whether it can be named from outside (--set, dialogs, stored files).
     [[nodiscard]] bool Settable() const { return kind != OptionKind::Constant; }
+    // A Number's value, held to the range.
+    [[nodiscard]] int Value(std::string_view number) const;
+    // number with a value outside the range replaced by the nearer limit in
+    // decimal; a text whose value is in range stays exactly as written.
+    // Other kinds keep every text.
+    [[nodiscard]] std::string WithinLimits(std::string number) const;
 };
 
 [[nodiscard]] std::span<const OptionField> OptionFields();
 // The settable field of that name, or nullptr.
 [[nodiscard]] const OptionField* FindOptionField(std::string_view name);
 
+// Holds every Number of options to its range (WithinLimits).
+void ClampToLimits(CompareOptions& options);
+
 // Sets a field from text as a dialog would hold it: text fields take it as
-// is, flags and integers take ToInt of it. Returns false for a name that is
-// unknown or not settable.
+// is (a Number held to its range), flags and integers take ToInt of it.
+// Returns false for a name that is unknown or not settable.
 bool SetOptionFromText(CompareOptions& options, std::string_view name, std::string_view value);
 [[nodiscard]] std::string OptionAsText(const CompareOptions& options, const OptionField& field);
 

@@ -114,7 +114,7 @@ bool LoadTextSide(const std::string& path, const CompareOptions& options, TextLi
     const bool opened = file.Open(path);
     if (opened) {
         file.DetectEncoding();
-        const int tab = ToInt(options.TabColumn);
+        const int tab = options.TabWidth();
         // Lines are read into one buffer and then take exactly their room.
         std::string raw;
         std::string line;
@@ -146,7 +146,7 @@ bool LoadTextSide(const std::string& path, const CompareOptions& options, TextLi
 void ComparePair(const CompareOptions& options, const std::string& oldPath,
                  const std::string& newPath, bool binary, CompareResults& into,
                  CompareProgress& progress) {
-    const int ruleWidth = ToInt(options.OutputColumns);
+    const int ruleWidth = options.RuleWidth();
     progress.SetMessage(Format(texts::ComparingFormat().c_str(), oldPath.c_str(), newPath.c_str()));
 
     // The previous pair's lines go before this pair's are loaded.
@@ -155,7 +155,7 @@ void ComparePair(const CompareOptions& options, const std::string& oldPath,
     bool oldOpened, newOpened;
     if (binary) {
         BinaryPairOpened opened =
-            LoadBinaryPair(oldPath, newPath, ToInt(options.BinMax), pair.OldLines, pair.NewLines);
+            LoadBinaryPair(oldPath, newPath, options.DumpBytes(), pair.OldLines, pair.NewLines);
         oldOpened = opened.oldOpened;
         newOpened = opened.newOpened;
     } else {

@@ -28,7 +28,7 @@ std::string ReasonOf(int error) { return cp932::FromUtf8(std::strerror(error)); 
 void CollectDirectoryPair(CPelmorawDoc& doc, const std::string& oldDir, const std::string& newDir,
                           std::vector<std::string>& chain, PairsAhead* ahead) {
     const CompareOptions& options = doc.Options;
-    const int columns = ToInt(options.OutputColumns);
+    const int columns = options.RuleWidth();
     const std::string dash(columns > 0 ? static_cast<size_t>(columns) : 0, '-');
     const bool includeOld = options.IncludeOldFile == 1;
     ++doc.WalkDepth;

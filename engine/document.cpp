@@ -66,6 +66,26 @@ bool CPelmorawDoc::StartCompare() {
     RunGuard guard(comparing_);
 
     progress_->Open();
+    try {
+        CompareAndSummarise();
+    } catch (...) {
+        // A run that cannot finish (memory ran out) leaves no half listing
+        // behind; the caller reports why.
+        Listing.Clear();
+        Listing.SummaryStartRow = 0;
+        SummaryRows.clear();
+        Totals = RunTotals{};
+        Pair = PairResult{};
+        progress_->Close();
+        if (UpdateAllViews) UpdateAllViews();
+        throw;
+    }
+    progress_->Close();
+    if (UpdateAllViews) UpdateAllViews();
+    return true;
+}
+
+void CPelmorawDoc::CompareAndSummarise() {
     Listing.Clear();
     SummaryRows.clear();
     Totals = RunTotals{};
@@ -97,10 +117,6 @@ bool CPelmorawDoc::StartCompare() {
         Listing.SummaryStartRow = static_cast<int32_t>(Listing.RowCount());
         AppendSummaryBlock();
     }
-
-    progress_->Close();
-    if (UpdateAllViews) UpdateAllViews();
-    return true;
 }
 
 namespace {

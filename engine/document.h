@@ -38,6 +38,9 @@ class CPelmorawDoc : public CompareResults {
     // Each returns false, changing nothing, while a comparison runs.
     bool LoadCompareDefaults();
     bool OnNewDocument();
+    // A run that throws (std::bad_alloc when memory runs out) leaves the
+    // results empty and the progress closed; the exception goes on to the
+    // caller, which reports it.
     bool StartCompare();
 
     [[nodiscard]] bool IsComparing() const { return comparing_; }
@@ -63,6 +66,7 @@ class CPelmorawDoc : public CompareResults {
     [[nodiscard]] CompareProgress& Progress() const { return *progress_; }
 
   private:
+    void CompareAndSummarise();
     void AppendSummaryBlock();
 
     const CompareDefaultsSource* defaults_ = nullptr;

@@ -18,12 +18,11 @@ bool IsRun(RowKind k) { return IsDifference(k); }
 bool WriteCompareReport(const ResultListing& listing, const CompareOptions& options,
                         const ReportSink& sink) {
     const RowGeometry geometry{options.DispWidth(), options.DispLineNo == 1};
-    const int columns = ToInt(options.OutputColumns);
+    const int columns = options.RuleWidth();
     const std::string half(columns >= 2 ? static_cast<size_t>(columns / 2) : 0, '-');
-    // A negative count would drop every row while still writing the marker
-    // rows; it is taken as 0, which writes everything.
-    int keep = ToInt(options.SameLineDisp);
-    if (keep < 0) keep = 0;
+    // Never negative: a negative count would drop every row while still
+    // writing the marker rows; 0 writes everything.
+    const int keep = options.ReportSameRows();
 
     std::string line;
     bool ok = true;

@@ -39,7 +39,7 @@ O ReadGroup(const std::string& path, Group g) {
         if (!InGroup(f, g)) continue;
         std::string value = ini.GetString(kSettingsSection, f.settingsKey, f.defaultText);
         if (f.text)
-            options.*(f.text) = std::move(value);
+            options.*(f.text) = f.WithinLimits(std::move(value));
         else
             options.*(f.flag) = value == "1" ? 1 : 0;
     }

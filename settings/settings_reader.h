@@ -37,6 +37,7 @@ class SettingsReader final : public CompareDefaultsSource {
                          int& sameAllSkip, int& includeOldFile) const;
 
     // The three compare reads in order, into the members of the same name.
+    // Numbers outside their range come back held to it (OptionField::WithinLimits).
     void ReadCompareDefaults(CompareOptions& options) const override;
 
     // Whether the file can be opened and read at all (a missing default file

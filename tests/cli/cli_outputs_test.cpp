@@ -162,6 +162,29 @@ std::string Int(int v) {
 }
 std::string Str(const std::string& t) { return std::string(1, static_cast<char>(t.size())) + t; }
 
+// Widths far beyond their range make rows of the widest allowed width, and
+// what is saved is the value used.
+TEST_F(CliOutputsTest, HugeWidthsAreHeldToTheirLimits) {
+    const std::vector<std::string> huge = {"--set", "DispColumn=2147483647",
+                                           "--set", "TabColumn=2147483647",
+                                           "--set", "OutputColumns=2147483647"};
+    std::vector<std::string> args = huge;
+    args.insert(args.end(), {Path("old/a.txt"), Path("new/a.txt")});
+    CliResult r = Run(args);
+    ASSERT_EQ(r.exit, 1) << r.err;
+    std::istringstream rows(r.out);
+    std::string row;
+    std::getline(rows, row);  // the first rule: both halves cut to W + 7 bytes
+    EXPECT_EQ(row, "_" + std::string(2 * 9999 + 7, '-') + std::string(7, ' '));
+
+    args = huge;
+    args.insert(args.end(), {"--save-cmp", "huge.cmp", "old", "new"});
+    ASSERT_EQ(Run(args).exit, 0);
+    const std::string saved = ReadFile(dir_ / "huge.cmp");
+    EXPECT_NE(saved.find(Str("20012") + Str("100") + Str("9999")), std::string::npos);
+    EXPECT_NE(saved.find(Str("999") + Str(".CPP;.H;.RC;.IDL;.RC2;.TXT")), std::string::npos);
+}
+
 TEST_F(CliOutputsTest, ShortenedCompareDocumentTakesTheRestFromTheSettingsFile) {
     // The required sixteen fields only: same files, and SameAllSkip comes
     // from the settings file.

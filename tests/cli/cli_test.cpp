@@ -223,5 +223,37 @@ TEST_F(CliTest, FailedOutputIsTrouble) {
     EXPECT_NE(r.err.find("cannot write the listing"), std::string::npos) << r.err;
 }
 
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer) || \
+    __has_feature(memory_sanitizer)
+#define PELMORAW_SANITIZED 1
+#endif
+#endif
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+#define PELMORAW_SANITIZED 1
+#endif
+
+// A run whose listing cannot be held stops with a message and status 2
+// instead of ending the program.
+TEST_F(CliTest, RunningOutOfMemoryIsTrouble) {
+#ifdef PELMORAW_SANITIZED
+    GTEST_SKIP() << "a sanitizer reserves more address space than the limit allows";
+#endif
+    std::string lines;
+    for (int i = 0; i < 500000; ++i) lines += "x\n";
+    const std::string big = Path("big.txt");
+    pelmoraw::testing::WriteFile(big, lines);
+    // Half a million rows of 214 bytes do not fit in 100 MB of address space.
+    const std::string cmd =
+        "ulimit -v 100000 && exec " + testing::ShellQuote(PELMORAW_BIN_DIR "/pelmoraw-cli") + " " +
+        testing::ShellQuote(big) + " " + testing::ShellQuote(big) + " >" +
+        testing::ShellQuote(Path("out")) + " 2>" + testing::ShellQuote(Path("err")) + " </dev/null";
+    const int status = std::system(cmd.c_str());
+    ASSERT_TRUE(WIFEXITED(status)) << "ended by a signal";
+    EXPECT_EQ(WEXITSTATUS(status), 2);
+    EXPECT_EQ(pelmoraw::testing::ReadFile(Path("err")),
+              "pelmoraw-cli: out of memory; the comparison was stopped\n");
+}
+
 }  // namespace
 }  // namespace pelmoraw

@@ -112,6 +112,26 @@ TEST_F(CompareDocumentTest, LoadsEveryFieldInOrder) {
     EXPECT_EQ(StoreCompareDocument(o), Join(f, 23));
 }
 
+TEST_F(CompareDocumentTest, NumbersOutOfRangeAreHeldToTheirLimits) {
+    std::vector<std::string> f = Fields();
+    f[8] = Str("2147483647");   // OutputColumns
+    f[9] = Str("-2147483648");  // CompareLimitLines: no effect, no limit
+    f[10] = Str("10000");       // DispColumn
+    f[13] = Str("-3");          // SameLineComp
+    f[14] = Str("-1");          // SameLineDisp
+    f[15] = Str("999");         // TabColumn, the highest kept
+    f[20] = Str("-9");          // BinMax
+    ASSERT_EQ(LoadCompareDocument(doc, Join(f, 23)), LoadStatus::Ok);
+    const CompareOptions& o = doc.Options;
+    EXPECT_EQ(o.OutputColumns, "20012");
+    EXPECT_EQ(o.CompareLimitLines, "-2147483648");
+    EXPECT_EQ(o.DispColumn, "9999");
+    EXPECT_EQ(o.SameLineComp, "0");
+    EXPECT_EQ(o.SameLineDisp, "0");
+    EXPECT_EQ(o.TabColumn, "999");
+    EXPECT_EQ(o.BinMax, "0");
+}
+
 TEST_F(CompareDocumentTest, ShortenedFilesFallBackToTheSettingsFile) {
     const std::vector<std::string> f = Fields();
     struct Case {
