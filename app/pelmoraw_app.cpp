@@ -426,7 +426,7 @@ void CPelmorawApp::SaveCompareResult() {
         return;
     }
     const SaveResult result =
-        SaveCompareReport(doc_->Listing, doc_->Options, path, ComparedFiles(*doc_));
+        SaveCompareReport(doc_->Listing, doc_->Options, path, doc_->RunInputs);
     if (!result.ok) ShowMessage(FromCp932(result.message));
 }
 

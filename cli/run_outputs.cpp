@@ -41,7 +41,7 @@ bool SaveCompareDocumentArg(const CommandLine& line, const CompareOptions& optio
 }
 
 bool WriteReportArg(const CPelmorawDoc& doc, const std::string& nativePath, std::string& error) {
-    SaveResult r = SaveCompareReport(doc.Listing, doc.Options, nativePath, ComparedFiles(doc));
+    SaveResult r = SaveCompareReport(doc.Listing, doc.Options, nativePath, doc.RunInputs);
     if (r.ok) return true;
     error = "cannot save report: " + (r.message == "FileOpen NG"
                                           ? nativePath + ": the name has no file name part"

@@ -51,6 +51,7 @@ bool CPelmorawDoc::OnNewDocument() {
     if (comparing_) return false;
     Pair = PairResult{};
     SummaryRows.clear();
+    RunInputs.clear();
     m_nDropCount = 0;
     LoadCompareDefaults();
     // No index may point into the rows just emptied.
@@ -90,10 +91,19 @@ void CPelmorawDoc::CompareAndSummarise() {
     SummaryRows.clear();
     Totals = RunTotals{};
 
+    RunInputs.clear();
     if (platform::GetPathKind(Options.OldPath) == platform::PathKind::Directory) {
-        if (platform::GetPathKind(Options.NewPath) == platform::PathKind::Directory)
+        if (platform::GetPathKind(Options.NewPath) == platform::PathKind::Directory) {
             CompareDirectories(Options.OldPath, Options.NewPath);
+            for (const WalkEntry& e : WalkEntries) {
+                if (!e.IsPair()) continue;
+                RunInputs.push_back(platform::ToNativePath(e.OldText));
+                RunInputs.push_back(platform::ToNativePath(e.NewText));
+            }
+        }
     } else {
+        RunInputs = {platform::ToNativePath(Options.OldPath),
+                     platform::ToNativePath(Options.NewPath)};
         FileClass c = ClassifyFile(Options.NewPath, Options);
         // Only a text extension makes a text pair; anything else is dumped.
         const bool binary = !c.listed || c.binary;

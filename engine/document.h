@@ -61,6 +61,9 @@ class CPelmorawDoc : public CompareResults {
     int WalkDepth = 0;
     // Files of the last walk that the extension lists left out.
     int64_t WalkLeftOut = 0;
+    // The files the last run compared, as file system names (outputs of the
+    // run must never replace them).
+    std::vector<std::string> RunInputs;
     void CompareDirectories(const std::string& oldDir, const std::string& newDir);
 
     [[nodiscard]] CompareProgress& Progress() const { return *progress_; }

@@ -87,11 +87,6 @@ bool ReportNameLacksFileName(std::string_view cp932Path) {
     return stem.empty();
 }
 
-std::vector<std::string> ComparedFiles(const CPelmorawDoc& doc) {
-    return {platform::ToNativePath(doc.Options.OldPath),
-            platform::ToNativePath(doc.Options.NewPath)};
-}
-
 SaveResult SaveCompareReport(const ResultListing& listing, const CompareOptions& options,
                              const std::string& nativePath,
                              const std::vector<std::string>& nativeInputs) {

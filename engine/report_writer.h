@@ -8,7 +8,6 @@
 #include <vector>
 
 #include "engine/compare_options.h"
-#include "engine/document.h"
 #include "engine/result_listing.h"
 
 namespace pelmoraw {
@@ -25,10 +24,6 @@ bool WriteCompareReport(const ResultListing& listing, const CompareOptions& opti
 // True for a name that is nothing but an extension (".txt"): such a name
 // has no file to write to.
 [[nodiscard]] bool ReportNameLacksFileName(std::string_view cp932Path);
-
-// The files the document's last run read, as file system names: a report of
-// the run must never replace one of them.
-[[nodiscard]] std::vector<std::string> ComparedFiles(const CPelmorawDoc& doc);
 
 struct SaveResult {
     bool ok = true;

@@ -133,6 +133,11 @@ TEST_F(CliOutputsTest, ReportFailureIsAnError) {
     }
     EXPECT_FALSE(fs::exists(dir_ / ".txt"));
     EXPECT_EQ(ReadFile(dir_ / "new/a.txt"), input);
+    // In a folder compare every compared file is an input.
+    CliResult tree = Run({"--report", "new/sub/b.h", "old", "new"});
+    EXPECT_EQ(tree.exit, 2);
+    EXPECT_NE(tree.err.find("is one of the compared files"), std::string::npos) << tree.err;
+    EXPECT_EQ(ReadFile(dir_ / "new/sub/b.h"), "int b;\n");
 }
 
 TEST_F(CliOutputsTest, SavedCompareDocumentRunsFromAnyFolder) {
