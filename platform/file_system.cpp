@@ -75,7 +75,23 @@ std::string ToNativePath(std::string_view cp932Path) {
     return native;
 }
 
-std::string FromNativePath(std::string_view nativePath) { return cp932::FromUtf8(nativePath); }
+std::string FromNativePath(std::string_view nativePath) {
+    std::string text = cp932::FromUtf8(nativePath);
+    // Control bytes are never trail bytes, so each stands for itself.
+    auto isControl = [](char c) { return static_cast<unsigned char>(c) < 0x20 || c == 0x7F; };
+    if (std::none_of(text.begin(), text.end(), isControl)) return text;
+    std::string shown;
+    shown.reserve(text.size() + 8);
+    for (char c : text) {
+        if (isControl(c)) {
+            shown += '^';
+            shown += static_cast<char>(c ^ 0x40);
+        } else {
+            shown += c;
+        }
+    }
+    return shown;
+}
 
 PathKind GetPathKind(std::string_view cp932Path, int* error) {
     struct stat st {};

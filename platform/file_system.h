@@ -16,7 +16,11 @@ inline constexpr char kPathSeparator = '/';
 // names that ListDirectory returned finds the original file even where the
 // name had no code page 932 form (and so shows "?").
 [[nodiscard]] std::string ToNativePath(std::string_view cp932Path);
-// A file system name (UTF-8, or raw bytes that are not) as code page 932.
+// A file system name (UTF-8, or raw bytes that are not) as code page 932
+// text to show. Control characters are written in caret form ("^J" for a
+// line feed, "^[" for escape, "^?" for delete), so a name never splits a row
+// of the listing or reaches a terminal as a command; such a name, like one
+// with characters code page 932 lacks, does not lead back by ToNativePath.
 [[nodiscard]] std::string FromNativePath(std::string_view nativePath);
 
 // Unreadable: the path exists or may exist, but what it is cannot be read

@@ -75,6 +75,34 @@ TEST_F(FileSystemTest, LossyNamesStayReachableThroughTheListing) {
     EXPECT_EQ(platform::ToNativePath(dir + "/"), (root_ / "dir😀").string() + "/");
 }
 
+TEST_F(FileSystemTest, ControlCharactersInNamesAreShownInCaretForm) {
+    const struct {
+        const char* native;
+        const char* shown;
+    } cases[] = {
+        {"line\nfeed.txt", "line^Jfeed.txt"},
+        {"\x1b[31mred.txt", "^[[31mred.txt"},
+        {"tab\there\x7f.txt", "tab^Ihere^?.txt"},
+        {"plain.txt", "plain.txt"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.shown);
+        EXPECT_EQ(platform::FromNativePath(c.native), c.shown);
+        WriteFile(root_ / c.native, c.shown);
+    }
+    // Listed names are shown so and still open their own file.
+    std::vector<std::string> names;
+    ASSERT_TRUE(platform::ListDirectory(rootCp932_, names));
+    ASSERT_EQ(names.size(), std::size(cases));
+    for (const std::string& name : names) {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(name.find_first_of("\n\x1b\t\x7f"), std::string::npos);
+        std::FILE* file = platform::OpenForRead(platform::JoinPath(rootCp932_, name));
+        ASSERT_NE(file, nullptr);
+        EXPECT_EQ(ReadAll(file), name);
+    }
+}
+
 TEST_F(FileSystemTest, KindsAndOpenFailures) {
     WriteFile(root_ / "f", "");
     fs::create_directory(root_ / "d");
