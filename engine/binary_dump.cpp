@@ -1,10 +1,12 @@
 #include "engine/binary_dump.h"
 
 #include <cstdio>
+#include <cstring>
+#include <memory>
 
 #include "engine/end_element.h"
 #include "platform/codepage932.h"
-#include "platform/file_system.h"
+#include "platform/file_reader.h"
 
 namespace pelmoraw {
 
@@ -29,17 +31,42 @@ void AppendHexByte(std::string& row, unsigned char b) {
 bool IsControl(unsigned char b) { return b < 0x20 || b == 0x7F; }
 
 // Dumps one open file: blocks until a short read or until the offset reaches
-// the limit; the first block is always dumped.
-void DumpFile(std::FILE* file, int binMax, unsigned char* buffer, TextLines& lines) {
+// the limit; the first block is always dumped. True when the limit stopped
+// it, so the file may hold more.
+bool DumpFile(platform::InputFile& file, int binMax, unsigned char* buffer, TextLines& lines) {
     uint32_t offset = 0;
     for (;;) {
-        size_t got = std::fread(buffer, 1, kBlockSize, file);
         // A failed read shows only the bytes that did arrive, then stops.
+        const long n = file.ReadFull(reinterpret_cast<char*>(buffer), kBlockSize);
+        const size_t got = n > 0 ? static_cast<size_t>(n) : 0;
         DumpBlock(offset, buffer, got, lines);
         offset += kBlockSize;
-        if (got < kBlockSize) break;
-        if (binMax <= 0 || offset >= static_cast<uint32_t>(binMax)) break;
+        if (got < kBlockSize) return false;
+        if (binMax <= 0 || offset >= static_cast<uint32_t>(binMax)) return true;
     }
+}
+
+// Do the rests of two files differ? Read side by side; a read error counts
+// as a difference, as the bytes cannot be shown to be the same.
+bool RestsDiffer(platform::InputFile& a, platform::InputFile& b) {
+    if (a.Size() >= 0 && b.Size() >= 0 && a.Size() != b.Size()) return true;
+    constexpr size_t kChunk = 64 * 1024;
+    auto bufferA = std::make_unique_for_overwrite<char[]>(kChunk);
+    auto bufferB = std::make_unique_for_overwrite<char[]>(kChunk);
+    for (;;) {
+        const long na = a.ReadFull(bufferA.get(), kChunk);
+        const long nb = b.ReadFull(bufferB.get(), kChunk);
+        if (na < 0 || nb < 0 || na != nb) return true;
+        if (na == 0) return false;
+        if (std::memcmp(bufferA.get(), bufferB.get(), static_cast<size_t>(na)) != 0) return true;
+    }
+}
+
+SideLoad OpenSide(platform::InputFile& file, const std::string& path) {
+    SideLoad side;
+    side.problem = file.Open(path);
+    side.errorNumber = file.ErrorNumber();
+    return side;
 }
 
 }  // namespace
@@ -93,19 +120,25 @@ void DumpBlock(uint32_t offset, const unsigned char* bytes, size_t count, TextLi
     lines.Append(std::string_view(kFooterRow, sizeof kFooterRow - 1));
 }
 
-BinaryPairOpened LoadBinaryPair(const std::string& oldPath, const std::string& newPath, int binMax,
-                                TextLines& oldLines, TextLines& newLines) {
-    std::FILE* oldFile = platform::OpenForRead(oldPath);
-    std::FILE* newFile = platform::OpenForRead(newPath);
+BinaryPairLoad LoadBinaryPair(const std::string& oldPath, const std::string& newPath, int binMax,
+                              TextLines& oldLines, TextLines& newLines) {
+    platform::InputFile oldFile, newFile;
+    BinaryPairLoad load{OpenSide(oldFile, oldPath), OpenSide(newFile, newPath)};
     // One block buffer serves both files in turn.
     unsigned char buffer[kBlockSize];
-    if (oldFile) DumpFile(oldFile, binMax, buffer, oldLines);
+    bool oldMore = false, newMore = false;
+    if (oldFile.IsOpen()) oldMore = DumpFile(oldFile, binMax, buffer, oldLines);
     oldLines.Append(kEndElement);
-    if (newFile) DumpFile(newFile, binMax, buffer, newLines);
+    if (newFile.IsOpen()) newMore = DumpFile(newFile, binMax, buffer, newLines);
     newLines.Append(kEndElement);
-    if (oldFile) std::fclose(oldFile);
-    if (newFile) std::fclose(newFile);
-    return {oldFile != nullptr, newFile != nullptr};
+    // Equal dumps show the pair as the same; whether it is, only the bytes
+    // past them can tell.
+    if ((oldMore || newMore) && oldFile.IsOpen() && newFile.IsOpen() && oldLines == newLines &&
+        RestsDiffer(oldFile, newFile)) {
+        load.oldSide.hidden |= kHiddenBeyondDump;
+        load.newSide.hidden |= kHiddenBeyondDump;
+    }
+    return load;
 }
 
 }  // namespace pelmoraw

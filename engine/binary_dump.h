@@ -7,20 +7,23 @@
 #include <string>
 #include <vector>
 
+#include "engine/side_load.h"
 #include "engine/text_lines.h"
 
 namespace pelmoraw {
 
-struct BinaryPairOpened {
-    bool oldOpened;
-    bool newOpened;
+struct BinaryPairLoad {
+    SideLoad oldSide;
+    SideLoad newSide;
 };
 
 // Dumps the first binMax bytes (rounded up to whole 256-byte blocks, at least
-// one block) of each file into its list, then appends the end element to both lists.
-// A file that cannot be opened gets only the end element.
-BinaryPairOpened LoadBinaryPair(const std::string& oldPath, const std::string& newPath, int binMax,
-                                TextLines& oldLines, TextLines& newLines);
+// one block) of each file into its list, then appends the end element to both
+// lists. A file that cannot be opened gets only the end element. When both dumps are the
+// same, the rest of the files is compared too: bytes past the dump that
+// differ mark both sides kHiddenBeyondDump.
+BinaryPairLoad LoadBinaryPair(const std::string& oldPath, const std::string& newPath, int binMax,
+                              TextLines& oldLines, TextLines& newLines);
 
 // Appends the header row, one data row per 16 bytes and the footer row of
 // one block of count bytes (count at most 256) starting at file offset offset.

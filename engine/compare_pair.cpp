@@ -10,43 +10,13 @@
 
 #include "engine/binary_dump.h"
 #include "engine/build_row.h"
-#include "engine/end_element.h"
-#include "engine/text_file.h"
+#include "engine/text_side.h"
 #include "engine/texts.h"
 #include "platform/file_system.h"
 
 namespace pelmoraw {
 
-void ExpandTabs(std::string_view line, int n, std::string& out) {
-    const size_t first = line.find('\t');
-    if (first == std::string_view::npos) {
-        out.assign(line);
-        return;
-    }
-    // The expanded line's room at once, not grown tab by tab.
-    const size_t tabs = static_cast<size_t>(std::count(line.begin() + first, line.end(), '\t'));
-    const size_t width = n > 0 ? static_cast<size_t>(n) : 0;
-    out.clear();
-    out.reserve(line.size() - tabs + tabs * width);
-    out.append(line.substr(0, first));
-    for (char c : line.substr(first)) {
-        if (c != '\t')
-            out.push_back(c);
-        else
-            out.append(width, ' ');
-    }
-}
-
 namespace {
-
-bool IsBlank(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
-
-std::string_view Trim(std::string_view s) {
-    size_t b = 0, e = s.size();
-    while (b < e && IsBlank(s[b])) ++b;
-    while (e > b && IsBlank(s[e - 1])) --e;
-    return s.substr(b, e - b);
-}
 
 std::string Format(const char* format, ...) {
     va_list args;
@@ -69,22 +39,6 @@ std::string FileNameOf(const std::string& path) {
 
 }  // namespace
 
-bool IsCommentLine(std::string_view line, std::string_view comment) {
-    if (comment.empty() || IsBlank(comment.back())) return Trim(line).starts_with(comment);
-    // A mark ending in a non-blank never reaches into trailing blanks, so
-    // only the leading ones need skipping: this runs once per line read.
-    // Indents are spaces (tabs are expanded by now): eight at a time.
-    constexpr uint64_t kEightSpaces = 0x2020202020202020u;
-    size_t b = 0;
-    for (uint64_t w; b + 8 <= line.size(); b += 8) {
-        std::memcpy(&w, line.data() + b, 8);
-        if (w != kEightSpaces) break;
-    }
-    while (b < line.size() && IsBlank(line[b])) ++b;
-    const std::string_view rest = line.substr(b);
-    return rest.size() >= comment.size() && rest[0] == comment[0] && rest.starts_with(comment);
-}
-
 std::string FormatSummaryRow(const std::string& oldName, int oldExec, int oldComment, int oldTotal,
                              const std::string& newName, int newExec, int newComment, int newTotal,
                              const std::string& result, int changed, int added, int deleted) {
@@ -104,45 +58,6 @@ RunTotals& RunTotals::operator+=(const RunTotals& other) {
     return *this;
 }
 
-namespace {
-
-// Reads one text file into lines, tabs expanded, counting its comment lines;
-// the end element closes the list whether or not the file opened.
-bool LoadTextSide(const std::string& path, const CompareOptions& options, TextLines& lines,
-                  int32_t& commentLines, CompareProgress& progress) {
-    EncodedTextFile file;
-    const bool opened = file.Open(path);
-    if (opened) {
-        file.DetectEncoding();
-        const int tab = options.TabWidth();
-        // Lines are read into one buffer and then take exactly their room.
-        std::string raw;
-        std::string line;
-        // Only a guess: room that cannot be had is no error, the list then
-        // grows as it is filled.
-        try {
-            lines.Reserve(file.LinesAheadHint() + 1);
-        } catch (const std::bad_alloc&) {
-        } catch (const std::length_error&) {
-        }
-        try {
-            while (file.ReadString(raw)) {
-                ExpandTabs(raw, tab, line);
-                if (IsCommentLine(line, options.Comment)) ++commentLines;
-                lines.Append(line);
-            }
-        } catch (const FileException& e) {
-            // The lines read so far stay; the rest of this file is lost, so say so.
-            progress.ReportReadError(path, e.ErrorNumber);
-        }
-        file.Close();
-    }
-    lines.Append(kEndElement);
-    return opened;
-}
-
-}  // namespace
-
 void ComparePair(const CompareOptions& options, const std::string& oldPath,
                  const std::string& newPath, bool binary, CompareResults& into,
                  CompareProgress& progress) {
@@ -152,16 +67,25 @@ void ComparePair(const CompareOptions& options, const std::string& oldPath,
     // The previous pair's lines go before this pair's are loaded.
     PairResult& pair = into.Pair;
     pair = PairResult{};
-    bool oldOpened, newOpened;
     if (binary) {
-        BinaryPairOpened opened =
+        BinaryPairLoad loaded =
             LoadBinaryPair(oldPath, newPath, options.DumpBytes(), pair.OldLines, pair.NewLines);
-        oldOpened = opened.oldOpened;
-        newOpened = opened.newOpened;
+        pair.oldLoad = loaded.oldSide;
+        pair.newLoad = loaded.newSide;
+        auto report = [&](const std::string& path, const SideLoad& side) {
+            if (!side.Opened() && side.problem != platform::ReadProblem::Missing)
+                progress.ReportUnreadable(path, side.problem, side.errorNumber);
+        };
+        report(oldPath, pair.oldLoad);
+        report(newPath, pair.newLoad);
     } else {
-        oldOpened = LoadTextSide(oldPath, options, pair.OldLines, pair.OldCommentLines, progress);
-        newOpened = LoadTextSide(newPath, options, pair.NewLines, pair.NewCommentLines, progress);
+        const int tab = options.TabWidth();
+        pair.oldLoad = LoadTextSide(oldPath, tab, options.Comment, pair.OldLines,
+                                    pair.OldCommentLines, progress);
+        pair.newLoad = LoadTextSide(newPath, tab, options.Comment, pair.NewLines,
+                                    pair.NewCommentLines, progress);
     }
+    const bool oldOpened = pair.oldLoad.Opened(), newOpened = pair.newLoad.Opened();
 
     ResultListing& listing = into.Listing;
     const int32_t pairIndex = static_cast<int32_t>(listing.FileStartRows.size());

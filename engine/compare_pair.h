@@ -1,6 +1,5 @@
 // The pair step: one old file against one new file, written as the pair's
 // block into a listing, with its summary row and its share of the run totals.
-// Also the per-line routines applied while a text file is loaded.
 #pragma once
 
 #include <cstdint>
@@ -12,7 +11,9 @@
 #include "engine/line_matcher.h"
 #include "engine/progress.h"
 #include "engine/result_listing.h"
+#include "engine/side_load.h"
 #include "engine/text_lines.h"
+#include "engine/text_side.h"
 
 namespace pelmoraw {
 
@@ -34,6 +35,9 @@ struct PairResult : MatchCounters {
     // Each list ends with the end element "[EOF]".
     TextLines OldLines;
     TextLines NewLines;
+    // What loading each side found: read or why not, bytes its lines hide.
+    SideLoad oldLoad;
+    SideLoad newLoad;
     int32_t PairRows = 0;  // rows the matcher appended
     int32_t OldCommentLines = 0;
     int32_t NewCommentLines = 0;
@@ -68,14 +72,6 @@ struct CompareResults {
 void ComparePair(const CompareOptions& options, const std::string& oldPath,
                  const std::string& newPath, bool binary, CompareResults& into,
                  CompareProgress& progress);
-
-// out = line with every tab replaced by exactly n spaces (no tab stops);
-// n <= 0 removes tabs.
-void ExpandTabs(std::string_view line, int n, std::string& out);
-
-// Does the line, trimmed of white space, begin with comment? An empty marker
-// makes every line a comment line.
-[[nodiscard]] bool IsCommentLine(std::string_view line, std::string_view comment);
 
 // One row of the step-count table (also the totals row).
 [[nodiscard]] std::string FormatSummaryRow(const std::string& oldName, int oldExec, int oldComment,

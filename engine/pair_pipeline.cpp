@@ -49,9 +49,10 @@ size_t HeldBytes(const CompareResults& pair) {
 // What a pair told its progress, to be told again in order on the caller's
 // thread when the pair's turn comes.
 struct ProgressEvent {
-    enum class Type { Message, Percent, ReadError } type;
+    enum class Type { Message, Percent, ReadError, Unreadable } type;
     std::string text;
     int error = 0;
+    platform::ReadProblem problem = platform::ReadProblem::None;
 };
 
 class RecordingProgress final : public CompareProgress {
@@ -65,6 +66,10 @@ class RecordingProgress final : public CompareProgress {
     }
     void ReportReadError(const std::string& path, int error) override {
         events.push_back({ProgressEvent::Type::ReadError, path, error});
+    }
+    void ReportUnreadable(const std::string& path, platform::ReadProblem problem,
+                          int error) override {
+        events.push_back({ProgressEvent::Type::Unreadable, path, error, problem});
     }
     // Only a walk that is being given up stops a worker; its result is then
     // never taken in.
@@ -81,6 +86,9 @@ void Replay(const ProgressEvent& e, CompareProgress& progress) {
         case ProgressEvent::Type::Message: progress.SetMessage(e.text); break;
         case ProgressEvent::Type::Percent: progress.SetPercent(e.text); break;
         case ProgressEvent::Type::ReadError: progress.ReportReadError(e.text, e.error); break;
+        case ProgressEvent::Type::Unreadable:
+            progress.ReportUnreadable(e.text, e.problem, e.error);
+            break;
     }
 }
 
@@ -97,6 +105,10 @@ class SkipFirstMessage final : public CompareProgress {
     void PumpMessages() override { real_.PumpMessages(); }
     void ReportReadError(const std::string& path, int error) override {
         real_.ReportReadError(path, error);
+    }
+    void ReportUnreadable(const std::string& path, platform::ReadProblem problem,
+                          int error) override {
+        real_.ReportUnreadable(path, problem, error);
     }
 
   private:

@@ -4,6 +4,8 @@
 
 #include <string>
 
+#include "platform/file_reader.h"
+
 namespace pelmoraw {
 
 class CompareProgress {
@@ -23,6 +25,12 @@ class CompareProgress {
     // A path the run could not read or resolve (a folder that cannot be
     // listed); it is left out with a row that says so. Texts are code page 932.
     virtual void ReportProblem(const std::string& /*cp932Path*/, const std::string& /*reason*/) {}
+    // A file of a pair could not be read at all, for a reason other than
+    // being missing (a folder, FIFO or device, no access, a symbolic link
+    // loop, a read error before its encoding could be told); the pair shows
+    // it as a missing file.
+    virtual void ReportUnreadable(const std::string& /*cp932Path*/,
+                                  platform::ReadProblem /*problem*/, int /*errorNumber*/) {}
 };
 
 // Progress that nobody watches and that never aborts.

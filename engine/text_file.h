@@ -1,16 +1,19 @@
-// Line readers for compared text files: the encoding is detected once after
-// opening, then every line comes out as code page 932 bytes.
+// Line readers for compared text files: the file is read once, whole, the
+// encoding is detected from its first bytes, then every line comes out as
+// code page 932 bytes.
 #pragma once
 
-#include <cstdio>
+#include <cstddef>
 #include <memory>
 #include <stdexcept>
 #include <string>
 #include <string_view>
 
-namespace pelmoraw {
+#include "engine/side_load.h"
+#include "engine/text_encoding.h"
+#include "platform/file_reader.h"
 
-enum class TextEncoding : int { ShiftJis = 0, Utf16Le = 1, Jis = 2, EucJp = 3, Utf8 = 4 };
+namespace pelmoraw {
 
 // A read that failed in the middle of a file.
 class FileException : public std::runtime_error {
@@ -20,18 +23,6 @@ class FileException : public std::runtime_error {
     int ErrorNumber;
 };
 
-// Where the bytes of a text file come from; tests substitute failing sources.
-class ByteSource {
-  public:
-    virtual ~ByteSource() = default;
-    // Bytes read (0 at end of data); -1 on a read error with errno set.
-    virtual long Read(char* buffer, size_t size) = 0;
-    virtual bool Seek(long long position) = 0;
-    [[nodiscard]] virtual long long Tell() const = 0;
-    // Bytes in all, or -1 when not known.
-    [[nodiscard]] virtual long long Size() const { return -1; }
-};
-
 class UnicodeTextFile {
   public:
     UnicodeTextFile();
@@ -39,22 +30,40 @@ class UnicodeTextFile {
     UnicodeTextFile(const UnicodeTextFile&) = delete;
     UnicodeTextFile& operator=(const UnicodeTextFile&) = delete;
 
-    // Opens for reading with sharing allowed; false leaves the object without
-    // a stream.
+    // Reads the whole file (a regular file, or standard input for "-").
+    // False when it could not be read at all, Problem() saying why; a read
+    // that fails partway is reported by ReadString after the lines before it.
     bool Open(std::string_view cp932Path);
-    // Reads from a source the caller made (tests).
-    void Attach(std::unique_ptr<ByteSource> source, std::string cp932Path);
+    // Reads bytes already in memory as if they were the file's (standard
+    // input read elsewhere, tests). A ReadFailed problem in bytes stands for
+    // a read error after them.
+    void Attach(platform::FileBytes bytes, std::string cp932Path);
     [[nodiscard]] bool IsOpen() const;
     void Close();
 
     virtual void DetectEncoding();
     // The next line without its line end; false at end of file. Throws
-    // FileException on a read error.
-    virtual bool ReadString(std::string& line);
-    // A guess at the lines still to come, for reserving room: the line feeds
-    // among the bytes read ahead (all of a small file), scaled up to the
-    // rest of the file when its size is known; at least 1.
+    // FileException once on a read error (or a detection sample a read
+    // error cut short), after which the file reads as ended.
+    bool ReadString(std::string& line);
+    // The same as a view: into the file's bytes where the line needs no
+    // change, else into the reader's own room, valid until the next read.
+    virtual bool ReadLine(std::string_view& line);
+    // A guess at the lines still to come, for reserving room; at least 1.
     [[nodiscard]] size_t LinesAheadHint() const;
+
+    [[nodiscard]] platform::ReadProblem Problem() const;
+    [[nodiscard]] int ErrorNumber() const;
+    // A read error cut the detection sample short: no encoding is guessed
+    // from part of it, and the file gives no lines.
+    [[nodiscard]] bool SampleFailed() const;
+    // What the lines read so far do not show of the file's bytes.
+    [[nodiscard]] HiddenBytes Hidden() const;
+    // The file's bytes as read.
+    [[nodiscard]] std::string_view Bytes() const;
+    // Hands the buffer of the file's bytes over; the file goes on reading
+    // from it, so views of lines stay valid as long as the new owner keeps it.
+    [[nodiscard]] std::unique_ptr<char[]> TakeBytes();
 
     bool IsUtf16 = false;
 
@@ -66,14 +75,9 @@ class UnicodeTextFile {
 class EncodedTextFile : public UnicodeTextFile {
   public:
     void DetectEncoding() override;
-    bool ReadString(std::string& line) override;
+    bool ReadLine(std::string_view& line) override;
 
     TextEncoding Encoding = TextEncoding::ShiftJis;
 };
-
-// The per-line conversions, usable on their own.
-[[nodiscard]] std::string ConvertJisLine(std::string_view raw);
-[[nodiscard]] std::string ConvertEucJpLine(std::string_view raw);
-[[nodiscard]] std::string ConvertUtf8Line(std::string_view raw);
 
 }  // namespace pelmoraw

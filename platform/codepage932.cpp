@@ -129,31 +129,48 @@ unsigned JisToShiftJis(unsigned jis) {
     return (hi << 8) | lo;
 }
 
-void AppendFromUtf16(std::u16string_view units, std::string& out) {
-    // At most two bytes per unit: write into place, then trim.
-    const size_t start = out.size();
-    out.resize(start + units.size() * 2);
-    char* p = out.data() + start;
+size_t ConvertFromUtf16(std::u16string_view units, char* out, bool& inexact) {
+    char* p = out;
     for (size_t i = 0; i < units.size(); ++i) {
         const char16_t u = units[i];
+        if (u < 0x80) {  // ASCII is its own code
+            *p++ = static_cast<char>(u);
+            continue;
+        }
         if (IsHighSurrogate(u) || IsLowSurrogate(u)) {
             // A valid pair is one character outside the code page: one default
             // char for the pair, as for a lone surrogate.
             if (IsHighSurrogate(u) && i + 1 < units.size() && IsLowSurrogate(units[i + 1])) ++i;
             *p++ = kDefaultChar;
+            inexact = true;
             continue;
         }
         const std::uint16_t code = tables::kFromUnicode[u];
-        if (code == 0 && u != 0) {
+        if (code == 0) {
             *p++ = kDefaultChar;
+            inexact = true;
         } else if (code < 0x100) {
             *p++ = static_cast<char>(code);
+            // A best-fit row maps to a code that reads back as another character.
+            if (tables::kSingleByte[code] != u) inexact = true;
         } else {
-            *p++ = static_cast<char>(code >> 8);
-            *p++ = static_cast<char>(code & 0xFF);
+            const unsigned char lead = static_cast<unsigned char>(code >> 8);
+            const unsigned char trail = static_cast<unsigned char>(code & 0xFF);
+            *p++ = static_cast<char>(lead);
+            *p++ = static_cast<char>(trail);
+            if (tables::kDoubleByte[tables::LeadIndex(lead)][trail - tables::kTrailFirst] != u)
+                inexact = true;
         }
     }
-    out.resize(static_cast<size_t>(p - out.data()));
+    return static_cast<size_t>(p - out);
+}
+
+void AppendFromUtf16(std::u16string_view units, std::string& out) {
+    // At most two bytes per unit: write into place, then trim.
+    const size_t start = out.size();
+    out.resize(start + units.size() * 2);
+    bool inexact = false;
+    out.resize(start + ConvertFromUtf16(units, out.data() + start, inexact));
 }
 
 std::string FromUtf16(std::u16string_view units) {

@@ -56,6 +56,10 @@ void ToLowerInPlace(std::string& text);
 // no flags does it (best fit, unmapped characters and lone surrogates become
 // kDefaultChar). Appends to out.
 void AppendFromUtf16(std::u16string_view units, std::string& out);
+// The same into out, which has room for 2 * units.size() bytes; returns the
+// bytes written. inexact is set when a character has no exact code page 932
+// form (it became kDefaultChar or a best-fit look-alike).
+size_t ConvertFromUtf16(std::u16string_view units, char* out, bool& inexact);
 [[nodiscard]] std::string FromUtf16(std::u16string_view units);
 
 // Code page 932 bytes to UTF-16 (MBTABLE / DBCSTABLE). Bytes without a

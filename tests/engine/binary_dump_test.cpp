@@ -142,9 +142,9 @@ TEST_F(LoadBinaryPairTest, BlockCountFollowsBinMax) {
     for (const Case& c : cases) {
         TextLines oldLines, newLines;
         std::string path = Write("f" + std::to_string(c.size) + ".bin", c.size);
-        BinaryPairOpened opened = LoadBinaryPair(path, path, c.binMax, oldLines, newLines);
+        BinaryPairLoad loaded = LoadBinaryPair(path, path, c.binMax, oldLines, newLines);
         SCOPED_TRACE(::testing::Message() << c.size << " bytes, BinMax " << c.binMax);
-        EXPECT_TRUE(opened.oldOpened && opened.newOpened);
+        EXPECT_TRUE(loaded.oldSide.Opened() && loaded.newSide.Opened());
         ASSERT_EQ(oldLines.size(), c.rows);
         EXPECT_EQ(oldLines, newLines);
         EXPECT_EQ(oldLines.back(), "[EOF]");
@@ -161,17 +161,17 @@ TEST_F(LoadBinaryPairTest, MissingSideGetsOnlyEof) {
     std::string present = Write("a.bmp", 20);
     std::string missing = dir_.Path("none.bmp");
     TextLines oldLines, newLines;
-    BinaryPairOpened opened = LoadBinaryPair(missing, present, 1024, oldLines, newLines);
-    EXPECT_FALSE(opened.oldOpened);
-    EXPECT_TRUE(opened.newOpened);
+    BinaryPairLoad loaded = LoadBinaryPair(missing, present, 1024, oldLines, newLines);
+    EXPECT_FALSE(loaded.oldSide.Opened());
+    EXPECT_TRUE(loaded.newSide.Opened());
     EXPECT_EQ(oldLines, TextLines{"[EOF]"});
     EXPECT_EQ(newLines.size(), 5u);
 
     oldLines.clear();
     newLines.clear();
     // A directory cannot be opened as a file.
-    opened = LoadBinaryPair(dir_.Root().string(), missing, 1024, oldLines, newLines);
-    EXPECT_FALSE(opened.oldOpened || opened.newOpened);
+    loaded = LoadBinaryPair(dir_.Root().string(), missing, 1024, oldLines, newLines);
+    EXPECT_FALSE(loaded.oldSide.Opened() || loaded.newSide.Opened());
     EXPECT_EQ(oldLines, TextLines{"[EOF]"});
     EXPECT_EQ(newLines, TextLines{"[EOF]"});
 }

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <vector>
 
+#include "engine/text_convert.h"
 #include "platform/codepage932.h"
 #include "support/temp_dir.h"
 
@@ -17,45 +18,22 @@ using Lines = std::vector<std::string>;
 
 std::string Sj(std::string_view utf8) { return cp932::FromUtf8(utf8); }
 
-// Bytes from memory, optionally in small pieces (to split CR LF pairs and
-// UTF-16 units across reads) and failing from a given offset on.
-class MemorySource : public ByteSource {
-  public:
-    explicit MemorySource(std::string data, size_t chunk = 1 << 20,
-                          size_t failAt = std::string::npos)
-        : data_(std::move(data)), chunk_(chunk), failAt_(failAt) {}
-
-    long Read(char* buffer, size_t size) override {
-        if (pos_ >= failAt_) {
-            ++failedReads;
-            errno = EIO;
-            return -1;
-        }
-        size_t n = std::min({size, chunk_, data_.size() - pos_});
-        if (failAt_ != std::string::npos) n = std::min(n, failAt_ - pos_);
-        std::memcpy(buffer, data_.data() + pos_, n);
-        pos_ += n;
-        return static_cast<long>(n);
+// Bytes as the platform reader hands them over; with failAt, a read error
+// came after the first failAt bytes.
+platform::FileBytes BytesOf(std::string_view data, size_t failAt = std::string::npos) {
+    platform::FileBytes out;
+    out.size = std::min(data.size(), failAt);
+    out.data = std::make_unique<char[]>(out.size + 1);
+    std::memcpy(out.data.get(), data.data(), out.size);
+    if (failAt != std::string::npos) {
+        out.problem = platform::ReadProblem::ReadFailed;
+        out.errorNumber = EIO;
     }
-    bool Seek(long long position) override {
-        if (position < 0 || static_cast<size_t>(position) > data_.size()) return false;
-        pos_ = static_cast<size_t>(position);
-        return true;
-    }
-    [[nodiscard]] long long Tell() const override { return static_cast<long long>(pos_); }
+    return out;
+}
 
-    int failedReads = 0;
-
-  private:
-    std::string data_;
-    size_t chunk_;
-    size_t failAt_;
-    size_t pos_ = 0;
-};
-
-template <typename File = EncodedTextFile>
-void AttachBytes(File& file, std::string bytes, size_t chunk = 1 << 20) {
-    file.Attach(std::make_unique<MemorySource>(std::move(bytes), chunk), "mem.txt");
+void AttachBytes(UnicodeTextFile& file, std::string_view bytes, size_t failAt = std::string::npos) {
+    file.Attach(BytesOf(bytes, failAt), "mem.txt");
 }
 
 Lines ReadAll(UnicodeTextFile& file) {
@@ -66,9 +44,9 @@ Lines ReadAll(UnicodeTextFile& file) {
     return lines;
 }
 
-TextEncoding Detect(std::string bytes, size_t chunk) {
+TextEncoding Detect(const std::string& bytes) {
     EncodedTextFile file;
-    AttachBytes(file, std::move(bytes), chunk);
+    AttachBytes(file, bytes);
     file.DetectEncoding();
     return file.Encoding;
 }
@@ -120,10 +98,7 @@ TEST(DetectEncodingTest, Table) {
         {"four-byte utf-8 fails utf-8", "\xF0\x9F\x98\x80 abc\n", TextEncoding::ShiftJis},
         {"invalid byte near the end escapes the walk", "abcdef\x93\xFA\n", TextEncoding::Utf8},
     };
-    // Byte-sized reads put every CR at the end of a block.
-    for (size_t chunk : {size_t{1}, size_t{1} << 20}) {
-        for (const auto& c : cases) EXPECT_EQ(Detect(c.bytes, chunk), c.expected) << c.name;
-    }
+    for (const auto& c : cases) EXPECT_EQ(Detect(c.bytes), c.expected) << c.name;
 }
 
 TEST(DetectEncodingTest, WithoutStreamChangesNothing) {
@@ -218,7 +193,16 @@ std::vector<ReadCase> ReadCases() {
          "日本\r\nｱ～\nlone\rcr\n",
          TextEncoding::Utf8,
          {Sj("日本"), "\xB1\x81\x60", "lone\rcr"}},
-        {"utf-8 mark is a character", "\xEF\xBB\xBFx\n", TextEncoding::Utf8, {"?x"}},
+        {"utf-8 mark is no character", "\xEF\xBB\xBFx\n", TextEncoding::Utf8, {"x"}},
+        {"utf-8 mark only", "\xEF\xBB\xBF", TextEncoding::Utf8, {}},
+        {"mark of utf-8 in a shift-jis file stays",
+         "\xEF\xBB\xBF"
+         "a\x85\x40"
+         "abc\n",
+         TextEncoding::ShiftJis,
+         {"\xEF\xBB\xBF"
+          "a\x85\x40"
+          "abc"}},
         // A four-byte sequence in the sample fails the UTF-8 test, so the
         // emoji come after it.
         {"utf-8 emoji-only line is empty",
@@ -228,25 +212,20 @@ std::vector<ReadCase> ReadCases() {
     };
 }
 
-void ExpectReads(const ReadCase& c, size_t chunk) {
-    EncodedTextFile file;
-    AttachBytes(file, c.bytes, chunk);
-    file.DetectEncoding();
-    ASSERT_EQ(file.Encoding, c.encoding) << c.name;
-    EXPECT_EQ(file.IsUtf16, c.encoding == TextEncoding::Utf16Le);
-    EXPECT_EQ(ReadAll(file), c.lines) << c.name << ", reads of " << chunk << " bytes";
-    std::string line;
-    EXPECT_FALSE(file.ReadString(line)) << "end stays the end";
-}
-
 TEST(EncodedTextFileTest, ReadsEveryEncoding) {
-    // Small reads split CR LF pairs and UTF-16 units between blocks.
-    for (size_t chunk : {size_t{1}, size_t{2}, size_t{3}, size_t{1} << 20}) {
-        for (const ReadCase& c : ReadCases()) ExpectReads(c, chunk);
+    for (const ReadCase& c : ReadCases()) {
+        EncodedTextFile file;
+        AttachBytes(file, c.bytes);
+        file.DetectEncoding();
+        ASSERT_EQ(file.Encoding, c.encoding) << c.name;
+        EXPECT_EQ(file.IsUtf16, c.encoding == TextEncoding::Utf16Le);
+        EXPECT_EQ(ReadAll(file), c.lines) << c.name;
+        std::string line;
+        EXPECT_FALSE(file.ReadString(line)) << "end stays the end";
     }
 }
 
-TEST(EncodedTextFileTest, LinesLongerThanABlock) {
+TEST(EncodedTextFileTest, LongLines) {
     std::string line(200000, 'x');
     line[100000] = '\r';
     EncodedTextFile file;
@@ -281,13 +260,12 @@ TEST(UnicodeTextFileTest, BaseFormKnowsOnlyUtf16) {
 TEST(EncodedTextFileTest, ReadErrorIsReportedOnceAndEarlierLinesStay) {
     std::string data;
     for (int i = 0; i < 20000; ++i) data += "line " + std::to_string(10000 + i) + "\n";  // 11 bytes
-    const size_t failAt = 100005;  // inside line 9091, past the first block
+    const size_t failAt = 100005;  // inside line 9091, well past the sample
     for (TextEncoding encoding : {TextEncoding::ShiftJis, TextEncoding::Utf8}) {
         EncodedTextFile file;
-        auto source = std::make_unique<MemorySource>(data, 1 << 20, failAt);
-        MemorySource* raw = source.get();
-        file.Attach(std::move(source), "bad.txt");
+        file.Attach(BytesOf(data, failAt), "bad.txt");
         file.DetectEncoding();
+        EXPECT_FALSE(file.SampleFailed());
         file.Encoding = encoding;
         Lines lines;
         std::string line;
@@ -303,8 +281,7 @@ TEST(EncodedTextFileTest, ReadErrorIsReportedOnceAndEarlierLinesStay) {
             }
         }
         EXPECT_EQ(exceptions, 1);
-        EXPECT_EQ(raw->failedReads, 1) << "the failing read is not repeated";
-        ASSERT_EQ(lines.size(), 100005u / 11);
+        ASSERT_EQ(lines.size(), 100005u / 11) << "the cut line is lost with the rest";
         EXPECT_EQ(lines.back(), "line 19090");
         EXPECT_FALSE(file.ReadString(line));
     }
@@ -312,26 +289,78 @@ TEST(EncodedTextFileTest, ReadErrorIsReportedOnceAndEarlierLinesStay) {
 
 TEST(EncodedTextFileTest, Utf16ReadErrorKeepsThePartialLine) {
     EncodedTextFile file;
-    const std::string data = kBom + Utf16(u"ab\ncd");
-    file.Attach(std::make_unique<MemorySource>(data, 1 << 20, data.size() - 2), "w.txt");
+    // Past the sample, which a read error inside would spoil.
+    const std::u16string filler(6000, u'x');
+    const std::string data = kBom + Utf16(u"ab\n" + filler + u"\ncd");
+    file.Attach(BytesOf(data, data.size() - 2), "w.txt");
     file.DetectEncoding();
     std::string line;
     ASSERT_TRUE(file.ReadString(line));
     EXPECT_EQ(line, "ab");
+    ASSERT_TRUE(file.ReadString(line));
     ASSERT_TRUE(file.ReadString(line));
     EXPECT_EQ(line, "c");
     EXPECT_THROW(file.ReadString(line), FileException);
     EXPECT_FALSE(file.ReadString(line));
 }
 
-TEST(EncodedTextFileTest, ErrorAtTheStartThrows) {
-    EncodedTextFile file;
-    file.Attach(std::make_unique<MemorySource>("abc\n", 1 << 20, 0), "e.txt");
-    file.DetectEncoding();  // an unreadable sample is an empty one
-    EXPECT_EQ(file.Encoding, TextEncoding::Utf8);
-    std::string line;
-    EXPECT_THROW(file.ReadString(line), FileException);
-    EXPECT_FALSE(file.ReadString(line));
+TEST(EncodedTextFileTest, ReadErrorInTheSampleIsNoGuess) {
+    // A UTF-16 file whose first read failed, and a file cut inside the
+    // sample: the encoding is not guessed from what arrived, nothing is
+    // read, and the error is reported once.
+    const std::string utf16 = kBom + Utf16(u"ab\n");
+    const std::string ascii(5000, 'a');
+    for (const auto& [bytes, failAt] : {std::pair{utf16, size_t{0}}, {ascii, size_t{4000}}}) {
+        EncodedTextFile file;
+        file.Attach(BytesOf(bytes, failAt), "e.txt");
+        file.DetectEncoding();
+        EXPECT_TRUE(file.SampleFailed());
+        EXPECT_EQ(file.Problem(), platform::ReadProblem::ReadFailed);
+        EXPECT_EQ(file.Encoding, TextEncoding::ShiftJis) << "unchanged";
+        EXPECT_FALSE(file.IsUtf16);
+        std::string line;
+        EXPECT_THROW(file.ReadString(line), FileException);
+        EXPECT_FALSE(file.ReadString(line));
+    }
+    // An error after an end mark is past the text: nothing is lost.
+    EncodedTextFile marked;
+    marked.Attach(BytesOf("a\n\x1A" + ascii, 4000), "m.txt");
+    marked.DetectEncoding();
+    EXPECT_FALSE(marked.SampleFailed());
+    EXPECT_EQ(ReadAll(marked), (Lines{"a"}));
+}
+
+TEST(EncodedTextFileTest, HiddenBytesByCause) {
+    const struct {
+        const char* name;
+        std::string bytes;
+        HiddenBytes hidden;
+    } cases[] = {
+        {"plain shift-jis", "\x93\xFA\x96\x7B\n\tx\n", 0},
+        {"utf-8 that maps", "日本\n", 0},
+        {"utf-8 mark", "\xEF\xBB\xBFx\n", 0},
+        {"end mark", "ab\n\x1A", kHiddenEndMark},
+        {"end mark mid-line",
+         "ab\x1A"
+         "cd\n",
+         kHiddenEndMark},
+        {"zero byte", std::string("a\0b\n", 4), kHiddenZeroByte},
+        {"utf-8 best fit", "caf\xC3\xA9\n", kHiddenUnmappable},
+        {"utf-8 unmappable", "\xE2\x82\xAC\n", kHiddenUnmappable},
+        {"utf-8 zero", "\xC3\xA9\xC0\x80x\n", kHiddenUnmappable | kHiddenZeroByte},
+        {"utf-16 unmappable", kBom + Utf16(u"a\x20AC\n"), kHiddenUnmappable},
+        {"utf-16 zero", kBom + Utf16(std::u16string(u"a\0b\n", 4)), kHiddenZeroByte},
+        {"utf-16 ignores the end mark", kBom + Utf16(u"a\x1A\n"), 0},
+        {"jis 0212", "\x1B$D\x22\x2F\n", kHiddenUnmappable},
+        {"euc invalid", "\xC6\xFC\x85x\n", kHiddenUnmappable},
+    };
+    for (const auto& c : cases) {
+        EncodedTextFile file;
+        AttachBytes(file, c.bytes);
+        file.DetectEncoding();
+        ReadAll(file);
+        EXPECT_EQ(file.Hidden(), c.hidden) << c.name;
+    }
 }
 
 TEST(EncodedTextFileTest, OpensByCodePage932Path) {
@@ -345,6 +374,26 @@ TEST(EncodedTextFileTest, OpensByCodePage932Path) {
     file.Close();
     EXPECT_FALSE(file.IsOpen());
     EXPECT_FALSE(file.Open(cp932::FromUtf8(dir.Root().string())));  // a directory
+}
+
+std::string Jis(std::string_view raw) {
+    std::string out(MaxJisLineSize(raw.size()), '\0');
+    HiddenBytes hidden = 0;
+    out.resize(ConvertJisLine(raw, out.data(), hidden));
+    return out;
+}
+std::string EucJp(std::string_view raw) {
+    std::string out(MaxEucJpLineSize(raw.size()), '\0');
+    HiddenBytes hidden = 0;
+    out.resize(ConvertEucJpLine(raw, out.data(), hidden));
+    return out;
+}
+std::string Utf8(std::string_view raw) {
+    std::string out(MaxUtf8LineSize(raw.size()), '\0');
+    std::u16string units;
+    HiddenBytes hidden = 0;
+    out.resize(ConvertUtf8Line(raw, out.data(), units, hidden));
+    return out;
 }
 
 TEST(LineConversionTest, Jis) {
@@ -361,7 +410,7 @@ TEST(LineConversionTest, Jis) {
         {"\x1B$B\x46\x7C\x1B(", Sj("日")},  // cut-off sequence
         {"\x1B", ""},
     };
-    for (const auto& c : cases) EXPECT_EQ(ConvertJisLine(c.raw), c.out) << c.raw;
+    for (const auto& c : cases) EXPECT_EQ(Jis(c.raw), c.out) << c.raw;
 }
 
 TEST(LineConversionTest, EucJp) {
@@ -382,7 +431,7 @@ TEST(LineConversionTest, EucJp) {
         {"ab\x8E", "ab"},
         {"\xFF\xFF", ""},  // outside the 94 x 94 square
     };
-    for (const auto& c : cases) EXPECT_EQ(ConvertEucJpLine(c.raw), c.out) << c.raw;
+    for (const auto& c : cases) EXPECT_EQ(EucJp(c.raw), c.out) << c.raw;
 }
 
 // The detection done byte by byte, as simply as it can be written: the
@@ -465,10 +514,7 @@ TEST(DetectEncodingTest, AgreesWithTheByteByByteForm) {
             if (raw < bytes.size()) bytes[raw] = round % 2 ? '\x82' : '\x1B';
             if (round % 4 == 1 && raw >= 2) bytes.replace(raw - 2, 2, "\r\n");
         }
-        for (size_t chunk : {size_t{1} << 20, size_t{5}}) {
-            SCOPED_TRACE(::testing::Message() << "round " << round << ", chunk " << chunk);
-            EXPECT_EQ(Detect(bytes, chunk), ReferenceDetect(bytes));
-        }
+        EXPECT_EQ(Detect(bytes), ReferenceDetect(bytes)) << "round " << round;
     }
 }
 
@@ -502,13 +548,11 @@ TEST(EncodedTextFileTest, ZeroBytesAndTheEndMarkFarIntoALargeFile) {
     bytes +=
         "before the mark\x1A"
         "after it\n";
-    for (size_t chunk : {size_t{1} << 20, size_t{7}, size_t{4099}}) {
-        EncodedTextFile file;
-        AttachBytes(file, bytes, chunk);
-        file.DetectEncoding();
-        file.Encoding = TextEncoding::ShiftJis;
-        EXPECT_EQ(ReadAll(file), ReferenceLines(bytes)) << "reads of " << chunk << " bytes";
-    }
+    EncodedTextFile file;
+    AttachBytes(file, bytes);
+    file.DetectEncoding();
+    file.Encoding = TextEncoding::ShiftJis;
+    EXPECT_EQ(ReadAll(file), ReferenceLines(bytes));
 }
 
 TEST(EncodedTextFileTest, Utf8LinesReadAsTheyConvert) {
@@ -531,18 +575,16 @@ TEST(EncodedTextFileTest, Utf8LinesReadAsTheyConvert) {
     // One high byte in plain text, at every place within a word and after.
     for (size_t at = 0; at < 20; ++at)
         bytes += std::string(at, 'a') + (at % 2 ? "\x80" : "\xC3") + "bcdefghijk\n";
-    for (size_t chunk : {size_t{1} << 20, size_t{3}}) {
-        EncodedTextFile raw;
-        AttachBytes(raw, bytes, chunk);
-        raw.Encoding = TextEncoding::ShiftJis;
-        Lines expected;
-        for (const std::string& l : ReadAll(raw)) expected.push_back(ConvertUtf8Line(l));
-        EncodedTextFile utf8;
-        AttachBytes(utf8, bytes, chunk);
-        utf8.Encoding = TextEncoding::Utf8;
-        EXPECT_EQ(ReadAll(utf8), expected) << "reads of " << chunk << " bytes";
-        EXPECT_EQ(expected.size(), 3020u);
-    }
+    EncodedTextFile raw;
+    AttachBytes(raw, bytes);
+    raw.Encoding = TextEncoding::ShiftJis;
+    Lines expected;
+    for (const std::string& l : ReadAll(raw)) expected.push_back(Utf8(l));
+    EncodedTextFile utf8;
+    AttachBytes(utf8, bytes);
+    utf8.Encoding = TextEncoding::Utf8;
+    EXPECT_EQ(ReadAll(utf8), expected);
+    EXPECT_EQ(expected.size(), 3020u);
 }
 
 TEST(LineConversionTest, Utf8) {
@@ -572,12 +614,12 @@ TEST(LineConversionTest, Utf8) {
         {"\xED\xA0\xBD", "?"},              // lone surrogate
         {"\xE2\x82\xAC", "?"},              // no code page 932 form
     };
-    for (const auto& c : cases) EXPECT_EQ(ConvertUtf8Line(c.raw), c.out) << c.raw;
+    for (const auto& c : cases) EXPECT_EQ(Utf8(c.raw), c.out) << c.raw;
     // The reader passes ASCII lines through unconverted: every ASCII
     // character converts to itself.
     for (int b = 1; b < 0x80; ++b) {
         const std::string ascii(3, static_cast<char>(b));
-        EXPECT_EQ(ConvertUtf8Line(ascii), ascii) << b;
+        EXPECT_EQ(Utf8(ascii), ascii) << b;
     }
 }
 

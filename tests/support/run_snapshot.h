@@ -21,6 +21,11 @@ class RecordingProgress final : public CompareProgress {
     void ReportReadError(const std::string& path, int error) override {
         shown.push_back("E" + path + std::to_string(error));
     }
+    void ReportUnreadable(const std::string& path, platform::ReadProblem problem,
+                          int error) override {
+        shown.push_back("U" + path + std::to_string(static_cast<int>(problem)) + " " +
+                        std::to_string(error));
+    }
     bool IsAborted() const override { return abortAt_ >= 0 && pairs_ >= abortAt_; }
     std::vector<std::string> shown;
 

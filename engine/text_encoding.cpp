@@ -1,0 +1,100 @@
+#include "engine/text_encoding.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "engine/text_scan.h"
+
+namespace pelmoraw {
+
+TextSample TextModeSample(std::string_view data, unsigned char* out, size_t max) {
+    TextSample sample;
+    size_t pos = 0;
+    size_t& n = sample.size;
+    while (n < max) {
+        if (pos == data.size()) {
+            sample.ranOut = true;
+            break;
+        }
+        // Plain bytes up to the next CR or end mark go in one copy.
+        const char* start = data.data() + pos;
+        const size_t avail = std::min(data.size() - pos, max - n);
+        const void* cr = std::memchr(start, '\r', avail);
+        const size_t plain =
+            cr != nullptr ? static_cast<size_t>(static_cast<const char*>(cr) - start) : avail;
+        const void* mark = std::memchr(start, kEndOfFileMark, plain);
+        const size_t copy =
+            mark != nullptr ? static_cast<size_t>(static_cast<const char*>(mark) - start) : plain;
+        std::memcpy(out + n, start, copy);
+        n += copy;
+        pos += copy;
+        if (mark != nullptr) break;
+        if (cr == nullptr) continue;
+        if (pos + 1 < data.size() && data[pos + 1] == '\n') {
+            pos += 2;
+            out[n++] = '\n';
+        } else {
+            out[n++] = '\r';
+            ++pos;
+        }
+    }
+    return sample;
+}
+
+TextEncoding DetectSampleEncoding(const unsigned char* sample, size_t n) {
+    if (n >= 2 && sample[0] == 0xFF && sample[1] == 0xFE) return TextEncoding::Utf16Le;
+    // ESC before the first zero byte.
+    const void* zero = std::memchr(sample, 0, n);
+    const size_t text =
+        zero ? static_cast<size_t>(static_cast<const unsigned char*>(zero) - sample) : n;
+    if (std::memchr(sample, 0x1B, text) != nullptr) return TextEncoding::Jis;
+
+    // Both walks go over the first n - 3 bytes and may look up to two bytes
+    // past that end, which lie inside the sample. Whole words of bytes below
+    // 0x80 are stepped over: the walks take such bytes one at a time.
+    const char* s = reinterpret_cast<const char*>(sample);
+    const size_t m = n > 3 ? n - 3 : 0;
+    auto continuation = [&](size_t p) { return (sample[p] & 0xC0) == 0x80; };
+    bool utf8 = true;
+    for (size_t p = 0; p < m;) {
+        p = SkipAsciiWords(s, p, m);
+        if (p >= m) break;
+        const unsigned char b = sample[p];
+        if (b < 0x80) {
+            p += 1;
+        } else if ((b & 0xE0) == 0xC0 && continuation(p + 1)) {
+            p += 2;
+        } else if ((b & 0xF0) == 0xE0 && continuation(p + 1) && continuation(p + 2)) {
+            p += 3;
+        } else {
+            utf8 = false;
+            break;
+        }
+    }
+    if (utf8) return TextEncoding::Utf8;
+
+    auto eucByte = [&](size_t p) { return sample[p] >= 0xA0; };
+    bool high = false;
+    for (size_t p = 0; p < m;) {
+        p = SkipAsciiWords(s, p, m);
+        if (p >= m) break;
+        const unsigned char b = sample[p];
+        if (b < 0x80) {
+            p += 1;
+            continue;
+        }
+        high = true;
+        if (b >= 0xA0) {
+            p += 2;
+        } else if (b == 0x8E && eucByte(p + 1)) {
+            p += 2;
+        } else if (b == 0x8F && eucByte(p + 1) && eucByte(p + 2)) {
+            p += 3;
+        } else {
+            return TextEncoding::ShiftJis;
+        }
+    }
+    return high ? TextEncoding::EucJp : TextEncoding::ShiftJis;
+}
+
+}  // namespace pelmoraw

@@ -1,0 +1,114 @@
+#include "engine/text_side.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+#include <new>
+#include <stdexcept>
+
+#include "engine/end_element.h"
+#include "engine/text_file.h"
+#include "engine/text_scan.h"
+
+namespace pelmoraw {
+
+namespace {
+
+size_t ExpandedSize(std::string_view line, size_t firstTab, size_t width) {
+    const size_t tabs = static_cast<size_t>(
+        std::count(line.begin() + static_cast<ptrdiff_t>(firstTab), line.end(), '\t'));
+    return line.size() - tabs + tabs * width;
+}
+
+// Writes line with its tabs expanded into out (room for ExpandedSize bytes).
+void WriteExpanded(std::string_view line, size_t firstTab, size_t width, char* out) {
+    std::memcpy(out, line.data(), firstTab);
+    out += firstTab;
+    for (size_t i = firstTab; i < line.size(); ++i) {
+        if (line[i] != '\t') {
+            *out++ = line[i];
+        } else {
+            std::memset(out, ' ', width);
+            out += width;
+        }
+    }
+}
+
+size_t TabWidth(int n) { return n > 0 ? static_cast<size_t>(n) : 0; }
+
+}  // namespace
+
+void ExpandTabs(std::string_view line, int n, std::string& out) {
+    const size_t first = line.find('\t');
+    if (first == std::string_view::npos) {
+        out.assign(line);
+        return;
+    }
+    out.resize(ExpandedSize(line, first, TabWidth(n)));
+    WriteExpanded(line, first, TabWidth(n), out.data());
+}
+
+bool IsCommentLine(std::string_view line, std::string_view comment) {
+    if (comment.empty() || IsBlank(comment.back())) return TrimBlanks(line).starts_with(comment);
+    // A mark ending in a non-blank never reaches into trailing blanks, so
+    // only the leading ones need skipping: this runs once per line read.
+    // Indents are spaces (tabs are expanded by now): eight at a time.
+    size_t b = SkipByteWords(line.data(), 0, line.size(), ' ');
+    while (b < line.size() && IsBlank(line[b])) ++b;
+    const std::string_view rest = line.substr(b);
+    return rest.size() >= comment.size() && rest[0] == comment[0] && rest.starts_with(comment);
+}
+
+SideLoad LoadTextSide(const std::string& cp932Path, int tabWidth, std::string_view comment,
+                      TextLines& lines, int32_t& commentLines, CompareProgress& progress) {
+    SideLoad side;
+    EncodedTextFile file;
+    if (file.Open(cp932Path)) file.DetectEncoding();
+    side.problem = file.Problem();
+    side.errorNumber = file.ErrorNumber();
+    if (file.IsOpen() && !file.SampleFailed()) {
+        side.problem = platform::ReadProblem::None;
+        // The lines to come are views into these bytes: the list owns them
+        // before the first line is read.
+        side.bytes = file.Bytes();
+        lines.Adopt(file.TakeBytes(), side.bytes.size());
+        // Only a guess: room that cannot be had is no error, the list then
+        // grows as it is filled.
+        try {
+            lines.Reserve(file.LinesAheadHint() + 1);
+        } catch (const std::bad_alloc&) {
+        } catch (const std::length_error&) {
+        }
+        const size_t width = TabWidth(tabWidth);
+        const auto fileStart = reinterpret_cast<uintptr_t>(side.bytes.data());
+        const auto fileEnd = fileStart + side.bytes.size();
+        try {
+            std::string_view line;
+            while (file.ReadLine(line)) {
+                const size_t tab = line.find('\t');
+                if (tab != std::string_view::npos) {
+                    const size_t size = ExpandedSize(line, tab, width);
+                    WriteExpanded(line, tab, width, lines.BeginLine(size));
+                    lines.CommitLine(size);
+                } else if (const auto at = reinterpret_cast<uintptr_t>(line.data());
+                           at >= fileStart && at + line.size() <= fileEnd) {
+                    lines.AppendOwned(line);
+                } else {
+                    lines.Append(line);  // converted: copied from the reader's room
+                }
+                if (IsCommentLine(lines.back(), comment)) ++commentLines;
+            }
+        } catch (const FileException& e) {
+            // The lines read so far stay; the rest of this file is lost, so say so.
+            side.errorNumber = e.ErrorNumber;
+            progress.ReportReadError(cp932Path, e.ErrorNumber);
+        }
+        side.hidden = file.Hidden();
+    } else if (side.problem != platform::ReadProblem::Missing) {
+        progress.ReportUnreadable(cp932Path, side.problem, side.errorNumber);
+    }
+    lines.Append(kEndElement);
+    return side;
+}
+
+}  // namespace pelmoraw

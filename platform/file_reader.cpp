@@ -1,0 +1,216 @@
+#include "platform/file_reader.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <new>
+#include <utility>
+
+#include "platform/file_system.h"
+
+namespace pelmoraw::platform {
+
+namespace {
+
+ReadProblem ProblemOfOpenError(int error) {
+    switch (error) {
+        case ENOENT:
+        case ENOTDIR: return ReadProblem::Missing;
+        case EACCES:
+        case EPERM: return ReadProblem::PermissionDenied;
+        case ELOOP: return ReadProblem::SymlinkLoop;
+        // A socket, or a device without its driver.
+        case ENXIO:
+        case ENODEV:
+        case EISDIR: return ReadProblem::NotRegularFile;
+        default: return ReadProblem::OpenFailed;
+    }
+}
+
+// A read buffer starts at the known size (plus one byte, so the read that
+// finds the end needs no new room) and doubles when a stream or a growing
+// file brings more.
+constexpr size_t kStreamChunk = 64 * 1024;
+
+}  // namespace
+
+std::string ProblemText(ReadProblem problem, int errorNumber) {
+    switch (problem) {
+        case ReadProblem::None: return {};
+        case ReadProblem::Missing: return "missing";
+        case ReadProblem::PermissionDenied: return "permission denied";
+        case ReadProblem::SymlinkLoop: return "too many levels of symbolic links";
+        case ReadProblem::NotRegularFile: return "not a regular file";
+        case ReadProblem::TooLarge: return "too large";
+        case ReadProblem::ReadFailed:
+            return std::string("read error: ") +
+                   std::strerror(errorNumber != 0 ? errorNumber : EIO);
+        case ReadProblem::OpenFailed: return std::strerror(errorNumber != 0 ? errorNumber : EIO);
+    }
+    return {};
+}
+
+InputFile::~InputFile() { Close(); }
+
+InputFile::InputFile(InputFile&& other) noexcept
+    : fd_(std::exchange(other.fd_, -1)),
+      owned_(std::exchange(other.owned_, false)),
+      size_(other.size_),
+      error_(other.error_) {}
+
+InputFile& InputFile::operator=(InputFile&& other) noexcept {
+    if (this != &other) {
+        Close();
+        fd_ = std::exchange(other.fd_, -1);
+        owned_ = std::exchange(other.owned_, false);
+        size_ = other.size_;
+        error_ = other.error_;
+    }
+    return *this;
+}
+
+ReadProblem InputFile::Open(std::string_view cp932Path) {
+    Close();
+    error_ = 0;
+    if (IsStandardInput(cp932Path)) {
+        fd_ = STDIN_FILENO;
+        owned_ = false;
+        struct stat st {};
+        size_ = ::fstat(fd_, &st) == 0 && S_ISREG(st.st_mode) ? st.st_size : -1;
+        return ReadProblem::None;
+    }
+    const std::string native = ToNativePath(cp932Path);
+    int fd;
+    do {
+        fd = ::open(native.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    } while (fd < 0 && errno == EINTR);
+    if (fd < 0) {
+        error_ = errno;
+        return ProblemOfOpenError(error_);
+    }
+    struct stat st {};
+    if (::fstat(fd, &st) != 0) {
+        error_ = errno;
+        ::close(fd);
+        return ReadProblem::OpenFailed;
+    }
+    if (!S_ISREG(st.st_mode)) {
+        ::close(fd);
+        error_ = S_ISDIR(st.st_mode) ? EISDIR : 0;
+        return ReadProblem::NotRegularFile;
+    }
+    // Reads of a regular file never wait anyway; cleared so that nothing
+    // downstream meets EAGAIN.
+    const int flags = ::fcntl(fd, F_GETFL);
+    if (flags >= 0) ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
+    fd_ = fd;
+    owned_ = true;
+    size_ = st.st_size;
+    return ReadProblem::None;
+}
+
+long InputFile::Read(char* buffer, size_t size) {
+    if (fd_ < 0) return 0;
+    for (;;) {
+        const ssize_t n = ::read(fd_, buffer, size);
+        if (n >= 0) return static_cast<long>(n);
+        if (errno == EINTR) continue;
+        error_ = errno;
+        return -1;
+    }
+}
+
+long InputFile::ReadFull(char* buffer, size_t size) {
+    size_t got = 0;
+    while (got < size) {
+        const long n = Read(buffer + got, size - got);
+        if (n < 0) {
+            if (got == 0) return -1;
+            break;  // the error comes again on the next read
+        }
+        if (n == 0) break;
+        got += static_cast<size_t>(n);
+    }
+    return static_cast<long>(got);
+}
+
+void InputFile::Close() {
+    if (fd_ >= 0 && owned_) ::close(fd_);
+    fd_ = -1;
+    owned_ = false;
+    size_ = -1;
+}
+
+namespace {
+
+FileBytes ReadOpened(InputFile& file, size_t limit) {
+    FileBytes out;
+    const long long known = file.Size();
+    if (known >= 0 && static_cast<unsigned long long>(known) > limit) {
+        out.problem = ReadProblem::TooLarge;
+        return out;
+    }
+    size_t capacity = known >= 0 ? static_cast<size_t>(known) + 1 : kStreamChunk;
+    if (limit != kNoLimit) capacity = std::min(capacity, limit + 1);
+    out.data = std::make_unique_for_overwrite<char[]>(capacity);
+    for (;;) {
+        if (out.size == capacity) {
+            // More than the size said (or a stream): room doubles, up to one
+            // byte past the limit so an input over it is noticed.
+            if (capacity > limit) {
+                out.problem = ReadProblem::TooLarge;
+                out.data.reset();
+                out.size = 0;
+                return out;
+            }
+            size_t grown = capacity < SIZE_MAX / 2 ? capacity * 2 : SIZE_MAX;
+            if (limit != kNoLimit) grown = std::min(grown, limit + 1);
+            auto bigger = std::make_unique_for_overwrite<char[]>(grown);
+            std::memcpy(bigger.get(), out.data.get(), out.size);
+            out.data = std::move(bigger);
+            capacity = grown;
+        }
+        const long n = file.Read(out.data.get() + out.size, capacity - out.size);
+        if (n < 0) {
+            out.problem = ReadProblem::ReadFailed;
+            out.errorNumber = file.ErrorNumber();
+            return out;
+        }
+        if (n == 0) break;
+        out.size += static_cast<size_t>(n);
+    }
+    if (out.size > limit) {
+        out.problem = ReadProblem::TooLarge;
+        out.data.reset();
+        out.size = 0;
+    }
+    return out;
+}
+
+}  // namespace
+
+FileBytes ReadWholeFile(std::string_view cp932Path, size_t limit) {
+    InputFile file;
+    const ReadProblem problem = file.Open(cp932Path);
+    if (problem != ReadProblem::None) {
+        FileBytes out;
+        out.problem = problem;
+        out.errorNumber = file.ErrorNumber();
+        return out;
+    }
+    try {
+        return ReadOpened(file, limit);
+    } catch (const std::bad_alloc&) {
+        // A file larger than the memory there is: refused like one over the limit.
+        FileBytes out;
+        out.problem = ReadProblem::TooLarge;
+        out.errorNumber = ENOMEM;
+        return out;
+    }
+}
+
+}  // namespace pelmoraw::platform
