@@ -61,11 +61,14 @@ RunTotals& RunTotals::operator+=(const RunTotals& other) {
 void ComparePair(const CompareOptions& options, const std::string& oldPath,
                  const std::string& newPath, bool binary, CompareResults& into,
                  CompareProgress& progress) {
-    const int ruleWidth = options.RuleWidth();
     progress.SetMessage(Format(texts::ComparingFormat().c_str(), oldPath.c_str(), newPath.c_str()));
+    LoadPair(options, oldPath, newPath, binary, into.Pair, progress);
+    WritePairBlock(options, oldPath, newPath, into, progress);
+}
 
+void LoadPair(const CompareOptions& options, const std::string& oldPath, const std::string& newPath,
+              bool binary, PairResult& pair, CompareProgress& progress) {
     // The previous pair's lines go before this pair's are loaded.
-    PairResult& pair = into.Pair;
     pair = PairResult{};
     if (binary) {
         BinaryPairLoad loaded =
@@ -85,8 +88,12 @@ void ComparePair(const CompareOptions& options, const std::string& oldPath,
         pair.newLoad = LoadTextSide(newPath, tab, options.Comment, pair.NewLines,
                                     pair.NewCommentLines, progress);
     }
-    const bool oldOpened = pair.oldLoad.Opened(), newOpened = pair.newLoad.Opened();
+}
 
+void WritePairBlock(const CompareOptions& options, const std::string& oldPath,
+                    const std::string& newPath, CompareResults& into, CompareProgress& progress) {
+    PairResult& pair = into.Pair;
+    const int ruleWidth = options.RuleWidth();
     ResultListing& listing = into.Listing;
     const int32_t pairIndex = static_cast<int32_t>(listing.FileStartRows.size());
     listing.FileStartRows.push_back(static_cast<int32_t>(listing.RowCount()));
@@ -115,7 +122,7 @@ void ComparePair(const CompareOptions& options, const std::string& oldPath,
     };
     RunTotals added;
 
-    if (oldOpened && newOpened) {
+    if (pair.oldLoad.Opened() && pair.newLoad.Opened()) {
         pair.PairRows = static_cast<int32_t>(
             MatchLines(pair.OldLines, pair.NewLines, options, listing, pair, progress));
         listing.Append(rule, RowKind::Info);
@@ -125,17 +132,20 @@ void ComparePair(const CompareOptions& options, const std::string& oldPath,
             listing.Append(Format(" *** CHANGED  LINES = %5d ***", c.ChangedLines), RowKind::Info);
             listing.Append(Format(" *** ADDED    LINES = %5d ***", c.AddedLines), RowKind::Info);
             listing.Append(Format(" *** DELETED  LINES = %5d ***", c.DeletedLines), RowKind::Info);
-            const bool changed = c.ChangedLines || c.AddedLines || c.DeletedLines;
+            // A cut pair shows the counts reached and never reads as unchanged.
+            const bool changed = c.ChangedLines || c.AddedLines || c.DeletedLines || c.Cut;
+            const std::string& result = c.Cut     ? texts::ResultCut()
+                                        : changed ? texts::ResultChanged()
+                                                  : texts::ResultUnchanged();
             addSummary(FormatSummaryRow(oldName, oldTotal - oldComments, oldComments, oldTotal,
                                         newName, newTotal - newComments, newComments, newTotal,
-                                        changed ? texts::ResultChanged() : texts::ResultUnchanged(),
-                                        changed ? c.ChangedLines : 0, changed ? c.AddedLines : 0,
-                                        changed ? c.DeletedLines : 0),
+                                        result, changed ? c.ChangedLines : 0,
+                                        changed ? c.AddedLines : 0, changed ? c.DeletedLines : 0),
                        !changed);
             added = RunTotals{oldTotal,       oldComments,  newTotal,      newComments,
                               c.ChangedLines, c.AddedLines, c.DeletedLines};
         }
-    } else if (oldOpened) {
+    } else if (pair.oldLoad.Opened()) {
         listing.Append(texts::NoNewFile(), RowKind::Info);
         listing.Append(rule, RowKind::Info);
         appendTwo(oldCount, "", RowKind::Info);
@@ -145,7 +155,7 @@ void ComparePair(const CompareOptions& options, const std::string& oldPath,
         added.TotalOldLines = oldTotal;
         added.TotalDeleted = oldTotal;
         added.TotalOldCommentLines = oldComments;
-    } else if (newOpened) {
+    } else if (pair.newLoad.Opened()) {
         listing.Append(texts::NoOldFile(), RowKind::Info);
         listing.Append(rule, RowKind::Info);
         appendTwo("", newCount, RowKind::Info);

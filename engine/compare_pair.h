@@ -68,10 +68,22 @@ struct CompareResults {
 
 // Compares the pair and appends its block to into.Listing (header rows, the
 // matched rows, count rows), its summary row to into.SummaryRows and its
-// counts to into.Totals; into.Pair is replaced by this pair's.
+// counts to into.Totals; into.Pair is replaced by this pair's. The progress
+// gets the pair's message first. A pair whose matching is cut short by an
+// abort keeps the rows made so far and its summary result reads "cut".
 void ComparePair(const CompareOptions& options, const std::string& oldPath,
                  const std::string& newPath, bool binary, CompareResults& into,
                  CompareProgress& progress);
+
+// The two halves of ComparePair after its message, for a caller that writes
+// the block of a pair loaded elsewhere.
+// Loads both sides into pair, which is reset first.
+void LoadPair(const CompareOptions& options, const std::string& oldPath, const std::string& newPath,
+              bool binary, PairResult& pair, CompareProgress& progress);
+// Matches the loaded into.Pair and writes the pair's block, summary row and
+// totals.
+void WritePairBlock(const CompareOptions& options, const std::string& oldPath,
+                    const std::string& newPath, CompareResults& into, CompareProgress& progress);
 
 // One row of the step-count table (also the totals row).
 [[nodiscard]] std::string FormatSummaryRow(const std::string& oldName, int oldExec, int oldComment,

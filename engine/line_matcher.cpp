@@ -132,7 +132,10 @@ int64_t Matcher::Run() {
 
     while (oldCursor_ < oldSize_ || newCursor_ < newSize_) {
         progress_.PumpMessages();
-        if (progress_.IsAborted()) break;
+        if (progress_.IsAborted()) {
+            counters_.Cut = true;
+            break;
+        }
         if (oldNo_ % 10 == 0)
             progress_.SetPercent(std::to_string(static_cast<int64_t>(oldNo_) * 100 / total) +
                                  kPercentDone);

@@ -17,6 +17,8 @@ struct MatchCounters {
     int32_t ChangedLines = 0;
     int32_t AddedLines = 0;
     int32_t DeletedLines = 0;
+    // An abort stopped the walk before both lists were used up.
+    bool Cut = false;
 };
 
 // Appends one row per decision to listing and returns the number of rows

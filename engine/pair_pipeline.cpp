@@ -46,8 +46,9 @@ size_t HeldBytes(const CompareResults& pair) {
     return bytes;
 }
 
-// What a pair told its progress, to be told again in order on the caller's
-// thread when the pair's turn comes.
+// What a pair told its progress. The caller's thread tells it again, in
+// order, while it waits for that pair, so the progress shows the pair's
+// message and percentage as they come, as a run on one thread does.
 struct ProgressEvent {
     enum class Type { Message, Percent, ReadError, Unreadable } type;
     std::string text;
@@ -59,26 +60,37 @@ class RecordingProgress final : public CompareProgress {
   public:
     explicit RecordingProgress(const std::atomic<bool>& cancel) : cancel_(cancel) {}
     void SetMessage(const std::string& text) override {
-        events.push_back({ProgressEvent::Type::Message, text, 0});
+        Record({ProgressEvent::Type::Message, text, 0});
     }
     void SetPercent(const std::string& text) override {
-        events.push_back({ProgressEvent::Type::Percent, text, 0});
+        Record({ProgressEvent::Type::Percent, text, 0});
     }
     void ReportReadError(const std::string& path, int error) override {
-        events.push_back({ProgressEvent::Type::ReadError, path, error});
+        Record({ProgressEvent::Type::ReadError, path, error});
     }
     void ReportUnreadable(const std::string& path, platform::ReadProblem problem,
                           int error) override {
-        events.push_back({ProgressEvent::Type::Unreadable, path, error, problem});
+        Record({ProgressEvent::Type::Unreadable, path, error, problem});
     }
-    // Only a walk that is being given up stops a worker; its result is then
-    // never taken in.
+    // Set once the walk stops: the pair the caller waits for is cut at its
+    // next matching step, any other is never taken in.
     bool IsAborted() const override { return cancel_.load(std::memory_order_relaxed); }
 
-    std::vector<ProgressEvent> events;
+    // Appends the events from index from on to out.
+    void CopyFrom(size_t from, std::vector<ProgressEvent>& out) const {
+        std::lock_guard<std::mutex> lock(mutex_);
+        for (size_t i = from; i < events_.size(); ++i) out.push_back(events_[i]);
+    }
 
   private:
+    void Record(ProgressEvent e) {
+        std::lock_guard<std::mutex> lock(mutex_);
+        events_.push_back(std::move(e));
+    }
+
     const std::atomic<bool>& cancel_;
+    mutable std::mutex mutex_;  // the worker records while the caller copies
+    std::vector<ProgressEvent> events_;
 };
 
 void Replay(const ProgressEvent& e, CompareProgress& progress) {
@@ -92,28 +104,13 @@ void Replay(const ProgressEvent& e, CompareProgress& progress) {
     }
 }
 
-// Passes everything on but the pair's first message, which was already shown.
-class SkipFirstMessage final : public CompareProgress {
+// Aborted from the start and showing nothing: the matcher under it stops
+// before its first step.
+class StoppedProgress final : public CompareProgress {
   public:
-    explicit SkipFirstMessage(CompareProgress& real) : real_(real) {}
-    void SetMessage(const std::string& text) override {
-        if (skipped_) real_.SetMessage(text);
-        skipped_ = true;
-    }
-    void SetPercent(const std::string& text) override { real_.SetPercent(text); }
-    bool IsAborted() const override { return real_.IsAborted(); }
-    void PumpMessages() override { real_.PumpMessages(); }
-    void ReportReadError(const std::string& path, int error) override {
-        real_.ReportReadError(path, error);
-    }
-    void ReportUnreadable(const std::string& path, platform::ReadProblem problem,
-                          int error) override {
-        real_.ReportUnreadable(path, problem, error);
-    }
-
-  private:
-    CompareProgress& real_;
-    bool skipped_ = false;
+    void SetMessage(const std::string&) override {}
+    void SetPercent(const std::string&) override {}
+    bool IsAborted() const override { return true; }
 };
 
 struct PairJob {
@@ -121,6 +118,7 @@ struct PairJob {
     // A copy: the walk entries may still grow while the job runs.
     WalkEntry entry;
     std::unique_ptr<CompareResults> results;
+    // Made with the job, so the caller can follow it from the start.
     std::unique_ptr<RecordingProgress> progress;
     std::exception_ptr failure;
     size_t worker = 0;  // the thread that compared it
@@ -170,6 +168,18 @@ void ComparePairInto(CPelmorawDoc& doc, const WalkEntry& walk, CompareProgress& 
                 progress);
 }
 
+// The pair loaded by a worker, written into doc as a run on one thread
+// writes it when the abort comes before the pair's first matching step: its
+// block holds no matched row, and its summary row reads "cut".
+void WriteCutAtStart(CPelmorawDoc& doc, const CompareOptions& options, const WalkEntry& walk,
+                     CompareResults& loaded) {
+    doc.Pair = std::move(loaded.Pair);
+    static_cast<MatchCounters&>(doc.Pair) = MatchCounters{};
+    doc.Pair.PairRows = 0;
+    StoppedProgress stopped;
+    WritePairBlock(options, walk.OldText, walk.NewText, doc, stopped);
+}
+
 void CompareSequentially(CPelmorawDoc& doc) {
     for (const WalkEntry& walk : doc.WalkEntries) {
         if (!walk.IsPair()) {
@@ -183,9 +193,8 @@ void CompareSequentially(CPelmorawDoc& doc) {
 
 class WorkerPool {
   public:
-    WorkerPool(CPelmorawDoc& doc, int threads)
-        : doc_(doc),
-          options_(doc.Options),
+    WorkerPool(const CPelmorawDoc& doc, int threads)
+        : options_(doc.Options),
           threads_wanted_(static_cast<size_t>(threads)),
           ahead_(kAheadPerThread * static_cast<size_t>(threads)),
           discarded_(static_cast<size_t>(threads)) {}
@@ -201,6 +210,7 @@ class WorkerPool {
             PairJob& job = jobs_.emplace_back();
             job.index = index;
             job.entry = entry;
+            job.progress = std::make_unique<RecordingProgress>(cancelFlag_);
         }
         // One thread per pair up to the number wanted: a walk of few pairs
         // starts few threads.
@@ -224,19 +234,21 @@ class WorkerPool {
         return jobs_.size();
     }
 
-    // Waits for job j, keeping a user interface alive meanwhile.
-    PairJob& Wait(size_t j) {
+    // Waits at most timeout for job j to be done; true once it is. The job
+    // itself does not move while more are added.
+    bool WaitFor(size_t j, std::chrono::milliseconds timeout) {
         std::unique_lock<std::mutex> lock(mutex_);
-        while (!jobs_[j].done) {
-            lock.unlock();
-            doc_.Progress().PumpMessages();
-            lock.lock();
-            waitingFor_ = j;
-            ready_.wait_for(lock, std::chrono::milliseconds(20), [&] { return jobs_[j].done; });
-            waitingFor_ = kNobody;
-        }
+        waitingFor_ = j;
+        const bool done = ready_.wait_for(lock, timeout, [&] { return jobs_[j].done; });
+        waitingFor_ = kNobody;
+        return done;
+    }
+    [[nodiscard]] PairJob& Job(size_t j) {
+        std::lock_guard<std::mutex> lock(mutex_);
         return jobs_[j];
     }
+    [[nodiscard]] const CompareOptions& Options() const { return options_; }
+
     // Job j is taken in, which opens one more place ahead. What is left of
     // it goes back to the worker that made it: a pair's lines and documents
     // are many small blocks, which are freed fastest by the thread that
@@ -298,7 +310,6 @@ class WorkerPool {
             }
             job->worker = self;
             try {
-                job->progress = std::make_unique<RecordingProgress>(cancelFlag_);
                 job->results = std::make_unique<CompareResults>();
                 job->results->Listing.WriteInto(store);
                 const WalkEntry& e = job->entry;
@@ -319,7 +330,6 @@ class WorkerPool {
         }
     }
 
-    CPelmorawDoc& doc_;
     // The workers' own copy: the caller's thread keeps a user interface alive
     // while it waits, and nothing there may change what the workers read.
     const CompareOptions options_;
@@ -349,6 +359,66 @@ class WorkerPool {
     std::vector<std::thread> threads_;               // touched by the caller's thread only
 };
 
+// How often the caller's thread looks at the pair it waits for: shows its
+// progress, keeps a user interface alive and sees an abort.
+constexpr auto kFollowInterval = std::chrono::milliseconds(20);
+
+// Follows job j until it is done, telling progress each event as it comes,
+// and takes it into doc. False when the walk stops here: the job was aborted
+// (and cut, keeping the rows made so far) or an abort came after it.
+bool TakePair(CPelmorawDoc& doc, WorkerPool& pool, size_t j, const WalkEntry& walk) {
+    PairJob& job = pool.Job(j);
+    CompareProgress& progress = doc.Progress();
+    std::vector<ProgressEvent> fresh;
+    size_t shown = 0;       // events of the job told so far
+    bool matching = false;  // one of them came from the matcher
+    bool aborted = false;
+    bool done = false;
+    while (!done && !aborted) {
+        done = pool.WaitFor(j, kFollowInterval);
+        fresh.clear();
+        job.progress->CopyFrom(shown, fresh);
+        for (const ProgressEvent& e : fresh) {
+            Replay(e, progress);
+            ++shown;
+            matching = matching || e.type == ProgressEvent::Type::Percent;
+            // Looked at after every event, as the matcher looks before
+            // every step: an abort raised while the pair's message is shown
+            // cuts it where a run on one thread would.
+            if (progress.IsAborted()) {
+                aborted = true;
+                break;
+            }
+        }
+        if (!done && !aborted) {
+            progress.PumpMessages();
+            aborted = progress.IsAborted();
+        }
+    }
+    if (aborted) {
+        // Every worker stops at its next matching step; only this pair's
+        // result is still taken in.
+        pool.Cancel();
+        while (!pool.WaitFor(j, kFollowInterval)) progress.PumpMessages();
+    }
+    if (job.failure) std::rethrow_exception(job.failure);
+
+    fresh.clear();
+    job.progress->CopyFrom(shown, fresh);
+    if (aborted && !matching) {
+        // Before the pair's first matching step: what loading reported,
+        // then the pair as it stands before matching.
+        for (const ProgressEvent& e : fresh)
+            if (e.type != ProgressEvent::Type::Percent) Replay(e, progress);
+        WriteCutAtStart(doc, pool.Options(), walk, *job.results);
+        return false;
+    }
+    for (const ProgressEvent& e : fresh) Replay(e, progress);
+    TakeIn(doc, *job.results);
+    pool.Taken(j);
+    return !aborted && !progress.IsAborted();
+}
+
 }  // namespace
 
 void SetPairWorkerThreads(int threads) { gWorkerThreads = threads < 0 ? 0 : threads; }
@@ -368,19 +438,11 @@ void PairsAhead::Collected(size_t index, const WalkEntry& entry) {
     if (pool_) pool_->Add(index, entry);
 }
 
-void CompareWalkEntries(CPelmorawDoc& doc) {
-    PairsAhead ahead(doc);
-    for (size_t i = 0; i < doc.WalkEntries.size(); ++i)
-        if (doc.WalkEntries[i].IsPair()) ahead.Collected(i, doc.WalkEntries[i]);
-    CompareWalkEntries(doc, ahead);
-}
-
 void CompareWalkEntries(CPelmorawDoc& doc, PairsAhead& ahead) {
     if (!ahead.pool_) {
         CompareSequentially(doc);
         return;
     }
-    // The options were copied for the workers when the pool was made.
     WorkerPool& pool = *ahead.pool_;
     pool.Close();
     const size_t jobs = pool.Size();
@@ -393,27 +455,10 @@ void CompareWalkEntries(CPelmorawDoc& doc, PairsAhead& ahead) {
         }
         // Every pair of the walk was handed to the pool, in order.
         if (j >= jobs) throw std::logic_error("walk pair not handed to the pair workers");
-        PairJob& job = pool.Wait(j);
-        if (job.index != i) throw std::logic_error("walk pair handed to the pair workers twice");
-        if (job.failure) std::rethrow_exception(job.failure);
-        CompareProgress& progress = doc.Progress();
-        const auto& events = job.progress->events;
-        size_t e = 0;
-        // The pair's message comes first; an abort seen right after it must
-        // cut this pair short as the matcher on this thread would have.
-        if (e < events.size() && events[e].type == ProgressEvent::Type::Message)
-            Replay(events[e++], progress);
-        if (progress.IsAborted()) {
-            pool.Cancel();
-            SkipFirstMessage forward(progress);
-            ComparePairInto(doc, walk, forward);
-            break;
-        }
-        for (; e < events.size(); ++e) Replay(events[e], progress);
-        TakeIn(doc, *job.results);
-        pool.Taken(j);
+        if (pool.Job(j).index != i)
+            throw std::logic_error("walk pair handed to the pair workers twice");
+        if (!TakePair(doc, pool, j, walk)) break;
         ++j;
-        if (progress.IsAborted()) break;
     }
 }
 

@@ -1,7 +1,10 @@
 // Compares a directory walk's pairs, loading and matching pairs ahead on
 // worker threads while the results are taken into the document strictly in
-// walk order, so the listing, the summary, the totals, the progress messages
-// and an abort come out exactly as in a run on one thread.
+// walk order, so the listing, the summary, the totals and the progress
+// messages come out exactly as in a run on one thread. The pair being taken
+// in shows its progress as it goes; an abort cuts it at the workers' next
+// matching step, keeping its rows so far (an abort raised when a pair's
+// message is shown cuts it before its first step, as one thread does).
 #pragma once
 
 #include <memory>
@@ -32,10 +35,8 @@ class PairsAhead {
 
 // Runs the top-level step of a directory walk over doc's walk entries: a
 // directory row goes to SummaryRows, a pair through ComparePair; the walk
-// stops after the pair during which an abort was requested.
+// stops with the pair during which an abort was requested.
 void CompareWalkEntries(CPelmorawDoc& doc, PairsAhead& ahead);
-// The same for walk entries collected without handing pairs over.
-void CompareWalkEntries(CPelmorawDoc& doc);
 
 // Workers when the count is left to the machine: one per processor up to
 // this many; beyond it the caller's thread, which takes every result in

@@ -5,11 +5,15 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
+#include "engine/texts.h"
+#include "platform/codepage932.h"
 #include "support/run_snapshot.h"
 #include "support/temp_dir.h"
+#include "support/watchdog.h"
 
 namespace pelmoraw {
 namespace {
@@ -60,6 +64,123 @@ TEST_F(PairPipelineTest, AnyThreadCountGivesTheOneThreadResult) {
         SCOPED_TRACE(abortAt);
         const std::string one = Run(1, abortAt);
         for (int threads : {2, 5, 8}) EXPECT_EQ(Run(threads, abortAt), one) << threads;
+    }
+}
+
+// Aborts at the big pair's message, or once the big pair's progress shows
+// the given percentage, and records the order of what it was told.
+class AbortInBigPair final : public CompareProgress {
+  public:
+    explicit AbortInBigPair(std::string percent) : percent_(cp932::FromUtf8(percent)) {}
+    void SetMessage(const std::string& text) override {
+        inBig_ = text.find("big.txt") != std::string::npos;
+        if (inBig_) shown.push_back("big");
+        if (inBig_ && percent_.empty()) aborted_ = true;
+    }
+    void SetPercent(const std::string& text) override {
+        if (!inBig_) return;
+        shown.push_back(cp932::ToUtf8(text));
+        if (text == percent_) aborted_ = true;
+    }
+    bool IsAborted() const override { return aborted_; }
+    std::vector<std::string> shown;
+
+  private:
+    std::string percent_;
+    bool inBig_ = false;
+    bool aborted_ = false;
+};
+
+class AbortInAPairTest : public ::testing::Test {
+  protected:
+    static constexpr int kBigLines = 400000;
+    void SetUp() override {
+        std::string big;
+        for (int i = 0; i < kBigLines; ++i) big += "same line\n";
+        for (const char* side : {"old", "new"}) {
+            dir_.Write(std::string(side) + "/a.txt", "one\n");
+            dir_.Write(std::string(side) + "/big.txt", big);
+            dir_.Write(std::string(side) + "/c.txt", "three\n");
+        }
+    }
+    // Runs the walk; the big pair is the second.
+    void Run(int threads, AbortInBigPair& progress) {
+        SetPairWorkerThreads(threads);
+        doc.Options.DispColumn = "10";
+        doc.SetProgress(&progress);
+        doc.Options.OldPath = dir_.Path("old");
+        doc.Options.NewPath = dir_.Path("new");
+        doc.StartCompare();
+        doc.SetProgress(nullptr);
+        SetPairWorkerThreads(0);
+    }
+    // Same rows in the big pair's block.
+    int64_t BigPairSameRows() const {
+        int64_t rows = 0;
+        for (int64_t i = doc.Listing.FileStartRows.at(1); i < doc.Listing.RowCount(); ++i)
+            rows += doc.Listing.Kind(i) == RowKind::Same;
+        return rows;
+    }
+    std::string BigPairSummary() const {
+        for (const SummaryEntry& e : doc.SummaryRows)
+            if (e.PairIndex == 1) return e.Text;
+        return "";
+    }
+    bool Reads(const std::string& row, const std::string& result) const {
+        return row.find(result) != std::string::npos;
+    }
+
+    testing::Watchdog watchdog_;
+    testing::TempDir dir_;
+    CPelmorawDoc doc;
+};
+
+// An abort while a pair's message is shown cuts the pair before its first
+// step, on one thread and on many: no matched row, and a result that does
+// not claim the pair unchanged.
+TEST_F(AbortInAPairTest, AbortAtTheMessageCutsThePairBeforeItsFirstStep) {
+    for (int threads : {1, 4}) {
+        SCOPED_TRACE(threads);
+        AbortInBigPair progress("");
+        Run(threads, progress);
+        ASSERT_EQ(doc.Listing.FileStartRows.size(), 2u);  // c.txt never compared
+        EXPECT_EQ(BigPairSameRows(), 0);
+        EXPECT_TRUE(Reads(BigPairSummary(), texts::ResultCut())) << BigPairSummary();
+        EXPECT_FALSE(Reads(BigPairSummary(), texts::ResultUnchanged()));
+        EXPECT_EQ(progress.shown, std::vector<std::string>{"big"});
+    }
+}
+
+// An abort while the big pair is being matched: its progress was shown as
+// it went, the walk stops with it, and it keeps the rows made so far.
+// Whether a worker finishes the pair before it sees the abort is a race, so
+// the pair is either cut (fewer rows, result "cut") or whole.
+TEST_F(AbortInAPairTest, AbortDuringMatchingKeepsTheRowsMadeSoFar) {
+    for (int threads : {1, 4}) {
+        SCOPED_TRACE(threads);
+        AbortInBigPair progress("1%完了");
+        Run(threads, progress);
+        ASSERT_EQ(doc.Listing.FileStartRows.size(), 2u);
+        // The message, then the percentages in order up to the abort.
+        const auto& shown = progress.shown;
+        ASSERT_GE(shown.size(), 3u);
+        EXPECT_EQ(shown[0], "big");
+        EXPECT_EQ(shown[1], "0%完了");
+        EXPECT_NE(std::find(shown.begin(), shown.end(), "1%完了"), shown.end());
+        const int64_t rows = BigPairSameRows();
+        // The one percent shown was reached; at least that stays.
+        EXPECT_GE(rows, kBigLines / 100);
+        const std::string summary = BigPairSummary();
+        if (rows < kBigLines) {
+            EXPECT_TRUE(Reads(summary, texts::ResultCut())) << summary;
+            EXPECT_TRUE(doc.Pair.Cut);
+        } else {
+            EXPECT_TRUE(Reads(summary, texts::ResultUnchanged())) << summary;
+        }
+        // On one thread the cut falls at the next step, as the matcher looks.
+        if (threads == 1) {
+            EXPECT_LT(rows, kBigLines / 100 + 20);
+        }
     }
 }
 
