@@ -1,13 +1,10 @@
 #include "engine/compare_document_file.h"
 
-#include <sys/stat.h>
-
-#include <cerrno>
-#include <cstdio>
 #include <cstring>
 #include <vector>
 
 #include "platform/codepage932.h"
+#include "platform/file_reader.h"
 #include "platform/file_system.h"
 #include "platform/safe_save.h"
 
@@ -63,9 +60,11 @@ void PutString(std::string& out, std::string_view text) {
     out.append(text);
 }
 
+// Reads fields from the front of the bytes; running out of them is the end
+// of the data (Truncated).
 class Reader {
   public:
-    explicit Reader(ArchiveSource& source) : source_(source) {}
+    explicit Reader(std::string_view bytes) : rest_(bytes) {}
 
     LoadStatus Integer(int& value) {
         uint64_t v = 0;
@@ -87,7 +86,7 @@ class Reader {
         }
         // Checked before anything is allocated: a prefix claiming more than
         // the data holds is the end of the data, not a reason to reserve it.
-        if (length > source_.Remaining()) return LoadStatus::Truncated;
+        if (length > rest_.size()) return LoadStatus::Truncated;
         std::string bytes(static_cast<size_t>(length), '\0');
         if (LoadStatus s = Bytes(bytes.data(), bytes.size()); s != LoadStatus::Ok) return s;
         if (wide) {
@@ -129,45 +128,13 @@ class Reader {
     }
 
     LoadStatus Bytes(char* buffer, size_t size) {
-        size_t got = size == 0 ? 0 : source_.Read(buffer, size);
-        if (got == size) return LoadStatus::Ok;
-        return source_.Failed() ? LoadStatus::ReadError : LoadStatus::Truncated;
+        if (size > rest_.size()) return LoadStatus::Truncated;
+        std::memcpy(buffer, rest_.data(), size);
+        rest_.remove_prefix(size);
+        return LoadStatus::Ok;
     }
 
-    ArchiveSource& source_;
-};
-
-class MemorySource final : public ArchiveSource {
-  public:
-    explicit MemorySource(std::string_view bytes) : bytes_(bytes) {}
-    size_t Read(char* buffer, size_t size) override {
-        size_t n = size < bytes_.size() ? size : bytes_.size();
-        std::memcpy(buffer, bytes_.data(), n);
-        bytes_.remove_prefix(n);
-        return n;
-    }
-    uint64_t Remaining() const override { return bytes_.size(); }
-
-  private:
-    std::string_view bytes_;
-};
-
-class FileSource final : public ArchiveSource {
-  public:
-    FileSource(std::FILE* file, uint64_t size) : file_(file), remaining_(size) {}
-    size_t Read(char* buffer, size_t size) override {
-        size_t n = std::fread(buffer, 1, size, file_);
-        remaining_ -= n < remaining_ ? n : remaining_;
-        if (n < size && std::ferror(file_)) failed_ = true;
-        return n;
-    }
-    uint64_t Remaining() const override { return remaining_; }
-    bool Failed() const override { return failed_; }
-
-  private:
-    std::FILE* file_;
-    uint64_t remaining_;
-    bool failed_ = false;
+    std::string_view rest_;
 };
 
 std::string Message(const std::string& cp932Path, const char* why) {
@@ -195,10 +162,10 @@ std::string StoreCompareDocument(const CompareOptions& options) {
     return out;
 }
 
-LoadStatus LoadCompareDocument(CPelmorawDoc& doc, ArchiveSource& source) {
+LoadStatus LoadCompareDocument(CPelmorawDoc& doc, std::string_view bytes) {
     if (!doc.LoadCompareDefaults()) return LoadStatus::ReadError;  // a run is under way
     CompareOptions loaded = doc.Options;
-    Reader reader(source);
+    Reader reader(bytes);
     for (size_t i = 0; i < std::size(kStored); ++i) {
         const StoredField& f = kStored[i];
         LoadStatus s =
@@ -213,11 +180,6 @@ LoadStatus LoadCompareDocument(CPelmorawDoc& doc, ArchiveSource& source) {
     ClampToLimits(loaded);
     doc.Options = std::move(loaded);
     return LoadStatus::Ok;
-}
-
-LoadStatus LoadCompareDocument(CPelmorawDoc& doc, std::string_view bytes) {
-    MemorySource source(bytes);
-    return LoadCompareDocument(doc, source);
 }
 
 std::string SaveCompareDocumentFile(const CompareOptions& options, const std::string& nativePath) {
@@ -236,27 +198,19 @@ bool LoadCompareDocumentFile(CPelmorawDoc& doc, const std::string& cp932Path,
         message = Message(cp932Path, "a comparison is running");
         return false;
     }
-    std::FILE* file = platform::OpenForRead(cp932Path);
-    if (!file) {
-        message = Message(cp932Path, std::strerror(errno));
-        doc.OnNewDocument();
-        return false;
-    }
-    struct stat st {};
-    LoadStatus status = LoadStatus::ReadError;
-    if (::fstat(::fileno(file), &st) == 0 && S_ISREG(st.st_mode)) {
-        FileSource source(file, static_cast<uint64_t>(st.st_size));
-        status = LoadCompareDocument(doc, source);
-    }
-    std::fclose(file);
-    if (status != LoadStatus::Ok) {
-        message = Message(cp932Path, status == LoadStatus::Truncated
-                                         ? "not a compare document (the file ends too early)"
-                                         : "the compare document cannot be read");
-        doc.OnNewDocument();
-        return false;
-    }
-    return true;
+    const platform::FileBytes file = platform::ReadWholeFile(cp932Path, kMaxCompareDocumentBytes);
+    std::string why;
+    if (file.problem == platform::ReadProblem::TooLarge)
+        why = "too large for a compare document";
+    else if (file.problem != platform::ReadProblem::None)
+        why = platform::ProblemText(file.problem, file.errorNumber);
+    else if (LoadStatus s = LoadCompareDocument(doc, file.Bytes()); s != LoadStatus::Ok)
+        why = s == LoadStatus::Truncated ? "not a compare document (the file ends too early)"
+                                         : "the compare document cannot be read";
+    if (why.empty()) return true;
+    message = Message(cp932Path, why.c_str());
+    doc.OnNewDocument();
+    return false;
 }
 
 bool OnOpenDocument(CPelmorawDoc& doc, const std::string& cp932Path, std::string& message) {

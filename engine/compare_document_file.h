@@ -11,18 +11,10 @@
 
 namespace pelmoraw {
 
-// Where a compare document's bytes come from while it is loaded.
-class ArchiveSource {
-  public:
-    virtual ~ArchiveSource() = default;
-    // Copies up to size bytes; fewer only at the end of the data or on error.
-    virtual size_t Read(char* buffer, size_t size) = 0;
-    // Bytes still to come, so a length prefix can be checked before anything
-    // is allocated for it.
-    [[nodiscard]] virtual uint64_t Remaining() const = 0;
-    // Set when a read failed for another reason than the end of the data.
-    [[nodiscard]] virtual bool Failed() const { return false; }
-};
+// The largest compare document read: its fields are a few paths and short
+// texts, so anything near this size is no compare document, and reading it
+// whole must stay cheap.
+inline constexpr size_t kMaxCompareDocumentBytes = size_t{16} << 20;
 
 // The 23 fields from options, as storing writes them.
 [[nodiscard]] std::string StoreCompareDocument(const CompareOptions& options);
@@ -34,7 +26,6 @@ enum class LoadStatus { Ok, Truncated, ReadError };
 // leaves the rest at their settings-file values. WildCard is upper-cased and
 // numbers outside their range are held to it.
 // On failure doc.Options hold the defaults.
-LoadStatus LoadCompareDocument(CPelmorawDoc& doc, ArchiveSource& source);
 LoadStatus LoadCompareDocument(CPelmorawDoc& doc, std::string_view bytes);
 
 // The file forms. Messages are code page 932 and empty on success. Saving
@@ -42,8 +33,10 @@ LoadStatus LoadCompareDocument(CPelmorawDoc& doc, std::string_view bytes);
 // and never onto the old or the new file the set-up names.
 [[nodiscard]] std::string SaveCompareDocumentFile(const CompareOptions& options,
                                                   const std::string& nativePath);
-// Loads the file into doc without comparing. On failure the document is
-// reset as a new document and false is returned with message set.
+// Loads the file into doc without comparing; only a regular file of at most
+// kMaxCompareDocumentBytes is read (a pipe cannot block the open). On failure
+// the document is reset as a new document and false is returned with
+// message set.
 bool LoadCompareDocumentFile(CPelmorawDoc& doc, const std::string& cp932Path, std::string& message);
 // Opening a compare document: loads it and, on success, clears the drop
 // state and runs the comparison at once. On failure the document is reset

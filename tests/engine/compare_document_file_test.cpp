@@ -275,13 +275,24 @@ TEST_F(OpenDocumentTest, EmptyPathsOpenAndCompareNothing) {
 }
 
 TEST_F(OpenDocumentTest, UnreadableFilesFailWithAMessage) {
-    const std::string broken = Write("broken.cmp", Join(Fields(), 10));
-    for (const std::string& path : {broken, dir_.Path("missing.cmp"), dir_.Root().string()}) {
+    // A whole set-up followed by more bytes than any compare document holds.
+    const std::string huge =
+        Write("huge.cmp", Join(Fields(), 23) + std::string(kMaxCompareDocumentBytes, 'x'));
+    const struct {
+        std::string path, reason;
+    } cases[] = {
+        {Write("broken.cmp", Join(Fields(), 10)), "the file ends too early"},
+        {dir_.Path("missing.cmp"), "missing"},
+        {dir_.Root().string(), "not a regular file"},
+        {huge, "too large for a compare document"},
+    };
+    for (const auto& [path, reason] : cases) {
         SCOPED_TRACE(path);
         doc.Options.OldPath = "left over";
         std::string message;
         EXPECT_FALSE(OnOpenDocument(doc, path, message));
-        EXPECT_FALSE(message.empty());
+        EXPECT_NE(message.find(path + ": "), std::string::npos) << message;
+        EXPECT_NE(message.find(reason), std::string::npos) << message;
         // The document is a new one again: settings-file options, no paths.
         EXPECT_EQ(doc.Options.OldPath, "");
         EXPECT_EQ(doc.Options.BinMax, "2048");
