@@ -16,6 +16,7 @@
 
 #include "engine/build_row.h"
 #include "engine/directory_compare.h"
+#include "platform/processors.h"
 
 namespace pelmoraw {
 
@@ -31,12 +32,12 @@ constexpr size_t kAheadPerThread = 4;
 // being collected, and a slow pair cannot pile up big ones behind it.
 constexpr size_t kAheadBytes = size_t{64} << 20;
 
+// The processors this run may use (a run pinned to one core gets one
+// thread, and compares every pair on the caller's: more threads there only
+// take turns and hold more results ahead).
 int WorkerCount() {
-    int n = gWorkerThreads.load();
-    if (n <= 0)
-        n = static_cast<int>(std::min(static_cast<unsigned>(kMaxAutoPairWorkers),
-                                      std::max(1u, std::thread::hardware_concurrency())));
-    return n;
+    const int n = gWorkerThreads.load();
+    return n > 0 ? n : std::min(kMaxAutoPairWorkers, platform::UsableProcessors());
 }
 
 // What a compared pair holds until it is taken in.

@@ -1,46 +1,68 @@
 #!/usr/bin/env bash
 # Directory benchmark: pelmoraw-cli against diff -r on a generated tree pair
-# of 5,000 source files. Prints the medians of wall time and peak memory of
-# both and their ratios (goal: pelmoraw-cli / diff at most 1.0).
+# of 5,000 source files, both pinned with taskset to one core, two cores and
+# every core, runs interleaved. Prints per row the median and min-max of wall
+# time and the median peak memory of both, and the time ratio with its goal
+# (pelmoraw-cli / diff at most 2.0 on one core, 1.0 on every core).
 #
 #   bench/dir_tree/run.sh [BUILD_DIR] [RUNS]
 set -euo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
 build="${1:-$here/../../build}"
-runs="${2:-5}"
+runs="${2:-7}"
 cli="$build/bin/pelmoraw-cli"
 [[ -x "$cli" ]] || { echo "no $cli: build first" >&2; exit 2; }
+command -v taskset >/dev/null || { echo "taskset is not installed" >&2; exit 2; }
 
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
 python3 "$here/gen_tree.py" "$work"
 echo "tree: $(find "$work/old" -type f | wc -l) old files, $(find "$work/new" -type f | wc -l) new files"
 
+all="$(nproc)"
 # One run: wall seconds and peak resident kilobytes. Exit status 1 means
 # "differences found" for both programs and is expected.
 measure() {
-    local out="$work/time.$$"
-    /usr/bin/time -f "%e %M" -o "$out" "$@" >/dev/null 2>/dev/null || [[ $? -eq 1 ]]
-    cat "$out"
+    local out="$work/time.$$" t0 t1
+    t0=$EPOCHREALTIME
+    /usr/bin/time -f "%M" -o "$out" "$@" >/dev/null 2>/dev/null || [[ $? -eq 1 ]]
+    t1=$EPOCHREALTIME
+    awk -v a="$t0" -v b="$t1" -v m="$(tail -n 1 "$out")" 'BEGIN { printf "%.4f %d\n", b - a, m }'
 }
 
-median() { sort -n | awk '{a[NR]=$1} END {print (NR%2) ? a[(NR+1)/2] : (a[NR/2]+a[NR/2+1])/2}'; }
+# median, min and max of a column of numbers
+stats() {
+    sort -g | awk '{ v[NR] = $1 } END {
+        m = (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2
+        printf "%s %s %s\n", m, v[1], v[NR] }'
+}
 
 # Warm the page cache for both before timing.
 "$cli" --encoding cp932 "$work/old" "$work/new" >/dev/null 2>&1 || true
 diff -r "$work/old" "$work/new" >/dev/null 2>&1 || true
 
-: >"$work/p" ; : >"$work/d"
-for ((i = 0; i < runs; i++)); do
-    measure "$cli" --encoding cp932 "$work/old" "$work/new" >>"$work/p"
-    measure diff -r "$work/old" "$work/new" >>"$work/d"
+printf "%-6s %-28s %-28s %-7s %s\n" cores "pelmoraw-cli s (min-max)" "diff -r s (min-max)" ratio goal
+for cpus in "0" "0,1" "0-$((all - 1))"; do
+    case "$cpus" in
+        0) n=1 goal=2.0 ;;
+        0,1) n=2 goal="" ;;
+        *) n=$all goal=1.0 ;;
+    esac
+    : >"$work/p"
+    : >"$work/d"
+    for ((i = 0; i < runs; i++)); do
+        measure taskset -c "$cpus" "$cli" --encoding cp932 "$work/old" "$work/new" >>"$work/p"
+        measure taskset -c "$cpus" diff -r "$work/old" "$work/new" >>"$work/d"
+    done
+    read -r pt plo phi < <(cut -d' ' -f1 "$work/p" | stats)
+    read -r dt dlo dhi < <(cut -d' ' -f1 "$work/d" | stats)
+    read -r pm _ _ < <(cut -d' ' -f2 "$work/p" | stats)
+    read -r dm _ _ < <(cut -d' ' -f2 "$work/d" | stats)
+    awk -v n="$n" -v pt="$pt" -v plo="$plo" -v phi="$phi" -v dt="$dt" -v dlo="$dlo" \
+        -v dhi="$dhi" -v pm="$pm" -v dm="$dm" -v goal="$goal" 'BEGIN {
+        r = dt > 0 ? pt / dt : 0
+        verdict = goal == "" ? "-" : sprintf("<= %s %s", goal, r <= goal + 0 ? "met" : "NOT met")
+        printf "%-6d %.3f (%.3f-%.3f)%6s %.3f (%.3f-%.3f)%6s %-7.2f %s   peak %d / %d KiB\n",
+            n, pt, plo, phi, "", dt, dlo, dhi, "", r, verdict, pm, dm
+    }'
 done
-
-pt=$(cut -d' ' -f1 "$work/p" | median); pm=$(cut -d' ' -f2 "$work/p" | median)
-dt=$(cut -d' ' -f1 "$work/d" | median); dm=$(cut -d' ' -f2 "$work/d" | median)
-echo "pelmoraw-cli: median ${pt}s, peak ${pm} KiB"
-echo "diff -r:      median ${dt}s, peak ${dm} KiB"
-awk -v a="$pt" -v b="$dt" -v c="$pm" -v d="$dm" 'BEGIN {
-    printf "time ratio (pelmoraw-cli / diff): %.2f\n", (b > 0 ? a / b : 0)
-    printf "peak memory ratio:                %.2f\n", (d > 0 ? c / d : 0)
-}'
