@@ -80,11 +80,9 @@ int RunCompare(const CommandLine& line) {
     SettingsReader settings;
     if (line.settingsPath) {
         settings.m_strTemplate = platform::FromNativePath(*line.settingsPath);
-        errno = 0;
         // Only the default file may be missing; a file the user named must be there.
-        if (!settings.IsReadable())
-            return Fail("cannot read settings file " + *line.settingsPath + ": " +
-                        (errno ? std::strerror(errno) : "read error"));
+        if (const std::string why = settings.UnreadableReason(); !why.empty())
+            return Fail("cannot read settings file " + *line.settingsPath + ": " + why);
     }
 
     TerminalProgress progress(isatty(STDERR_FILENO) == 1);

@@ -39,17 +39,19 @@ constexpr size_t kStreamChunk = 64 * 1024;
 }  // namespace
 
 std::string ProblemText(ReadProblem problem, int errorNumber) {
+    // The system's words, as for any other file error of the program.
+    auto text = [errorNumber](int fallback) {
+        return std::string(std::strerror(errorNumber != 0 ? errorNumber : fallback));
+    };
     switch (problem) {
         case ReadProblem::None: return {};
-        case ReadProblem::Missing: return "missing";
-        case ReadProblem::PermissionDenied: return "permission denied";
-        case ReadProblem::SymlinkLoop: return "too many levels of symbolic links";
-        case ReadProblem::NotRegularFile: return "not a regular file";
-        case ReadProblem::TooLarge: return "too large";
+        case ReadProblem::Missing: return text(ENOENT);
+        case ReadProblem::PermissionDenied: return text(EACCES);
+        case ReadProblem::SymlinkLoop: return text(ELOOP);
+        case ReadProblem::NotRegularFile: return errorNumber == EISDIR ? text(EISDIR) : kNotRegular;
+        case ReadProblem::TooLarge: return text(EFBIG);
         case ReadProblem::ReadFailed:
-            return std::string("read error: ") +
-                   std::strerror(errorNumber != 0 ? errorNumber : EIO);
-        case ReadProblem::OpenFailed: return std::strerror(errorNumber != 0 ? errorNumber : EIO);
+        case ReadProblem::OpenFailed: return text(EIO);
     }
     return {};
 }
@@ -152,6 +154,7 @@ FileBytes ReadOpened(InputFile& file, size_t limit) {
     const long long known = file.Size();
     if (known >= 0 && static_cast<unsigned long long>(known) > limit) {
         out.problem = ReadProblem::TooLarge;
+        out.errorNumber = EFBIG;
         return out;
     }
     size_t capacity = known >= 0 ? static_cast<size_t>(known) + 1 : kStreamChunk;
@@ -163,6 +166,7 @@ FileBytes ReadOpened(InputFile& file, size_t limit) {
             // byte past the limit so an input over it is noticed.
             if (capacity > limit) {
                 out.problem = ReadProblem::TooLarge;
+                out.errorNumber = EFBIG;
                 out.data.reset();
                 out.size = 0;
                 return out;
@@ -185,6 +189,7 @@ FileBytes ReadOpened(InputFile& file, size_t limit) {
     }
     if (out.size > limit) {
         out.problem = ReadProblem::TooLarge;
+        out.errorNumber = EFBIG;
         out.data.reset();
         out.size = 0;
     }

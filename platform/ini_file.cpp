@@ -1,9 +1,7 @@
 #include "platform/ini_file.h"
 
-#include <cstdio>
-
 #include "platform/codepage932.h"
-#include "platform/file_system.h"
+#include "platform/file_reader.h"
 
 namespace pelmoraw::platform {
 
@@ -56,16 +54,16 @@ std::string_view CutValue(std::string_view v) {
 
 bool IniFile::Load(std::string_view cp932Path) {
     sections_.clear();
-    std::FILE* f = OpenForRead(cp932Path);
-    if (!f) return false;
-    std::string text;
-    char buffer[64 * 1024];
-    size_t n;
-    while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0) text.append(buffer, n);
-    bool failed = std::ferror(f) != 0;
-    std::fclose(f);
-    if (failed) return false;
-    Parse(text);
+    const FileBytes file = ReadWholeFile(cp932Path, kMaxIniFileBytes);
+    if (file.problem != ReadProblem::None) {
+        loadProblem_ = ProblemText(file.problem, file.errorNumber);
+        if (file.problem == ReadProblem::TooLarge)
+            loadProblem_ +=
+                " (a settings file is at most " + std::to_string(kMaxIniFileBytes >> 20) + " MiB)";
+        return false;
+    }
+    loadProblem_.clear();
+    Parse(file.Bytes());
     return true;
 }
 

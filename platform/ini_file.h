@@ -15,12 +15,21 @@ namespace pelmoraw::platform {
 // double-byte character.
 inline constexpr size_t kMaxProfileValue = 1023;
 
+// Largest file Load reads. A settings file holds a few short keys; a file far
+// larger is no settings file, and reading it whole (/dev/zero, a runaway
+// log) would only exhaust memory.
+inline constexpr size_t kMaxIniFileBytes = size_t{1} << 20;
+
 class IniFile {
   public:
     // Reads the whole file named by a code page 932 path (relative paths start
     // at the current directory). False, leaving the file empty, when it
-    // cannot be opened or read.
+    // cannot be opened or read, is no regular file or is over
+    // kMaxIniFileBytes; LoadProblem() then says why.
     bool Load(std::string_view cp932Path);
+    // Why the last Load failed, in the system's words (UTF-8); empty after a
+    // Load that succeeded.
+    [[nodiscard]] const std::string& LoadProblem() const { return loadProblem_; }
     // Parses text already in memory; lines end in LF or CR LF.
     void Parse(std::string_view text);
 
@@ -44,6 +53,7 @@ class IniFile {
         std::vector<Entry> entries;
     };
     std::vector<Section> sections_;
+    std::string loadProblem_;
 };
 
 // One lookup that reads the file afresh: a missing or unreadable file, section

@@ -106,9 +106,10 @@ void SettingsReader::ReadCompareDefaults(CompareOptions& o) const {
                     o.IncludeOldFile);
 }
 
-bool SettingsReader::IsReadable() const {
+std::string SettingsReader::UnreadableReason() const {
     platform::IniFile ini;
-    return ini.Load(m_strTemplate);
+    ini.Load(m_strTemplate);
+    return ini.LoadProblem();
 }
 
 }  // namespace pelmoraw

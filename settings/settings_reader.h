@@ -42,7 +42,9 @@ class SettingsReader final : public CompareDefaultsSource {
 
     // Whether the file can be opened and read at all (a missing default file
     // is fine; a file the user named explicitly must be there).
-    [[nodiscard]] bool IsReadable() const;
+    [[nodiscard]] bool IsReadable() const { return UnreadableReason().empty(); }
+    // Why it cannot, in the system's words (UTF-8); empty when it can.
+    [[nodiscard]] std::string UnreadableReason() const;
 
     // Full path of the settings file in use (code page 932).
     std::string m_strTemplate;

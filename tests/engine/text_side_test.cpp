@@ -1,0 +1,214 @@
+#include "engine/text_side.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/codepage932.h"
+#include "platform/file_system.h"
+#include "support/lines_of.h"
+#include "support/temp_dir.h"
+#include "support/watchdog.h"
+
+namespace pelmoraw {
+namespace {
+
+namespace fs = std::filesystem;
+using platform::ReadProblem;
+using Lines = std::vector<std::string>;
+
+class ProblemLog final : public CompareProgress {
+  public:
+    void SetMessage(const std::string&) override {}
+    void SetPercent(const std::string&) override {}
+    bool IsAborted() const override { return false; }
+    void ReportReadError(const std::string& path, int error) override {
+        said.push_back("read error " + path + " " + std::to_string(error));
+    }
+    void ReportUnreadable(const std::string& path, ReadProblem problem, int) override {
+        said.push_back("unreadable " + path + " " + std::to_string(static_cast<int>(problem)));
+    }
+    std::vector<std::string> said;
+};
+
+struct Loaded {
+    SideLoad side;
+    Lines lines;
+    int32_t comments = 0;
+    std::vector<std::string> said;
+};
+
+Loaded Load(const std::string& cp932Path, int tab = 4, std::string_view comment = "//") {
+    Loaded out;
+    TextLines lines;
+    ProblemLog log;
+    out.side = LoadTextSide(cp932Path, tab, comment, lines, out.comments, log);
+    out.lines = testing::StringsOf(lines);
+    out.said = log.said;
+    return out;
+}
+
+std::string Utf16(std::u16string_view units) {
+    std::string bytes = "\xFF\xFE";
+    for (char16_t u : units) {
+        bytes += static_cast<char>(u & 0xFF);
+        bytes += static_cast<char>(u >> 8);
+    }
+    return bytes;
+}
+
+TEST(LoadTextSideTest, InputsThatAreNoRegularFile) {
+    struct Case {
+        const char* name;
+        std::function<std::string(const testing::TempDir&)> make;  // "" skips
+        ReadProblem problem;
+        bool reported;
+    };
+    const Case cases[] = {
+        {"missing", [](auto& d) { return d.Path("none.txt"); }, ReadProblem::Missing, false},
+        {"folder", [](auto& d) { return d.Root().string(); }, ReadProblem::NotRegularFile, true},
+        {"fifo",
+         [](auto& d) {
+             const std::string p = d.Path("fifo.txt");
+             return ::mkfifo(p.c_str(), 0600) == 0 ? p : std::string();
+         },
+         ReadProblem::NotRegularFile, true},
+        {"/dev/zero", [](auto&) { return std::string("/dev/zero"); }, ReadProblem::NotRegularFile,
+         true},
+        {"/dev/null", [](auto&) { return std::string("/dev/null"); }, ReadProblem::NotRegularFile,
+         true},
+        {"symbolic link loop",
+         [](auto& d) {
+             fs::create_symlink("b.txt", d.Root() / "a.txt");
+             fs::create_symlink("a.txt", d.Root() / "b.txt");
+             return d.Path("a.txt");
+         },
+         ReadProblem::SymlinkLoop, true},
+        {"unreadable",
+         [](auto& d) {
+             if (::geteuid() == 0) return std::string();
+             const std::string p = d.Write("locked.txt", "x\n");
+             fs::permissions(p, fs::perms::none);
+             return p;
+         },
+         ReadProblem::PermissionDenied, true},
+    };
+    const testing::TempDir dir("pelmoraw-side-");
+    const testing::Watchdog watchdog;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = c.make(dir);
+        if (path.empty()) continue;
+        const std::string cp932Path = platform::FromNativePath(path);
+        const Loaded l = Load(cp932Path);
+        EXPECT_FALSE(l.side.Opened());
+        EXPECT_EQ(l.side.problem, c.problem);
+        EXPECT_EQ(l.lines, Lines{"[EOF]"});
+        const std::vector<std::string> said =
+            c.reported ? std::vector<std::string>{"unreadable " + cp932Path + " " +
+                                                  std::to_string(static_cast<int>(c.problem))}
+                       : std::vector<std::string>{};
+        EXPECT_EQ(l.said, said);
+    }
+}
+
+TEST(LoadTextSideTest, LinesTabsCommentsAndTheBytesKept) {
+    const testing::TempDir dir("pelmoraw-side-");
+    const std::string bytes = "\tint x;\r\n  // note\r\nplain\n";
+    const Loaded l = Load(platform::FromNativePath(dir.Write("a.cpp", bytes)), 2);
+    EXPECT_TRUE(l.side.Opened());
+    EXPECT_EQ(l.lines, (Lines{"  int x;", "  // note", "plain", "[EOF]"}));
+    EXPECT_EQ(l.comments, 1);
+    EXPECT_EQ(l.side.hidden, 0);
+    EXPECT_TRUE(l.said.empty());
+}
+
+// Standard input replaced by a pipe, fed in small pieces by a writer thread.
+class PipedStandardInput {
+  public:
+    explicit PipedStandardInput(std::string bytes) {
+        int fds[2];
+        if (::pipe(fds) != 0) throw std::runtime_error("pipe");
+        saved_ = ::dup(STDIN_FILENO);
+        ::dup2(fds[0], STDIN_FILENO);
+        ::close(fds[0]);
+        writer_ = std::thread([fd = fds[1], bytes = std::move(bytes)] {
+            for (size_t at = 0; at < bytes.size(); at += 5) {
+                const size_t n = std::min<size_t>(5, bytes.size() - at);
+                if (::write(fd, bytes.data() + at, n) != static_cast<ssize_t>(n)) break;
+            }
+            ::close(fd);
+        });
+    }
+    ~PipedStandardInput() {
+        writer_.join();
+        ::dup2(saved_, STDIN_FILENO);
+        ::close(saved_);
+    }
+    PipedStandardInput(const PipedStandardInput&) = delete;
+    PipedStandardInput& operator=(const PipedStandardInput&) = delete;
+
+  private:
+    int saved_ = -1;
+    std::thread writer_;
+};
+
+TEST(LoadTextSideTest, Utf16ThroughAPipe) {
+    const testing::Watchdog watchdog;
+    std::u16string text;
+    Lines expected;
+    for (int i = 0; i < 3000; ++i) {
+        text += u"行 " + std::u16string(1, static_cast<char16_t>(u'0' + i % 10)) + u"\r\n";
+        expected.push_back(cp932::FromUtf8("行 ") + static_cast<char>('0' + i % 10));
+    }
+    expected.push_back("[EOF]");
+    PipedStandardInput input(Utf16(text));
+    const Loaded l = Load(std::string(platform::kStandardInputName));
+    EXPECT_TRUE(l.side.Opened());
+    EXPECT_EQ(l.lines, expected);
+    EXPECT_TRUE(l.said.empty());
+}
+
+TEST(UnshownDifferenceTest, HiddenBytesCountOnlyWhereTheFilesDiffer) {
+    const testing::TempDir dir("pelmoraw-side-");
+    const struct {
+        const char* name;
+        std::string oldBytes, newBytes;
+        HiddenBytes expected;
+    } cases[] = {
+        {"same text", "a\n", "a\n", 0},
+        {"line ends only", "a\r\n", "a\n", 0},
+        {"identical with an emoji", "a😀\n", "a😀\n", 0},
+        {"different emoji", "a😀\n", "a😁\n", kHiddenUnmappable},
+        {"after the end mark",
+         "a\n\x1A"
+         "1",
+         "a\n\x1A"
+         "2",
+         kHiddenEndMark},
+        {"one side with a mark", "a\n", "a\n\x1A", kHiddenEndMark},
+        {"after a zero byte", std::string("a\0x\n", 4), std::string("a\0y\n", 4), kHiddenZeroByte},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TextLines oldLines, newLines;
+        int32_t comments = 0;
+        SilentProgress silent;
+        const SideLoad o = LoadTextSide(platform::FromNativePath(dir.Write("o.txt", c.oldBytes)), 4,
+                                        "//", oldLines, comments, silent);
+        const SideLoad n = LoadTextSide(platform::FromNativePath(dir.Write("n.txt", c.newBytes)), 4,
+                                        "//", newLines, comments, silent);
+        EXPECT_EQ(oldLines, newLines) << "the listing shows both the same";
+        EXPECT_EQ(UnshownDifference(o, n), c.expected);
+    }
+}
+
+}  // namespace
+}  // namespace pelmoraw
