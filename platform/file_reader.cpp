@@ -39,19 +39,17 @@ constexpr size_t kStreamChunk = 64 * 1024;
 }  // namespace
 
 std::string ProblemText(ReadProblem problem, int errorNumber) {
-    // The system's words, as for any other file error of the program.
-    auto text = [errorNumber](int fallback) {
-        return std::string(std::strerror(errorNumber != 0 ? errorNumber : fallback));
-    };
     switch (problem) {
         case ReadProblem::None: return {};
-        case ReadProblem::Missing: return text(ENOENT);
-        case ReadProblem::PermissionDenied: return text(EACCES);
-        case ReadProblem::SymlinkLoop: return text(ELOOP);
-        case ReadProblem::NotRegularFile: return errorNumber == EISDIR ? text(EISDIR) : kNotRegular;
-        case ReadProblem::TooLarge: return text(EFBIG);
+        case ReadProblem::Missing: return "missing";
+        case ReadProblem::PermissionDenied: return "permission denied";
+        case ReadProblem::SymlinkLoop: return "too many levels of symbolic links";
+        case ReadProblem::NotRegularFile: return "not a regular file";
+        case ReadProblem::TooLarge: return "too large";
         case ReadProblem::ReadFailed:
-        case ReadProblem::OpenFailed: return text(EIO);
+            return std::string("read error: ") +
+                   std::strerror(errorNumber != 0 ? errorNumber : EIO);
+        case ReadProblem::OpenFailed: return std::strerror(errorNumber != 0 ? errorNumber : EIO);
     }
     return {};
 }

@@ -23,8 +23,8 @@ enum class ReadProblem : uint8_t {
     OpenFailed,        // could not be opened for another reason (errorNumber)
 };
 
-// The reason in the system's words for messages (UTF-8), e.g. "Permission
-// denied", "Not a regular file".
+// The reason as a short text for messages, e.g. "permission denied"; for
+// ReadFailed and OpenFailed the system's text for errorNumber.
 [[nodiscard]] std::string ProblemText(ReadProblem problem, int errorNumber);
 
 // The operand that names standard input.

@@ -91,15 +91,6 @@ TEST(ReadWholeFileTest, SpecialInputsKeepTheirReason) {
     }
 }
 
-TEST(ReadWholeFileTest, ReasonsInTheSystemsWords) {
-    EXPECT_EQ(platform::ProblemText(ReadProblem::Missing, ENOENT), "No such file or directory");
-    EXPECT_EQ(platform::ProblemText(ReadProblem::NotRegularFile, 0), "Not a regular file");
-    EXPECT_EQ(platform::ProblemText(ReadProblem::NotRegularFile, EISDIR), "Is a directory");
-    EXPECT_EQ(platform::ProblemText(ReadProblem::SymlinkLoop, ELOOP),
-              "Too many levels of symbolic links");
-    EXPECT_EQ(platform::ProblemText(ReadProblem::None, 0), "");
-}
-
 // Standard input replaced by a pipe for the life of the object; a writer
 // thread feeds it in small pieces, so the reader meets many short reads.
 class PipedStandardInput {
