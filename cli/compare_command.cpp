@@ -15,6 +15,7 @@
 #include "engine/document.h"
 #include "platform/codepage932.h"
 #include "platform/file_system.h"
+#include "platform/safe_save.h"
 #include "settings/settings_reader.h"
 
 namespace pelmoraw::cli {
@@ -33,14 +34,49 @@ int Fail(const std::string& message) {
 // Differences are the changed, added and deleted rows of the pairs' blocks,
 // and every pair whose summary result is not "unchanged": a missing file
 // shows no difference row, yet the two sides are not the same.
-bool HasDifferences(const CPelmorawDoc& doc) {
-    const ResultListing& listing = doc.Listing;
-    const int64_t end = std::min<int64_t>(listing.SummaryStartRow, listing.RowCount());
-    for (int64_t i = 0; i < end; ++i)
-        if (IsDifference(listing.Kind(i))) return true;
+bool HasDifferences(const CPelmorawDoc& doc, int64_t firstDifferenceRow) {
+    if (firstDifferenceRow >= 0 && firstDifferenceRow < doc.Listing.SummaryStartRow) return true;
     for (const SummaryEntry& e : doc.SummaryRows)
         if (e.From == SummaryEntry::Origin::Pair && !e.Unchanged) return true;
     return false;
+}
+
+ListingStyle StyleFor(const CommandLine& line, const CompareOptions& options) {
+    ListingStyle style;
+    style.utf8 = line.encoding == OutputEncoding::Utf8;
+    style.color = ColorWanted(line.color, isatty(STDOUT_FILENO) == 1, std::getenv("NO_COLOR"),
+                              std::getenv("TERM"));
+    style.splitColumn = options.SplitColumn();
+    style.upper = options.Upper != 0;
+    style.agreeChars = options.AgreeChars();
+    return style;
+}
+
+// The run, its listing going to writer. Rows go out as the run makes them
+// and nothing holds the whole listing, but for a report written straight
+// into a stream or a pipe: that comes after the whole listing, as it always
+// did, so the listing is kept for it. A run found all the same is replaced
+// by one row at its end, so where that may happen nothing goes out before a
+// difference does.
+void RunListing(const CommandLine& line, CPelmorawDoc& doc, ListingWriter& writer,
+                std::string& reportError) {
+    const bool reportAfter = line.reportPath && platform::WritesStraightThrough(*line.reportPath);
+    if (!reportAfter) doc.Listing.StreamTo(&writer, doc.Options.SameAllSkip == 1);
+    auto run = [&] {
+        doc.StartCompare();
+        if (reportAfter)
+            writer.TakeRows(doc.Listing, 0, doc.Listing.RowCount());
+        else
+            doc.Listing.PassOn();
+        return doc.Listing.RowCount() != 0 && writer.Finish();
+    };
+    if (!line.reportPath) {
+        run();
+    } else if (reportAfter) {
+        if (run()) WriteReportArg(doc, *line.reportPath, reportError);
+    } else {
+        RunWithReport(doc, *line.reportPath, writer, run, reportError);
+    }
 }
 
 // Says on stderr, before the run, why a named file or folder cannot be read:
@@ -102,10 +138,16 @@ int RunCompare(const CommandLine& line) {
     if (line.saveCmpPath)
         return SaveCompareDocumentArg(line, doc.Options, error) ? kSame : Fail(error);
     CheckOperands(doc.Options, progress);
-    doc.StartCompare();
-    // One run per process, which ends soon after and takes the listing and
-    // both files' lines back at once; freeing them line by line first only
-    // added to the run's time.
+
+    ListingWriter writer(stdout, StyleFor(line, doc.Options));
+    writer.beforeWrite = [&progress] { progress.HideStatus(); };
+    // Without its output the run is pointless: it stops.
+    writer.onFailure = [&progress] { progress.Abort(); };
+    std::string reportError;
+    RunListing(line, doc, writer, reportError);
+    // One run per process, which ends soon after and takes both files'
+    // lines back at once; freeing them line by line first only added to the
+    // run's time.
     finishedRun = owned.release();
 
     // Only an old folder against a new path that is no folder compares nothing.
@@ -114,18 +156,10 @@ int RunCompare(const CommandLine& line) {
         return Fail("nothing compared: " + cp932::ToUtf8(doc.Options.OldPath) +
                     " is a folder but " + cp932::ToUtf8(doc.Options.NewPath) + " is not");
     }
-
-    ListingStyle style;
-    style.utf8 = line.encoding == OutputEncoding::Utf8;
-    style.color = ColorWanted(line.color, isatty(STDOUT_FILENO) == 1, std::getenv("NO_COLOR"),
-                              std::getenv("TERM"));
-    style.splitColumn = doc.Options.SplitColumn();
-    style.upper = doc.Options.Upper != 0;
-    style.agreeChars = doc.Options.AgreeChars();
-    if (!WriteListing(stdout, doc.Listing, style))
-        return Fail(std::string("cannot write the listing: ") + std::strerror(errno));
-
-    if (line.reportPath && !WriteReportArg(doc, *line.reportPath, error)) return Fail(error);
+    if (!writer.Finish())
+        return Fail(std::string("cannot write the listing: ") +
+                    (writer.Error() ? std::strerror(writer.Error()) : "write error"));
+    if (!reportError.empty()) return Fail(reportError);
 
     if (!line.quiet && doc.WalkLeftOut > 0)
         progress.Notice(std::to_string(doc.WalkLeftOut) +
@@ -134,7 +168,7 @@ int RunCompare(const CommandLine& line) {
 
     // A file that could not be read, or not to its end, makes the result unreliable.
     if (progress.ReadErrors() > 0 || progress.Problems() > 0) return kTrouble;
-    return HasDifferences(doc) ? kDiffer : kSame;
+    return HasDifferences(doc, writer.FirstDifferenceRow()) ? kDiffer : kSame;
 }
 
 }  // namespace pelmoraw::cli

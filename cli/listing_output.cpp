@@ -1,6 +1,8 @@
 #include "cli/listing_output.h"
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <string_view>
 
 #include "platform/codepage932.h"
@@ -20,6 +22,8 @@ constexpr std::string_view kReset = "\x1b[0m";
 
 // Blocks of about this size go to one fwrite each.
 constexpr size_t kFlushBytes = size_t{1} << 20;
+// Room for a block and one row of the usual widths beyond it.
+constexpr size_t kBufferBytes = kFlushBytes + (size_t{64} << 10);
 
 // Terminal escapes per colour role; the background role stays uncoloured.
 std::string_view EscapeOf(ColourRole role) {
@@ -89,8 +93,20 @@ void AppendMarkedRow(std::string& out, std::string_view row, const std::vector<C
 void AppendRow(std::string& out, std::string_view row, RowKind kind, const ListingStyle& style) {
     out += Marker(kind);
     std::string_view color = style.color ? EscapeOf(RoleOf(kind)) : std::string_view();
+    // In a row with a bar each half is recoded on its own: a half may end in
+    // a lone lead byte, which must not take the bar as its second byte.
+    const size_t split = static_cast<size_t>(std::max(style.splitColumn, 0));
+    const bool barred = IsDifference(kind) && split < row.size() && row[split] == kBar;
+    auto text = [&](std::string_view bytes) {
+        if (barred) {
+            AppendText(out, bytes.substr(0, split), style.utf8);
+            AppendText(out, bytes.substr(split), style.utf8);
+        } else {
+            AppendText(out, bytes, style.utf8);
+        }
+    };
     if (color.empty()) {
-        AppendText(out, row, style.utf8);
+        text(row);
     } else if (auto marks = kind == RowKind::Changed ? MarkChangedRow(row, style.splitColumn,
                                                                       style.upper, style.agreeChars)
                                                      : std::nullopt) {
@@ -99,58 +115,77 @@ void AppendRow(std::string& out, std::string_view row, RowKind kind, const Listi
         // Added and deleted rows, and changed rows that are no side-by-side
         // row (summary rows), are coloured whole.
         out += color;
-        AppendText(out, row, style.utf8);
+        text(row);
         out += kReset;
     }
     out += '\n';
 }
 
-namespace {
+ListingWriter::ListingWriter(std::FILE* file, const ListingStyle& style)
+    : file_(file), style_(style) {}
 
-// Spans at least this long are written where they lie; shorter ones are
-// gathered first, so a listing of many short pairs is not one write each.
-constexpr size_t kDirectBytes = size_t{16} << 10;
+ListingWriter::~ListingWriter() = default;
 
-// The plain code page 932 listing is the listing's own storage, written as
-// it lies in memory.
-bool WritePlainListing(std::FILE* file, const ResultListing& listing) {
-    std::string buffer;
-    buffer.reserve(kFlushBytes + kDirectBytes);
-    auto write = [file](std::string_view bytes) {
-        return std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
-    };
-    bool ok = listing.ForEachLineSpan([&](std::string_view span) {
-        if (span.size() < kDirectBytes) {
-            buffer.append(span);
-            if (buffer.size() < kFlushBytes) return true;
-        }
-        if (!write(buffer)) return false;
-        buffer.clear();
-        return span.size() < kDirectBytes || write(span);
-    });
-    ok = ok && write(buffer);
-    return ok && std::fflush(file) == 0 && !std::ferror(file);
+char* ListingWriter::Extend(size_t bytes) {
+    if (size_ + bytes > capacity_) {
+        const size_t capacity = std::max(kBufferBytes, size_ + bytes);
+        auto grown = std::make_unique<char[]>(capacity);
+        if (size_ != 0) std::memcpy(grown.get(), buffer_.get(), size_);
+        buffer_ = std::move(grown);
+        capacity_ = capacity;
+    }
+    char* at = buffer_.get() + size_;
+    size_ += bytes;
+    return at;
 }
 
-}  // namespace
-
-bool WriteListing(std::FILE* file, const ResultListing& listing, const ListingStyle& style) {
-    if (!style.utf8 && !style.color) return WritePlainListing(file, listing);
-    std::string buffer;
-    buffer.reserve(kFlushBytes + 64 * 1024);
-    bool ok = true;
-    auto flush = [&] {
-        if (!buffer.empty() && std::fwrite(buffer.data(), 1, buffer.size(), file) != buffer.size())
-            ok = false;
-        buffer.clear();
-    };
-    const int64_t rows = listing.RowCount();
-    for (int64_t i = 0; i < rows && ok; ++i) {
-        AppendRow(buffer, listing.Row(i), listing.Kind(i), style);
-        if (buffer.size() >= kFlushBytes) flush();
+void ListingWriter::Flush() {
+    if (size_ == 0) return;
+    if (ok_) {
+        if (beforeWrite) beforeWrite();
+        if (std::fwrite(buffer_.get(), 1, size_, file_) != size_) {
+            ok_ = false;
+            error_ = errno;
+            if (onFailure) onFailure();
+        }
     }
-    flush();
-    return ok && std::fflush(file) == 0 && !std::ferror(file);
+    size_ = 0;
+}
+
+void ListingWriter::TakeRows(const ResultListing& listing, int64_t from, int64_t to) {
+    const bool plain = !style_.utf8 && !style_.color;
+    for (int64_t i = from; i < to; ++i) {
+        const RowKind kind = listing.Kind(i);
+        if (firstDifference_ < 0 && IsDifference(kind)) firstDifference_ = i;
+        if (!ok_) continue;
+        std::string_view row;
+        if (plain) {
+            // The row is laid out straight into the block that is written.
+            const size_t size = listing.RowSize(i);
+            char* at = Extend(size + 2);
+            at[0] = Marker(kind);
+            listing.CopyRow(i, at + 1);
+            at[size + 1] = '\n';
+            row = std::string_view(at + 1, size);
+        } else {
+            row = listing.Row(i, scratch_);
+            styled_.clear();
+            AppendRow(styled_, row, kind, style_);
+            std::memcpy(Extend(styled_.size()), styled_.data(), styled_.size());
+        }
+        if (report_) report_->Add(kind, row);
+        if (size_ >= kFlushBytes) Flush();
+    }
+}
+
+bool ListingWriter::Finish() {
+    Flush();
+    if (ok_ && (std::fflush(file_) != 0 || std::ferror(file_))) {
+        ok_ = false;
+        error_ = errno;
+        if (onFailure) onFailure();
+    }
+    return ok_;
 }
 
 }  // namespace pelmoraw::cli

@@ -3,9 +3,14 @@
 // way the view colours rows.
 #pragma once
 
+#include <cstdint>
 #include <cstdio>
+#include <functional>
+#include <memory>
 #include <string>
+#include <string_view>
 
+#include "engine/report_writer.h"
 #include "engine/result_listing.h"
 
 namespace pelmoraw::cli {
@@ -22,7 +27,44 @@ struct ListingStyle {
 // Appends one row (marker, text, line feed) to out.
 void AppendRow(std::string& out, std::string_view row, RowKind kind, const ListingStyle& style);
 
-// Writes every row to file in large blocks; false when a write fails.
-bool WriteListing(std::FILE* file, const ResultListing& listing, const ListingStyle& style);
+// Writes the rows a listing passes on to a file, in blocks of about a
+// megabyte, and hands each row to the report when there is one.
+class ListingWriter final : public RowSink {
+  public:
+    ListingWriter(std::FILE* file, const ListingStyle& style);
+    ~ListingWriter() override;
+
+    // Every row written also goes to report (nullptr: none).
+    void SetReport(CompareReport* report) { report_ = report; }
+    // Runs before every write to the file.
+    std::function<void()> beforeWrite;
+    // Runs once, when the first write fails; nothing is written after that.
+    std::function<void()> onFailure;
+
+    void TakeRows(const ResultListing& listing, int64_t from, int64_t to) override;
+    // Writes what is gathered and flushes the file; false when a write failed.
+    [[nodiscard]] bool Finish();
+    // The errno of the write that failed, 0 while none did.
+    [[nodiscard]] int Error() const { return error_; }
+    // Index of the first changed, added or deleted row taken, or -1.
+    [[nodiscard]] int64_t FirstDifferenceRow() const { return firstDifference_; }
+
+  private:
+    [[nodiscard]] char* Extend(size_t bytes);
+    void Flush();
+
+    std::FILE* file_;
+    ListingStyle style_;
+    CompareReport* report_ = nullptr;
+    // The bytes gathered for the next write; grown without being cleared.
+    std::unique_ptr<char[]> buffer_;
+    size_t capacity_ = 0;
+    size_t size_ = 0;
+    std::string scratch_;
+    std::string styled_;
+    int64_t firstDifference_ = -1;
+    bool ok_ = true;
+    int error_ = 0;
+};
 
 }  // namespace pelmoraw::cli

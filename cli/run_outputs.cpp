@@ -7,6 +7,7 @@
 #include "engine/report_writer.h"
 #include "platform/codepage932.h"
 #include "platform/file_system.h"
+#include "platform/safe_save.h"
 
 namespace pelmoraw::cli {
 
@@ -16,6 +17,12 @@ std::string Absolute(const std::string& nativePath) {
     std::error_code ec;
     std::filesystem::path p = std::filesystem::absolute(nativePath, ec);
     return ec ? nativePath : p.lexically_normal().string();
+}
+
+std::string ReportError(const std::string& nativePath, const std::string& message) {
+    return "cannot save report: " + (message == "FileOpen NG"
+                                         ? nativePath + ": the name has no file name part"
+                                         : cp932::ToUtf8(message));
 }
 
 }  // namespace
@@ -43,9 +50,34 @@ bool SaveCompareDocumentArg(const CommandLine& line, const CompareOptions& optio
 bool WriteReportArg(const CPelmorawDoc& doc, const std::string& nativePath, std::string& error) {
     SaveResult r = SaveCompareReport(doc.Listing, doc.Options, nativePath, doc.RunInputs);
     if (r.ok) return true;
-    error = "cannot save report: " + (r.message == "FileOpen NG"
-                                          ? nativePath + ": the name has no file name part"
-                                          : cp932::ToUtf8(r.message));
+    error = ReportError(nativePath, r.message);
+    return false;
+}
+
+bool RunWithReport(const CPelmorawDoc& doc, const std::string& nativePath, ListingWriter& writer,
+                   const std::function<bool()>& run, std::string& error) {
+    if (ReportNameLacksFileName(nativePath)) {
+        run();
+        error = ReportError(nativePath, "FileOpen NG");
+        return false;
+    }
+    bool ran = false;
+    bool kept = false;
+    const std::string message = platform::SaveFile(
+        nativePath,
+        [&](const auto& write) {
+            CompareReport report(doc.Options, write);
+            writer.SetReport(&report);
+            ran = true;
+            kept = run();
+            writer.SetReport(nullptr);
+            return kept && report.Ok();
+        },
+        ComparedFiles(doc));
+    if (!ran) run();
+    // A run that was not kept is reported for its own cause.
+    if (message.empty() || (ran && !kept)) return true;
+    error = ReportError(nativePath, message);
     return false;
 }
 

@@ -18,7 +18,7 @@ class TerminalProgress final : public CompareProgress {
     void Close() override;
     void SetMessage(const std::string& text) override;
     void SetPercent(const std::string& text) override;
-    [[nodiscard]] bool IsAborted() const override { return false; }
+    [[nodiscard]] bool IsAborted() const override { return aborted_; }
     void ReportReadError(const std::string& cp932Path, int errorNumber) override;
     // "pelmoraw-cli: PATH: reason", once per path.
     void ReportProblem(const std::string& cp932Path, const std::string& reason) override;
@@ -27,6 +27,11 @@ class TerminalProgress final : public CompareProgress {
 
     [[nodiscard]] int ReadErrors() const { return readErrors_; }
     [[nodiscard]] size_t Problems() const { return problemPaths_.size(); }
+    // Takes the status line away before other output goes to the terminal;
+    // it comes back with the next progress.
+    void HideStatus() { Erase(); }
+    // The run stops at its next look at the abort flag.
+    void Abort() { aborted_ = true; }
 
   private:
     void Draw(bool force);
@@ -39,6 +44,7 @@ class TerminalProgress final : public CompareProgress {
     std::chrono::steady_clock::time_point lastDraw_{};
     int readErrors_ = 0;
     std::set<std::string> problemPaths_;
+    bool aborted_ = false;
 };
 
 }  // namespace pelmoraw::cli

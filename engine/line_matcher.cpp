@@ -97,15 +97,12 @@ class Matcher {
 
     // Every step takes at least one element and writes at most one row, so
     // the two list sizes bound the rows. Reserving that room up front saves
-    // the listing from copying itself as it grows; the part never written
+    // the row table from copying itself as it grows; the part never written
     // costs address space only. A reservation that cannot be had is no
-    // error: appending grows the listing as usual.
+    // error: appending grows the table as usual.
     void ReserveRows() {
-        const size_t rows = oldSize_ + newSize_;
-        const size_t rowBytes = 2 * static_cast<size_t>(geometry_.width) + 14;
-        const size_t bytes = rows > SIZE_MAX / rowBytes ? SIZE_MAX : rows * rowBytes;
         try {
-            listing_.ReserveMore(rows, bytes);
+            listing_.ReserveMore(oldSize_ + newSize_);
         } catch (const std::bad_alloc&) {
         } catch (const std::length_error&) {
         }

@@ -42,7 +42,7 @@ int WorkerCount() {
 
 // What a compared pair holds until it is taken in.
 size_t HeldBytes(const CompareResults& pair) {
-    size_t bytes = pair.Listing.ByteSize() + 17 * static_cast<size_t>(pair.Listing.RowCount());
+    size_t bytes = pair.Listing.MemoryBytes();
     bytes += pair.Pair.OldLines.HeldBytes() + pair.Pair.NewLines.HeldBytes();
     return bytes;
 }
@@ -282,9 +282,6 @@ class WorkerPool {
     }
 
     void Work(size_t self) {
-        // Every pair of this thread writes its rows here; the caller's listing
-        // takes them over without a copy and holds on to the store.
-        const auto store = std::make_shared<RowStore>();
         std::vector<Discarded> discarded;
         for (;;) {
             PairJob* job;
@@ -311,8 +308,9 @@ class WorkerPool {
             }
             job->worker = self;
             try {
+                // The pair's rows go into a store of its own, which leaves
+                // with them: a listing that passes its rows on frees them.
                 job->results = std::make_unique<CompareResults>();
-                job->results->Listing.WriteInto(store);
                 const WalkEntry& e = job->entry;
                 ComparePair(options_, e.OldText, e.NewText, e.Kind == WalkKind::BinaryPair,
                             *job->results, *job->progress);

@@ -1,6 +1,7 @@
 #include "engine/report_writer.h"
 
 #include <cstdio>
+#include <utility>
 
 #include "engine/build_row.h"
 #include "platform/codepage932.h"
@@ -9,73 +10,70 @@
 
 namespace pelmoraw {
 
-namespace {
+CompareReport::CompareReport(const CompareOptions& options, ReportSink sink)
+    : sink_(std::move(sink)), geometry_{options.DispWidth(), options.DispLineNo == 1} {
+    const int columns = options.RuleWidth();
+    half_.assign(columns >= 2 ? static_cast<size_t>(columns / 2) : 0, '-');
+    plusHalf_ = "+" + half_;
+    openChanged_ = "+ Changed " + half_;
+    openAdded_ = "+ Added " + half_;
+    // Never negative: a negative count would drop every row while still
+    // writing the marker rows; 0 writes everything.
+    keep_ = options.ReportSameRows();
+}
 
-bool IsRun(RowKind k) { return IsDifference(k); }
+void CompareReport::Emit(std::string_view text) {
+    if (!ok_) return;
+    line_.assign(text);
+    line_ += "\r\n";
+    ok_ = sink_(line_);
+}
 
-}  // namespace
+void CompareReport::Marker(std::string_view left, std::string_view right) {
+    Emit(BuildRow(RowLayout::TwoTexts, left, 0, right, 0, geometry_));
+}
+
+bool CompareReport::Add(RowKind k, std::string_view row) {
+    if (!ok_) return false;
+    // Closing a run, or reporting the same rows left out.
+    if (havePrev_ && prev_ == RowKind::Changed && k != RowKind::Changed) {
+        Marker(half_, plusHalf_);
+    } else if (havePrev_ && prev_ == RowKind::Added && k != RowKind::Added) {
+        Marker("", plusHalf_);
+    } else if (havePrev_ && prev_ == RowKind::Deleted && k != RowKind::Deleted) {
+        Marker(half_, "+");
+    } else if ((!havePrev_ || !IsDifference(prev_)) && k != RowKind::Same) {
+        if (keep_ > 0 && same_ > keep_) {
+            char text[64];
+            std::snprintf(text, sizeof text, "--- %lld same lines ---",
+                          static_cast<long long>(same_ - keep_));
+            Marker(std::string(text) + half_, "      ");
+        }
+        same_ = 0;
+    }
+    // Opening a run, or counting same rows.
+    if (k == RowKind::Changed && prev_ != RowKind::Changed) {
+        Marker(half_, openChanged_);
+    } else if (k == RowKind::Added && prev_ != RowKind::Added) {
+        Marker(half_, openAdded_);
+    } else if (k == RowKind::Deleted && prev_ != RowKind::Deleted) {
+        Marker(half_, "+");
+    } else if (!IsDifference(k)) {
+        same_ = havePrev_ && prev_ == RowKind::Same ? same_ + 1 : 1;
+    }
+    if (keep_ == 0 || same_ <= keep_) Emit(row);
+    prev_ = k;
+    havePrev_ = true;
+    return ok_;
+}
 
 bool WriteCompareReport(const ResultListing& listing, const CompareOptions& options,
                         const ReportSink& sink) {
-    const RowGeometry geometry{options.DispWidth(), options.DispLineNo == 1};
-    const int columns = options.RuleWidth();
-    const std::string half(columns >= 2 ? static_cast<size_t>(columns / 2) : 0, '-');
-    // Never negative: a negative count would drop every row while still
-    // writing the marker rows; 0 writes everything.
-    const int keep = options.ReportSameRows();
-
-    std::string line;
-    bool ok = true;
-    auto emit = [&](std::string_view text) {
-        if (!ok) return;
-        line.assign(text);
-        line += "\r\n";
-        ok = sink(line);
-    };
-    auto marker = [&](std::string_view left, std::string_view right) {
-        emit(BuildRow(RowLayout::TwoTexts, left, 0, right, 0, geometry));
-    };
-    const std::string plusHalf = "+" + half;
-    const std::string openChanged = "+ Changed " + half;
-    const std::string openAdded = "+ Added " + half;
-
-    bool havePrev = false;
-    RowKind prev = RowKind::Same;
-    int64_t same = 0;
-    const int64_t rows = listing.RowCount();
-    for (int64_t i = 0; i < rows && ok; ++i) {
-        const RowKind k = listing.Kind(i);
-        // Closing a run, or reporting the same rows left out.
-        if (havePrev && prev == RowKind::Changed && k != RowKind::Changed) {
-            marker(half, plusHalf);
-        } else if (havePrev && prev == RowKind::Added && k != RowKind::Added) {
-            marker("", plusHalf);
-        } else if (havePrev && prev == RowKind::Deleted && k != RowKind::Deleted) {
-            marker(half, "+");
-        } else if ((!havePrev || !IsRun(prev)) && k != RowKind::Same) {
-            if (keep > 0 && same > keep) {
-                char text[64];
-                std::snprintf(text, sizeof text, "--- %lld same lines ---",
-                              static_cast<long long>(same - keep));
-                marker(std::string(text) + half, "      ");
-            }
-            same = 0;
-        }
-        // Opening a run, or counting same rows.
-        if (k == RowKind::Changed && prev != RowKind::Changed) {
-            marker(half, openChanged);
-        } else if (k == RowKind::Added && prev != RowKind::Added) {
-            marker(half, openAdded);
-        } else if (k == RowKind::Deleted && prev != RowKind::Deleted) {
-            marker(half, "+");
-        } else if (!IsRun(k)) {
-            same = havePrev && prev == RowKind::Same ? same + 1 : 1;
-        }
-        if (keep == 0 || same <= keep) emit(listing.Row(i));
-        prev = k;
-        havePrev = true;
-    }
-    return ok;
+    CompareReport report(options, sink);
+    std::string scratch;
+    for (int64_t i = listing.FirstHeldRow(); i < listing.RowCount(); ++i)
+        if (!report.Add(listing.Kind(i), listing.Row(i, scratch))) return false;
+    return true;
 }
 
 bool ReportNameLacksFileName(std::string_view cp932Path) {

@@ -2,6 +2,7 @@
 // shortened and every run of differences framed by marker rows.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -15,9 +16,36 @@ namespace pelmoraw {
 // Receives the report's bytes in order; returns false to stop (write error).
 using ReportSink = std::function<bool(std::string_view bytes)>;
 
-// Writes the report lines, each ended by CR LF, to sink. Uses SameLineDisp
-// (below 0 taken as 0), OutputColumns, DispColumn and DispLineNo. False when
-// the sink refused bytes.
+// The report made row by row, as the rows of a listing come: each row in
+// listing order goes to Add, and the report lines, each ended by CR LF, go
+// to the sink. Uses SameLineDisp (below 0 taken as 0), OutputColumns,
+// DispColumn and DispLineNo. Nothing is left to write after the last row.
+class CompareReport {
+  public:
+    CompareReport(const CompareOptions& options, ReportSink sink);
+
+    // The next row of the listing; false once the sink refused bytes (the
+    // rows after that are ignored).
+    bool Add(RowKind kind, std::string_view row);
+    [[nodiscard]] bool Ok() const { return ok_; }
+
+  private:
+    void Emit(std::string_view text);
+    void Marker(std::string_view left, std::string_view right);
+
+    ReportSink sink_;
+    RowGeometry geometry_;
+    std::string half_;
+    std::string plusHalf_, openChanged_, openAdded_;
+    int keep_ = 0;
+    std::string line_;
+    bool ok_ = true;
+    bool havePrev_ = false;
+    RowKind prev_ = RowKind::Same;
+    int64_t same_ = 0;
+};
+
+// The report of a whole listing; false when the sink refused bytes.
 bool WriteCompareReport(const ResultListing& listing, const CompareOptions& options,
                         const ReportSink& sink);
 

@@ -3,35 +3,38 @@
 #include <algorithm>
 #include <cstring>
 #include <new>
+#include <stdexcept>
 
-#include "engine/prefault.h"
-
-#if defined(__unix__) || defined(__APPLE__)
-#include <sys/mman.h>
-#include <unistd.h>
-#endif
+#include "platform/page_memory.h"
 
 namespace pelmoraw {
 
 namespace {
 
-// Blocks start small, so the many small listings of tests and single pairs
-// stay small, and double up to a size at which the allocator hands out
-// fresh pages that cost nothing until written.
-constexpr size_t kFirstBlock = size_t{64} << 10;
+// Blocks start small, so the many small listings of tests and of the pairs
+// of a directory walk stay small, and double up to a size at which the
+// system hands out fresh pages that cost nothing until written.
+constexpr size_t kFirstBlock = size_t{4} << 10;
 constexpr size_t kLargestBlock = size_t{4} << 20;
 
-// Marker before and line feed after every row's text.
-constexpr size_t kFrame = 2;
-
-// Blocks this large are mapped on their own. Their pages are made resident
+// Blocks this large are pages of their own. Their pages are made resident
 // this far ahead of the bytes taken: faulting a large listing in page by
 // page cost more than laying out its rows. Only the stretch ahead is ever
-// resident and unwritten, so an over-estimated reservation stays cheap.
+// resident and unwritten.
 constexpr size_t kMapFrom = size_t{1} << 20;
 constexpr size_t kResidentAhead = size_t{2} << 20;
 // Rows of the row table made resident at a time.
 constexpr size_t kTableStretch = size_t{16} << 10;
+
+// A streaming listing passes its rows on once they keep this many bytes:
+// large enough that passing costs nothing per row, small enough that the
+// rows of a huge pair never pile up, and the blocks they filled are used
+// again for the next stretch.
+constexpr size_t kPassBytes = size_t{1} << 20;
+
+// A listing holds rows of a few stores only (its own, and those of the
+// pairs it took in); a store taken in again is looked for among the latest.
+constexpr size_t kStoresLookedAt = 16;
 
 template <typename Vector>
 void GrowFor(Vector& v, size_t more) {
@@ -39,87 +42,180 @@ void GrowFor(Vector& v, size_t more) {
     if (want > v.capacity()) v.reserve(std::max(want, 2 * v.capacity()));
 }
 
+// A row's record: one tag byte, then for a row kept as it is its length and
+// bytes; for a laid-out row W, the lengths of the two texts, both numbers
+// (only with line numbers, on layouts that show them) and the two texts.
+// Lengths and W are base-128 varints, numbers four bytes each.
+constexpr uint8_t kPlainTag = 0x80;
+constexpr uint8_t kLayoutBits = 0x07;
+constexpr uint8_t kNumbersBit = 0x08;
+constexpr uint8_t kLeftShownBit = 0x10;
+
+size_t VarintSize(uint64_t v) {
+    size_t n = 1;
+    for (; v >= 0x80; v >>= 7) ++n;
+    return n;
+}
+
+char* PutVarint(char* p, uint64_t v) {
+    for (; v >= 0x80; v >>= 7) *p++ = static_cast<char>(static_cast<uint8_t>(v) | 0x80);
+    *p++ = static_cast<char>(v);
+    return p;
+}
+
+const char* GetVarint(const char* p, uint64_t& v) {
+    v = 0;
+    for (int shift = 0;; shift += 7) {
+        const uint8_t b = static_cast<uint8_t>(*p++);
+        v |= static_cast<uint64_t>(b & 0x7F) << shift;
+        if (b < 0x80) return p;
+    }
+}
+
+bool HasNumbers(const RowParts& p) { return p.lineNumbers && p.layout != RowLayout::TwoTexts; }
+
+size_t RecordSize(const RowParts& p) {
+    return 1 + VarintSize(static_cast<uint64_t>(p.width)) + VarintSize(p.left.size()) +
+           VarintSize(p.right.size()) + (HasNumbers(p) ? 8 : 0) + p.left.size() + p.right.size();
+}
+
+void PutRecord(char* at, const RowParts& p) {
+    uint8_t tag = static_cast<uint8_t>(p.layout);
+    if (p.lineNumbers) tag |= kNumbersBit;
+    if (p.leftShown) tag |= kLeftShownBit;
+    *at++ = static_cast<char>(tag);
+    at = PutVarint(at, static_cast<uint64_t>(p.width));
+    at = PutVarint(at, p.left.size());
+    at = PutVarint(at, p.right.size());
+    if (HasNumbers(p)) {
+        std::memcpy(at, &p.leftNo, 4);
+        std::memcpy(at + 4, &p.rightNo, 4);
+        at += 8;
+    }
+    // An empty view may carry no pointer, which memcpy must not be given.
+    if (!p.left.empty()) std::memcpy(at, p.left.data(), p.left.size());
+    at += p.left.size();
+    if (!p.right.empty()) std::memcpy(at, p.right.data(), p.right.size());
+}
+
+// A record read back: either the plain text, or the parts of a laid-out row.
+struct Record {
+    bool plain = false;
+    std::string_view text;
+    RowParts parts;
+};
+
+Record ReadRecord(const char* at) {
+    Record r;
+    const uint8_t tag = static_cast<uint8_t>(*at++);
+    uint64_t n = 0;
+    if (tag == kPlainTag) {
+        at = GetVarint(at, n);
+        r.plain = true;
+        r.text = std::string_view(at, static_cast<size_t>(n));
+        return r;
+    }
+    RowParts& p = r.parts;
+    p.layout = static_cast<RowLayout>(tag & kLayoutBits);
+    p.lineNumbers = (tag & kNumbersBit) != 0;
+    p.leftShown = (tag & kLeftShownBit) != 0;
+    uint64_t left = 0, right = 0;
+    at = GetVarint(at, n);
+    at = GetVarint(at, left);
+    at = GetVarint(at, right);
+    p.width = static_cast<int>(n);
+    if (HasNumbers(p)) {
+        std::memcpy(&p.leftNo, at, 4);
+        std::memcpy(&p.rightNo, at + 4, 4);
+        at += 8;
+    }
+    p.left = std::string_view(at, static_cast<size_t>(left));
+    p.right = std::string_view(at + left, static_cast<size_t>(right));
+    return r;
+}
+
+// The size of the row a record reads as, without decoding its texts.
+size_t ReadSize(const char* at) {
+    const uint8_t tag = static_cast<uint8_t>(*at++);
+    uint64_t n = 0;
+    GetVarint(at, n);
+    return tag == kPlainTag ? static_cast<size_t>(n) : RowWidth(static_cast<int>(n));
+}
+
 }  // namespace
 
-void RowStore::Release::operator()(char* p) const {
-#if defined(MAP_ANONYMOUS)
-    if (mapped != 0) {
-        munmap(p, mapped);
-        return;
-    }
-#endif
-    delete[] p;
+RowStore::~RowStore() {
+    for (Block& b : blocks_) FreeBlock(b);
 }
 
 RowStore::Block RowStore::MakeBlock(size_t size) {
-#if defined(MAP_ANONYMOUS)
     if (size >= kMapFrom) {
-        void* p = mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-        if (p == MAP_FAILED) throw std::bad_alloc();
-#if defined(MADV_NOHUGEPAGE)
-        // Huge pages made the first touch of a large listing stall at times.
-        madvise(p, size, MADV_NOHUGEPAGE);
-#endif
-        return Block{std::unique_ptr<char[], Release>(static_cast<char*>(p), Release{size}), size,
-                     0};
+        if (void* p = platform::MapPages(size)) return Block{static_cast<char*>(p), size, true, 0};
     }
-#endif
-    return Block{std::unique_ptr<char[], Release>(new char[size], Release{0}), size, size};
+    return Block{new char[size], size, false, size};
+}
+
+void RowStore::FreeBlock(Block& block) {
+    if (block.mapped)
+        platform::UnmapPages(block.bytes, block.size);
+    else
+        delete[] block.bytes;
+    block.bytes = nullptr;
 }
 
 void RowStore::MakeResident(Block& block, size_t end) {
     if (end <= block.resident) return;
-#if defined(MADV_POPULATE_WRITE)
-    static const size_t page = static_cast<size_t>(sysconf(_SC_PAGESIZE));
+    const size_t page = platform::PageSize();
     // resident stays a multiple of the page size (or the block's size), so
-    // the stretch starts on a page as the call wants.
+    // the stretch starts on a page.
     size_t to = std::min(block.size, std::max(end, block.resident + kResidentAhead));
     to = std::min(block.size, (to + page - 1) / page * page);
-    if (madvise(block.bytes.get() + block.resident, to - block.resident, MADV_POPULATE_WRITE) ==
-        0) {
+    if (platform::PrefaultForWrite(block.bytes + block.resident, to - block.resident)) {
         block.resident = to;
         return;
     }
-#endif
     // Without the call (or when it fails) pages come in as they are written.
     block.resident = block.size;
 }
 
 char* RowStore::Take(size_t size) {
-    if (blocks_.empty() || blocks_.back().size - used_ < size) {
-        size_t next =
-            blocks_.empty() ? kFirstBlock : std::min(kLargestBlock, 2 * blocks_.back().size);
-        if (next < size) {
-            // A row larger than a block gets a block of its own; the current
-            // block stays the one that is filled.
-            Block own = MakeBlock(size);
-            MakeResident(own, size);
-            char* p = own.bytes.get();
-            blocks_.insert(blocks_.end() - (blocks_.empty() ? 0 : 1), std::move(own));
-            if (blocks_.size() == 1) used_ = size;
-            return p;
-        }
-        blocks_.push_back(MakeBlock(next));
+    // Blocks kept by Recycle are filled again in order.
+    while (current_ < blocks_.size() && blocks_[current_].size - used_ < size &&
+           current_ + 1 < blocks_.size()) {
+        ++current_;
         used_ = 0;
     }
-    Block& block = blocks_.back();
-    char* p = block.bytes.get() + used_;
+    if (blocks_.empty() || blocks_[current_].size - used_ < size) {
+        const size_t next =
+            blocks_.empty() ? kFirstBlock : std::min(kLargestBlock, 2 * blocks_.back().size);
+        // A row larger than a block gets a block of its own.
+        blocks_.push_back(MakeBlock(std::max(next, size)));
+        current_ = blocks_.size() - 1;
+        used_ = 0;
+    }
+    Block& block = blocks_[current_];
+    char* p = block.bytes + used_;
     used_ += size;
     if (used_ > block.resident) MakeResident(block, used_);
     return p;
 }
 
-void RowStore::Reserve(size_t size) {
-    if (!blocks_.empty() && blocks_.back().size - used_ >= size) return;
-    const size_t next =
-        blocks_.empty() ? kFirstBlock : std::min(kLargestBlock, 2 * blocks_.back().size);
-    blocks_.push_back(MakeBlock(std::max(next, size)));
+void RowStore::Reset() {
+    for (size_t i = 1; i < blocks_.size(); ++i) FreeBlock(blocks_[i]);
+    if (blocks_.size() > 1) blocks_.resize(1);
+    current_ = 0;
     used_ = 0;
 }
 
-void RowStore::Reset() {
-    if (blocks_.size() > 1) blocks_.erase(blocks_.begin() + 1, blocks_.end());
+void RowStore::Recycle() {
+    current_ = 0;
     used_ = 0;
+}
+
+size_t RowStore::Capacity() const {
+    size_t bytes = 0;
+    for (const Block& b : blocks_) bytes += b.size;
+    return bytes;
 }
 
 ResultListing::ResultListing() = default;
@@ -129,9 +225,11 @@ ResultListing::ResultListing(const ResultListing& other)
       SummaryStartRow(other.SummaryStartRow),
       DisplayWidth(other.DisplayWidth),
       stores_(other.stores_),
-      starts_(other.starts_),
-      offsets_(other.offsets_),
-      kinds_(other.kinds_) {}
+      records_(other.records_),
+      kinds_(other.kinds_),
+      byteSize_(other.byteSize_),
+      recordBytes_(other.recordBytes_),
+      firstHeld_(other.firstHeld_) {}
 
 ResultListing& ResultListing::operator=(const ResultListing& other) {
     if (this != &other) *this = ResultListing(other);
@@ -139,68 +237,111 @@ ResultListing& ResultListing::operator=(const ResultListing& other) {
 }
 
 void ResultListing::Keep(const std::shared_ptr<RowStore>& store) {
-    // A listing holds rows of a few stores only (one per worker thread).
-    if (std::find(stores_.rbegin(), stores_.rend(), store) == stores_.rend())
+    const size_t from = stores_.size() > kStoresLookedAt ? stores_.size() - kStoresLookedAt : 0;
+    // A store listed twice costs one pointer; it is never freed early.
+    if (std::find(stores_.begin() + static_cast<ptrdiff_t>(from), stores_.end(), store) ==
+        stores_.end())
         stores_.push_back(store);
 }
 
-char* ResultListing::AppendUninitialized(size_t size, RowKind kind) {
+char* ResultListing::NewRecord(size_t recordSize, size_t rowSize, RowKind kind) {
     // Reserved room is the rule (the matcher reserves a pair's rows).
-    if (kinds_.size() == kinds_.capacity() || starts_.size() == starts_.capacity() ||
-        offsets_.size() == offsets_.capacity()) {
-        GrowFor(starts_, 1);
-        GrowFor(offsets_, 1);
+    if (kinds_.size() == kinds_.capacity() || records_.size() == records_.capacity()) {
+        GrowFor(records_, 1);
         GrowFor(kinds_, 1);
         residentRows_ = kinds_.size();
     }
     if (kinds_.size() >= residentRows_) MakeTableResident();
     if (!store_) WriteInto(std::make_shared<RowStore>());
-    char* p = store_->Take(size + kFrame);
-    p[0] = Marker(kind);
-    p[size + 1] = '\n';
+    char* p = store_->Take(recordSize);
     // Nothing below can throw: the row table has its room.
-    starts_.push_back(p + 1);
-    offsets_.push_back(offsets_.back() + size);
+    records_.push_back(p);
     kinds_.push_back(kind);
-    return p + 1;
+    byteSize_ += rowSize;
+    recordBytes_ += recordSize;
+    if (holding_ && IsDifference(kind)) holding_ = false;
+    return p;
 }
 
 void ResultListing::MakeTableResident() {
     const size_t rows = kinds_.size();
-    auto ahead = [&](auto& v, size_t used) {
-        const size_t end = std::min(v.capacity(), used + kTableStretch);
-        if (end > used) PrefaultForWrite(v.data() + used, (end - used) * sizeof(v[0]));
+    auto ahead = [&](auto& v) {
+        const size_t end = std::min(v.capacity(), rows + kTableStretch);
+        if (end > rows) platform::PrefaultForWrite(v.data() + rows, (end - rows) * sizeof(v[0]));
     };
-    ahead(starts_, starts_.size());
-    ahead(offsets_, offsets_.size());
-    ahead(kinds_, rows);
+    ahead(records_);
+    ahead(kinds_);
     residentRows_ = rows + kTableStretch;
 }
 
 void ResultListing::Append(std::string_view text, RowKind kind) {
-    char* p = AppendUninitialized(text.size(), kind);
+    const size_t size = 1 + VarintSize(text.size()) + text.size();
+    char* p = NewRecord(size, text.size(), kind);
+    *p++ = static_cast<char>(kPlainTag);
+    p = PutVarint(p, text.size());
     // An empty view may carry no pointer, which memcpy must not be given.
     if (!text.empty()) std::memcpy(p, text.data(), text.size());
+    PassOnWhenDue();
+}
+
+void ResultListing::Append(const RowParts& parts, RowKind kind) {
+    PutRecord(NewRecord(RecordSize(parts), RowWidth(parts.width), kind), parts);
+    PassOnWhenDue();
+}
+
+size_t ResultListing::RowSize(int64_t i) const { return ReadSize(records_[Held(i)]); }
+
+char* ResultListing::CopyRow(int64_t i, char* out) const {
+    const Record r = ReadRecord(records_[Held(i)]);
+    if (r.plain) {
+        if (!r.text.empty()) std::memcpy(out, r.text.data(), r.text.size());
+        return out + r.text.size();
+    }
+    PaintRow(r.parts, out);
+    return out + RowWidth(r.parts.width);
+}
+
+std::string_view ResultListing::Row(int64_t i, std::string& scratch) const {
+    const Record r = ReadRecord(records_[Held(i)]);
+    if (r.plain) return r.text;
+    scratch.resize(RowWidth(r.parts.width));
+    PaintRow(r.parts, scratch.data());
+    return scratch;
+}
+
+std::string ResultListing::RowText(int64_t i) const {
+    std::string text;
+    AppendRowTo(i, text);
+    return text;
+}
+
+void ResultListing::AppendRowTo(int64_t i, std::string& out) const {
+    const size_t at = out.size();
+    out.resize(at + RowSize(i));
+    CopyRow(i, out.data() + at);
+}
+
+size_t ResultListing::MemoryBytes() const {
+    return recordBytes_ + kinds_.size() * (sizeof(const char*) + sizeof(RowKind));
 }
 
 void ResultListing::TakeRows(ResultListing& from) {
     const size_t n = from.kinds_.size();
-    GrowFor(starts_, n);
-    GrowFor(offsets_, n);
+    GrowFor(records_, n);
     GrowFor(kinds_, n);
-    stores_.reserve(stores_.size() + from.stores_.size());
     for (const auto& s : from.stores_) Keep(s);
-    starts_.insert(starts_.end(), from.starts_.begin(), from.starts_.end());
-    const uint64_t base = offsets_.back();
-    for (size_t i = 1; i <= n; ++i) offsets_.push_back(base + from.offsets_[i]);
+    records_.insert(records_.end(), from.records_.begin(), from.records_.end());
     kinds_.insert(kinds_.end(), from.kinds_.begin(), from.kinds_.end());
+    if (holding_ && std::any_of(from.kinds_.begin(), from.kinds_.end(), IsDifference))
+        holding_ = false;
+    byteSize_ += from.byteSize_;
+    recordBytes_ += from.recordBytes_;
     residentRows_ = kinds_.size();
     // from keeps writing where it wrote; only the rows have left it.
-    from.starts_.clear();
-    from.offsets_.assign(1, 0);
-    from.kinds_.clear();
-    from.stores_.clear();
+    from.DropHeldRows();
+    from.firstHeld_ = 0;
     if (from.store_) from.stores_.push_back(from.store_);
+    PassOnWhenDue();
 }
 
 void ResultListing::WriteInto(std::shared_ptr<RowStore> store) {
@@ -208,20 +349,33 @@ void ResultListing::WriteInto(std::shared_ptr<RowStore> store) {
     Keep(store_);
 }
 
-void ResultListing::ClearRows() {
-    starts_.clear();
-    offsets_.assign(1, 0);
+void ResultListing::DropHeldRows() {
+    records_.clear();
     kinds_.clear();
+    byteSize_ = 0;
+    recordBytes_ = 0;
     residentRows_ = 0;
     stores_.clear();
-    // A store nobody else holds is reused; a shared one may still hold
-    // another listing's rows.
+}
+
+void ResultListing::ReuseOwnStore(bool keepBlocks) {
+    // A store nobody else holds is written over; a shared one may still
+    // hold another listing's rows, and a fresh one comes with the next row.
     if (store_.use_count() == 1) {
-        store_->Reset();
+        if (keepBlocks)
+            store_->Recycle();
+        else
+            store_->Reset();
         stores_.push_back(store_);
     } else {
-        store_.reset();  // a fresh one when the next row comes
+        store_.reset();
     }
+}
+
+void ResultListing::ClearRows() {
+    if (firstHeld_ != 0) throw std::logic_error("rows already passed on cannot be cleared");
+    DropHeldRows();
+    ReuseOwnStore(false);
 }
 
 void ResultListing::Clear() {
@@ -229,26 +383,30 @@ void ResultListing::Clear() {
     FileStartRows.clear();
 }
 
-void ResultListing::Reserve(size_t rows, size_t bytes) {
-    starts_.reserve(rows);
-    offsets_.reserve(rows + 1);
-    kinds_.reserve(rows);
-    residentRows_ = kinds_.size();
-    if (bytes > ByteSize()) ReserveBytes(bytes - ByteSize(), rows);
-}
-
-void ResultListing::ReserveMore(size_t rows, size_t bytes) {
-    GrowFor(starts_, rows);
-    GrowFor(offsets_, rows);
+void ResultListing::ReserveMore(size_t rows) {
+    GrowFor(records_, rows);
     GrowFor(kinds_, rows);
     residentRows_ = kinds_.size();
-    ReserveBytes(bytes, rows);
 }
 
-void ResultListing::ReserveBytes(size_t bytes, size_t rows) {
-    if (!store_) WriteInto(std::make_shared<RowStore>());
-    const size_t framed = rows > (SIZE_MAX - bytes) / kFrame ? SIZE_MAX : bytes + kFrame * rows;
-    store_->Reserve(framed);
+void ResultListing::StreamTo(RowSink* sink, bool holdUntilDifference) {
+    sink_ = sink;
+    holding_ = sink != nullptr && holdUntilDifference;
+    if (holding_ && std::any_of(kinds_.begin(), kinds_.end(), IsDifference)) holding_ = false;
+}
+
+void ResultListing::PassOnWhenDue() {
+    if (sink_ && !holding_ && recordBytes_ >= kPassBytes) PassOn();
+}
+
+void ResultListing::PassOn() {
+    if (!sink_ || kinds_.empty()) return;
+    const int64_t end = RowCount();
+    sink_->TakeRows(*this, firstHeld_, end);
+    firstHeld_ = end;
+    DropHeldRows();
+    // The blocks just read are written again for the next stretch.
+    ReuseOwnStore(true);
 }
 
 }  // namespace pelmoraw

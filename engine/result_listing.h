@@ -1,8 +1,13 @@
-// The result of a compare run: row texts with one kind marker each. Row bytes
-// live in append-only blocks that never move, with a table of where each row
-// starts, so a listing of millions of rows costs little more than its bytes,
-// any row is reached in constant time, and rows built elsewhere (a pair
-// compared on a worker thread) join a listing without being copied.
+// The result of a compare run: row texts with one kind marker each.
+//
+// A side-by-side row is kept as what it shows (its cut texts, line numbers
+// and layout), not as its 2W + 14 padded bytes, and is padded whenever it is
+// read, so a listing costs about the bytes of its texts while every reader
+// sees exactly the bytes of the laid-out row. Rows live in append-only
+// blocks that never move: any row is reached in constant time, and rows
+// built elsewhere (a pair compared on a worker thread) join a listing
+// without being copied. A listing can also pass its rows on as it goes
+// (the command line writes them out) instead of keeping them all.
 #pragma once
 
 #include <cstdint>
@@ -10,6 +15,8 @@
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "engine/row_layout.h"
 
 namespace pelmoraw {
 
@@ -28,83 +35,121 @@ enum class RowKind : char {
     return k == RowKind::Changed || k == RowKind::Added || k == RowKind::Deleted;
 }
 
+class ResultListing;
+
+// Takes the rows that a streaming listing passes on.
+class RowSink {
+  public:
+    virtual ~RowSink() = default;
+    // Rows [from, to) of listing are final; the listing forgets them once
+    // this returns.
+    virtual void TakeRows(const ResultListing& listing, int64_t from, int64_t to) = 0;
+};
+
 // Append-only byte blocks. Bytes handed out stay where they are until the
-// store is destroyed or reset, which is what lets listings share them. One
-// thread at a time may take bytes from a store.
+// store is destroyed, reset or recycled, which is what lets listings share
+// them. One thread at a time may take bytes from a store.
 class RowStore {
   public:
+    RowStore() = default;
+    RowStore(const RowStore&) = delete;
+    RowStore& operator=(const RowStore&) = delete;
+    ~RowStore();
+
     // Room for size bytes that stays valid as long as the store does.
     [[nodiscard]] char* Take(size_t size);
-    // Room for this many bytes in one block: when the current block lacks
-    // it, the next block is made at least this large.
-    void Reserve(size_t size);
     // Forgets every byte handed out; the first block is kept for reuse.
     void Reset();
+    // Forgets every byte handed out and keeps every block: the next bytes
+    // go into memory that is already resident.
+    void Recycle();
+    // Bytes of all blocks.
+    [[nodiscard]] size_t Capacity() const;
 
   private:
-    // Large blocks are mapped pages of their own, made resident a stretch
-    // ahead of the bytes taken (one call for many pages, not one fault per
-    // page); small ones come from the heap.
-    struct Release {
-        size_t mapped = 0;  // length of the mapping; 0 for heap bytes
-        void operator()(char* p) const;
-    };
+    // Large blocks are pages of their own, made resident a stretch ahead of
+    // the bytes taken (one call for many pages, not one fault per page);
+    // small ones come from the heap.
     struct Block {
-        std::unique_ptr<char[], Release> bytes;
+        char* bytes = nullptr;
         size_t size = 0;
+        bool mapped = false;
         size_t resident = 0;  // bytes known resident from the start
     };
     [[nodiscard]] static Block MakeBlock(size_t size);
-    void MakeResident(Block& block, size_t end);
+    static void FreeBlock(Block& block);
+    static void MakeResident(Block& block, size_t end);
 
     std::vector<Block> blocks_;
-    size_t used_ = 0;  // bytes taken from blocks_.back()
+    size_t current_ = 0;  // the block being filled
+    size_t used_ = 0;     // bytes taken from it
 };
 
 class ResultListing {
   public:
     ResultListing();
     // A copy shares the existing row bytes, which never change, and writes
-    // its own rows into a store of its own.
+    // its own rows into a store of its own; it passes nothing on.
     ResultListing(const ResultListing& other);
     ResultListing& operator=(const ResultListing& other);
     ResultListing(ResultListing&&) noexcept = default;
     ResultListing& operator=(ResultListing&&) noexcept = default;
 
+    // A row kept as it is (rules, counts, summary rows).
     void Append(std::string_view text, RowKind kind);
-    // Appends a row of size bytes and returns where its text goes; the caller
-    // writes all size bytes before touching the listing again.
-    [[nodiscard]] char* AppendUninitialized(size_t size, RowKind kind);
+    // A laid-out side-by-side row (see BuildRow).
+    void Append(const RowParts& parts, RowKind kind);
     // Moves every row of from to the end of this listing without copying
     // their bytes; from keeps its other members and is left without rows.
     void TakeRows(ResultListing& from);
     // Rows appended from now on go into store, which other listings may
     // share (one thread at a time).
     void WriteInto(std::shared_ptr<RowStore> store);
-    // Empties Rows and RowKinds only.
+    // Empties Rows and RowKinds only. Rows already passed on cannot be
+    // taken back: clearing after that is a logic error.
     void ClearRows();
     // Empties everything a run fills.
     void Clear();
 
-    [[nodiscard]] int64_t RowCount() const { return static_cast<int64_t>(kinds_.size()); }
-    [[nodiscard]] std::string_view Row(int64_t i) const {
-        return std::string_view(starts_[i], offsets_[i + 1] - offsets_[i]);
+    // Rows appended since the listing was last emptied, passed on or not.
+    [[nodiscard]] int64_t RowCount() const {
+        return firstHeld_ + static_cast<int64_t>(kinds_.size());
     }
-    [[nodiscard]] RowKind Kind(int64_t i) const { return kinds_[i]; }
-    // Total bytes of all row texts.
-    [[nodiscard]] size_t ByteSize() const { return offsets_.back(); }
-    void Reserve(size_t rows, size_t bytes);
-    // Room for this many more rows and bytes. The row table's capacity at
-    // least doubles when it grows, so a run of many small pairs still
-    // appends in linear time; row bytes never move, and a large reservation
-    // is one block whose part never written costs no resident pages.
-    void ReserveMore(size_t rows, size_t bytes);
+    // Row indexes count every row; only rows from FirstHeldRow on can be read.
+    [[nodiscard]] int64_t FirstHeldRow() const { return firstHeld_; }
+    [[nodiscard]] RowKind Kind(int64_t i) const { return kinds_[Held(i)]; }
+    // Length in bytes of row i as read.
+    [[nodiscard]] size_t RowSize(int64_t i) const;
+    // Writes the RowSize(i) bytes of row i to out; returns their end.
+    char* CopyRow(int64_t i, char* out) const;
+    // The bytes of row i: a view of the listing's own bytes for a row kept
+    // as it is, else of scratch, where the row is laid out. Valid until
+    // scratch or the listing changes.
+    [[nodiscard]] std::string_view Row(int64_t i, std::string& scratch) const;
+    // Row i as a string of its own.
+    [[nodiscard]] std::string RowText(int64_t i) const;
+    // Appends row i's bytes to out.
+    void AppendRowTo(int64_t i, std::string& out) const;
 
-    // The rows as the lines of a plain listing (marker, text, line feed), in
-    // row order, cut into as few contiguous spans as the storage allows.
-    // Stops early when sink returns false; returns false then.
-    template <typename Sink>
-    bool ForEachLineSpan(Sink&& sink) const;
+    // Bytes of the rows held, as read.
+    [[nodiscard]] size_t ByteSize() const { return byteSize_; }
+    // Memory the rows held take: what they keep and their share of the
+    // row table.
+    [[nodiscard]] size_t MemoryBytes() const;
+    // Room in the row table for this many more rows. Its capacity at least
+    // doubles when it grows, so a run of many small pairs still appends in
+    // linear time; the part never written costs address space only.
+    void ReserveMore(size_t rows);
+
+    // From now on rows go to sink a stretch at a time, and the listing
+    // forgets them; RowCount and every row index still count them. With
+    // holdUntilDifference nothing goes before a changed, added or deleted
+    // row has been appended, because a run found all the same is replaced
+    // by one row at its end (an "all same" run holds every row). nullptr
+    // stops passing rows on.
+    void StreamTo(RowSink* sink, bool holdUntilDifference);
+    // Passes every row held to the sink now, held back or not.
+    void PassOn();
 
     // Index of each pair's first row, in pair order.
     std::vector<int32_t> FileStartRows;
@@ -112,35 +157,29 @@ class ResultListing {
     int DisplayWidth = 128;
 
   private:
+    [[nodiscard]] size_t Held(int64_t i) const { return static_cast<size_t>(i - firstHeld_); }
     void Keep(const std::shared_ptr<RowStore>& store);
-    void ReserveBytes(size_t bytes, size_t rows);
+    [[nodiscard]] char* NewRecord(size_t recordSize, size_t rowSize, RowKind kind);
+    void PassOnWhenDue();
+    void DropHeldRows();
+    void ReuseOwnStore(bool keepBlocks);
     void MakeTableResident();
 
     // Where new rows go, and every store that holds a row of this listing.
     std::shared_ptr<RowStore> store_;
     std::vector<std::shared_ptr<RowStore>> stores_;
-    // Each row is kept in its store as marker, text, line feed; starts_
-    // points at the text.
-    std::vector<const char*> starts_;
-    std::vector<uint64_t> offsets_{0};  // running total of text bytes
+    // Per row held: where its record starts, and its kind.
+    std::vector<const char*> records_;
     std::vector<RowKind> kinds_;
-    // Rows whose table entries are known resident: the tables are faulted
-    // in a stretch at a time ahead of the rows appended.
+    size_t byteSize_ = 0;     // bytes of the rows held, as read
+    size_t recordBytes_ = 0;  // bytes their records take
+    // Rows whose table entries are known resident: the table is faulted in
+    // a stretch at a time ahead of the rows appended.
     size_t residentRows_ = 0;
-};
 
-template <typename Sink>
-bool ResultListing::ForEachLineSpan(Sink&& sink) const {
-    const int64_t rows = RowCount();
-    int64_t i = 0;
-    while (i < rows) {
-        const char* begin = starts_[i] - 1;
-        const char* end = starts_[i] + (offsets_[i + 1] - offsets_[i]) + 1;
-        for (++i; i < rows && starts_[i] - 1 == end; ++i)
-            end = starts_[i] + (offsets_[i + 1] - offsets_[i]) + 1;
-        if (!sink(std::string_view(begin, static_cast<size_t>(end - begin)))) return false;
-    }
-    return true;
-}
+    RowSink* sink_ = nullptr;
+    bool holding_ = false;
+    int64_t firstHeld_ = 0;  // index of the first row held; rows before it were passed on
+};
 
 }  // namespace pelmoraw

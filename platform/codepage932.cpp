@@ -101,6 +101,17 @@ std::u16string Utf8ToUtf16(std::string_view s) {
 
 }  // namespace
 
+size_t FitLength(std::string_view text, size_t limit) {
+    if (text.size() <= limit) return text.size();
+    size_t pos = 0;
+    while (pos < limit) {
+        const size_t w = IsLeadByte(static_cast<unsigned char>(text[pos])) ? 2 : 1;
+        if (pos + w > limit) break;
+        pos += w;
+    }
+    return pos;
+}
+
 void ToLowerInPlace(std::string& text) {
     for (size_t i = 0; i < text.size();) {
         if (CharWidthAt(text, i) == 2) {

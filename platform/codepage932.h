@@ -34,6 +34,14 @@ inline constexpr char kDefaultChar = '?';
                : 1;
 }
 
+// Length of the longest start of text, at most limit bytes, that a cut
+// leaves whole. The walk goes by lead bytes alone: a lead byte starts a
+// character of two bytes whatever follows it, so a cut never ends on a lead
+// byte (which would pair with whatever is written after the cut). Elsewhere
+// this gives the same boundaries as CharWidthAt: a byte that is no legal
+// trail byte is never a lead byte either.
+[[nodiscard]] size_t FitLength(std::string_view text, size_t limit);
+
 // Single-byte lower-casing: A-Z become a-z, everything else is left alone;
 // double-byte characters are skipped whole so their trail bytes stay intact.
 void ToLowerInPlace(std::string& text);

@@ -254,4 +254,10 @@ std::string SaveFile(const std::string& nativePath, const FileProducer& produce,
     return SaveReplacing(nativePath, target, true, st, produce);
 }
 
+bool WritesStraightThrough(const std::string& nativePath) {
+    if (StreamDescriptor(nativePath)) return true;
+    struct stat st {};
+    return ::stat(nativePath.c_str(), &st) == 0 && S_ISFIFO(st.st_mode);
+}
+
 }  // namespace pelmoraw::platform

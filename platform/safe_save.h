@@ -29,4 +29,9 @@ using FileProducer = std::function<bool(const std::function<bool(std::string_vie
 [[nodiscard]] std::string SaveFile(const std::string& nativePath, const FileProducer& produce,
                                    const std::vector<std::string>& nativeInputs = {});
 
+// True when SaveFile writes nativePath straight through (a standard stream
+// or a named pipe) instead of into a file of its own: what is written there
+// can meet other output of the process.
+[[nodiscard]] bool WritesStraightThrough(const std::string& nativePath);
+
 }  // namespace pelmoraw::platform

@@ -57,7 +57,8 @@ std::string HeaderText(const ResultListing& listing, int split, int64_t firstRow
         if (kind == RowKind::FileName || kind == RowKind::Separator) break;
     }
     if (f < 0 || f == firstRow) return {};
-    const std::string_view t = listing.Row(f);
+    std::string scratch;
+    const std::string_view t = listing.Row(f, scratch);
     if (t.empty()) return {};
     const size_t w = static_cast<size_t>(std::max(split, 0));
     std::string_view part = column < split ? t.substr(0, std::min(w, t.size()))

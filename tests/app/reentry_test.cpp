@@ -108,7 +108,7 @@ TEST_F(RunningCompareTest, TheAbortButtonEndsTheRunWithWhatWasCollected) {
     // The summary block is still built: it ends with the totals row.
     ASSERT_GT(listing.RowCount(), 0);
     EXPECT_EQ(listing.Kind(listing.RowCount() - 1), RowKind::Info);
-    EXPECT_TRUE(FromCp932(listing.Row(listing.RowCount() - 1)).startsWith(Utf8("合計")));
+    EXPECT_TRUE(FromCp932(listing.RowText(listing.RowCount() - 1)).startsWith(Utf8("合計")));
 }
 
 TEST_F(RunningCompareTest, ClosingTheWindowAbortsTheRunFirstThenCloses) {

@@ -192,6 +192,27 @@ TEST_F(CliTest, ColourMarksOnlyTheChangedCharacters) {
     EXPECT_NE(raw.out.find("\x1b[30;43m" + cp932::FromUtf8("い") + "\x1b[0m"), std::string::npos);
 }
 
+TEST_F(CliTest, CutNeverLeavesALeadByteBeforeTheBar) {
+    // 0x81 0x30 and 0x81 0x31 are no legal pairs; cut after three bytes, the
+    // lead byte goes too, so it cannot take the bar as its second byte.
+    const std::string oldFile = dir_.Write("old.txt",
+                                           "\x82\nab\x81"
+                                           "0\n");
+    const std::string newFile = dir_.Write("new.txt",
+                                           "\x82\nab\x81"
+                                           "1\n");
+    for (const char* encoding : {"cp932", "utf-8"}) {
+        SCOPED_TRACE(encoding);
+        CliResult r = Run({"--set", "WildCard=.TXT", "--set", "DispColumn=3", "--encoding",
+                           encoding, oldFile, newFile});
+        EXPECT_EQ(r.exit, 1) << r.err;
+        const std::vector<std::string> lines = Lines(r.out);
+        EXPECT_NE(std::find(lines.begin(), lines.end(), "Cab |ab" + std::string(14, ' ')),
+                  lines.end())
+            << r.out;
+    }
+}
+
 TEST(ColorTest, AutoFollowsTheTerminalAndTheEnvironment) {
     using cli::ColorMode;
     const struct {
@@ -240,10 +261,11 @@ TEST_F(CliTest, RunningOutOfMemoryIsTrouble) {
     GTEST_SKIP() << "a sanitizer reserves more address space than the limit allows";
 #endif
     std::string lines;
-    for (int i = 0; i < 500000; ++i) lines += "x\n";
+    for (int i = 0; i < 4000000; ++i) lines += "x\n";
     const std::string big = Path("big.txt");
     pelmoraw::testing::WriteFile(big, lines);
-    // Half a million rows of 214 bytes do not fit in 100 MB of address space.
+    // Rows go out as they are made, but the two sides' lists of four million
+    // lines each do not fit in 100 MB of address space.
     const std::string cmd =
         "ulimit -v 100000 && exec " + testing::ShellQuote(PELMORAW_BIN_DIR "/pelmoraw-cli") + " " +
         testing::ShellQuote(big) + " " + testing::ShellQuote(big) + " >" +

@@ -104,8 +104,17 @@ TEST(FitTextTest, Limits) {
         {"abc", -4, ""},
         {"\x82\xa0\x82\xa2", 3, "\x82\xa0"},
         {"a\x82\xa0", 2, "a"},
-        // 0x82 0x20 is no legal pair: the lead byte stands alone and may end a cut.
-        {"\x82 b", 1, "\x82"},
+        // A cut never ends on a lead byte, legal pair or not: whatever is
+        // written after the cut would become its second byte.
+        {"\x82 b", 1, ""},
+        {"ab\x81"
+         "0",
+         3, "ab"},
+        {"ab\x81"
+         "0",
+         4,
+         "ab\x81"
+         "0"},
         // The walk from the start decides: here 0x83 at position 1 is a trail byte.
         {"\x82\x83\x83\x41", 3, "\x82\x83"},
     };

@@ -118,7 +118,7 @@ class DirectoryCompareTest : public ::testing::Test {
     bool ListingMentions(const std::string& utf8) const {
         const std::string needle = cp932::FromUtf8(utf8);
         for (int64_t i = 0; i < doc.Listing.RowCount(); ++i)
-            if (doc.Listing.Row(i).find(needle) != std::string_view::npos) return true;
+            if (doc.Listing.RowText(i).find(needle) != std::string_view::npos) return true;
         for (const auto& e : doc.SummaryRows)
             if (e.Text.find(needle) != std::string::npos) return true;
         return false;
@@ -260,9 +260,9 @@ TEST_F(DirectoryCompareTest, SummaryJumpWithCountStepZero) {
         const int index = doc.FindSummaryIndex(entry->Text);
         ASSERT_EQ(index, static_cast<int>(w.pair));
         // The block it points at is the pair of that file.
-        const std::string_view nameRow =
-            doc.Listing.Row(doc.Listing.FileStartRows[static_cast<size_t>(index)] + 1);
-        EXPECT_NE(nameRow.find(w.name), std::string_view::npos);
+        const std::string nameRow =
+            doc.Listing.RowText(doc.Listing.FileStartRows[static_cast<size_t>(index)] + 1);
+        EXPECT_NE(nameRow.find(w.name), std::string::npos);
     }
 }
 

@@ -34,7 +34,7 @@ class DocumentTest : public ::testing::Test {
         for (int64_t i = 0; i < doc.Listing.RowCount(); ++i) k += Marker(doc.Listing.Kind(i));
         return k;
     }
-    std::string Row(int64_t i) const { return std::string(doc.Listing.Row(i)); }
+    std::string Row(int64_t i) const { return doc.Listing.RowText(i); }
 
     testing::TempDir dir_{"pelmoraw_doc_"};
     CPelmorawDoc doc;

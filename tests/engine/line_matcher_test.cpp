@@ -38,7 +38,7 @@ Outcome RunMatch(const Lines& oldLines, const Lines& newLines, const CompareOpti
                               out.counters, progress);
     for (int64_t i = 0; i < listing.RowCount(); ++i) {
         out.kinds += Marker(listing.Kind(i));
-        out.rows.emplace_back(listing.Row(i));
+        out.rows.emplace_back(listing.RowText(i));
     }
     return out;
 }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -16,25 +17,25 @@ struct Expected {
     RowKind kind;
 };
 
-// What the listing holds, row by row, against what was appended.
+// What the listing holds, row by row and through every way of reading it,
+// against what was appended.
 void ExpectRows(const ResultListing& l, const std::vector<Expected>& rows) {
-    ASSERT_EQ(l.RowCount(), static_cast<int64_t>(rows.size()));
+    ASSERT_EQ(l.RowCount() - l.FirstHeldRow(), static_cast<int64_t>(rows.size()));
     size_t bytes = 0;
-    std::string lines;
-    for (size_t i = 0; i < rows.size(); ++i) {
-        SCOPED_TRACE(i);
-        EXPECT_EQ(l.Row(static_cast<int64_t>(i)), rows[i].text);
-        EXPECT_EQ(l.Kind(static_cast<int64_t>(i)), rows[i].kind);
-        bytes += rows[i].text.size();
-        lines += Marker(rows[i].kind) + rows[i].text + "\n";
+    std::string scratch;
+    for (size_t k = 0; k < rows.size(); ++k) {
+        SCOPED_TRACE(k);
+        const int64_t i = l.FirstHeldRow() + static_cast<int64_t>(k);
+        ASSERT_EQ(l.RowText(i), rows[k].text);
+        EXPECT_EQ(l.Row(i, scratch), rows[k].text);
+        ASSERT_EQ(l.RowSize(i), rows[k].text.size());
+        std::string copied(rows[k].text.size() + 1, '#');
+        EXPECT_EQ(l.CopyRow(i, copied.data()), copied.data() + rows[k].text.size());
+        EXPECT_EQ(copied, rows[k].text + "#");
+        EXPECT_EQ(l.Kind(i), rows[k].kind);
+        bytes += rows[k].text.size();
     }
     EXPECT_EQ(l.ByteSize(), bytes);
-    std::string spans;
-    EXPECT_TRUE(l.ForEachLineSpan([&](std::string_view s) {
-        spans.append(s);
-        return true;
-    }));
-    EXPECT_EQ(spans, lines);
 }
 
 TEST(ResultListingTest, RowsOfEverySizeStayWhereTheyWereWritten) {
@@ -59,23 +60,64 @@ TEST(ResultListingTest, RowsOfEverySizeStayWhereTheyWereWritten) {
     ExpectRows(l, {{"again", RowKind::Info}});
 }
 
+TEST(ResultListingTest, RowsKeepWhatTheyShowAndReadAsBuiltRows) {
+    const RowLayout layouts[] = {RowLayout::Same, RowLayout::Changed, RowLayout::Added,
+                                 RowLayout::Deleted, RowLayout::TwoTexts};
+    const std::string texts[] = {"",
+                                 "abc",
+                                 std::string(300, 'x'),
+                                 "[EOF]",
+                                 "a\x82\xa0\x82\xa2\x82\xa4",
+                                 "ab\x81"
+                                 "0"};
+    ResultListing l;
+    std::vector<Expected> rows;
+    for (int width : {0, 3, 4, 100, 200}) {
+        for (bool numbers : {false, true}) {
+            for (bool eofIsText : {false, true}) {
+                for (RowLayout layout : layouts) {
+                    for (const std::string& t : texts) {
+                        for (int number : {7, 123456, -3}) {
+                            const RowGeometry g{width, numbers, eofIsText};
+                            AppendBuiltRow(l, RowKind::Changed, layout, t, number, t + "!", 7, g);
+                            rows.push_back(
+                                {BuildRow(layout, t, number, t + "!", 7, g), RowKind::Changed});
+                        }
+                    }
+                }
+            }
+        }
+    }
+    ExpectRows(l, rows);
+    // Short lines keep far less than their padded rows.
+    ResultListing lines;
+    for (int i = 0; i < 1000; ++i)
+        AppendBuiltRow(lines, RowKind::Same, RowLayout::Same, "int x = 0;", i, "int x = 0;", i,
+                       RowGeometry{100, true});
+    EXPECT_EQ(lines.ByteSize(), 1000 * RowWidth(100));
+    EXPECT_LT(lines.MemoryBytes(), lines.ByteSize() / 5);
+}
+
 TEST(ResultListingTest, TakenRowsKeepTheirOrderAndOutliveTheirListing) {
-    // Two workers' pairs, each worker writing into one shared store, taken
-    // in alternately as a directory walk does.
-    auto storeA = std::make_shared<RowStore>();
-    auto storeB = std::make_shared<RowStore>();
+    // Pairs of two workers taken in alternately as a directory walk does:
+    // some pairs share one store, others write into stores of their own.
+    auto shared = std::make_shared<RowStore>();
     ResultListing main;
     std::vector<Expected> rows;
     main.Append("head", RowKind::Info);
     rows.push_back({"head", RowKind::Info});
     for (int pair = 0; pair < 30; ++pair) {
         auto worker = std::make_unique<ResultListing>();
-        worker->WriteInto(pair % 2 ? storeA : storeB);
+        if (pair % 2) worker->WriteInto(shared);
         for (int r = 0; r < 1 + pair * 7; ++r) {
             std::string text = "pair " + std::to_string(pair) + " row " + std::to_string(r);
             text.resize(100 + static_cast<size_t>(r % 5) * 1000, '.');
             worker->Append(text, RowKind::Added);
             rows.push_back({text, RowKind::Added});
+            AppendBuiltRow(*worker, RowKind::Changed, RowLayout::Changed, text, r, "new", r,
+                           RowGeometry{40, true});
+            rows.push_back({BuildRow(RowLayout::Changed, text, r, "new", r, RowGeometry{40, true}),
+                            RowKind::Changed});
         }
         worker->FileStartRows.push_back(0);
         main.TakeRows(*worker);
@@ -85,8 +127,7 @@ TEST(ResultListingTest, TakenRowsKeepTheirOrderAndOutliveTheirListing) {
         main.Append("", RowKind::Info);
         rows.push_back({"", RowKind::Info});
     }
-    storeA.reset();
-    storeB.reset();
+    shared.reset();
     ExpectRows(main, rows);
 
     // A copy shares the rows and appends on its own.
@@ -99,48 +140,100 @@ TEST(ResultListingTest, TakenRowsKeepTheirOrderAndOutliveTheirListing) {
     ExpectRows(copy, rows);
 }
 
-TEST(ResultListingTest, ReservedRowsLieInOneSpan) {
-    // A pair's reservation (the matcher makes one) keeps its rows together,
-    // so a plain listing of it is one write.
-    ResultListing l;
-    l.Append("head", RowKind::Info);
-    l.ReserveMore(30000, 30000 * 214);
-    for (int i = 0; i < 30000; ++i) l.Append(std::string(214, 'x'), RowKind::Same);
-    int spans = 0;
-    l.ForEachLineSpan([&](std::string_view) { return ++spans > 0; });
-    EXPECT_LE(spans, 2);
-    l.Append("tail", RowKind::Info);
-    EXPECT_EQ(l.RowCount(), 30002);
-    EXPECT_EQ(l.Row(30001), "tail");
-}
-
-TEST(ResultListingTest, SpanStopsWhenTheSinkRefuses) {
-    ResultListing l;
-    for (int i = 0; i < 3; ++i) l.Append("x", RowKind::Same);
-    int calls = 0;
-    EXPECT_FALSE(l.ForEachLineSpan([&](std::string_view) { return ++calls > 5; }));
-    EXPECT_EQ(calls, 1);
-}
-
-TEST(ResultListingTest, RowsBuiltInPlaceMatchBuiltRows) {
-    const RowLayout layouts[] = {RowLayout::Same, RowLayout::Changed, RowLayout::Added,
-                                 RowLayout::Deleted, RowLayout::TwoTexts};
-    const std::string texts[] = {"", "abc", std::string(300, 'x'), "[EOF]",
-                                 "a\x82\xa0\x82\xa2\x82\xa4"};
-    ResultListing l;
+// Keeps the rows passed on, checking they come once each and in order.
+class RecordingSink final : public RowSink {
+  public:
+    void TakeRows(const ResultListing& listing, int64_t from, int64_t to) override {
+        EXPECT_EQ(from, next);
+        EXPECT_LT(from, to);
+        for (int64_t i = from; i < to; ++i) rows.push_back({listing.RowText(i), listing.Kind(i)});
+        next = to;
+        ++stretches;
+        held = std::max(held, listing.MemoryBytes());
+    }
     std::vector<Expected> rows;
-    for (int width : {0, 4, 100}) {
-        for (bool numbers : {false, true}) {
-            for (RowLayout layout : layouts) {
-                for (const std::string& t : texts) {
-                    const RowGeometry g{width, numbers};
-                    AppendBuiltRow(l, RowKind::Changed, layout, t, 123456, t + "!", 7, g);
-                    rows.push_back({BuildRow(layout, t, 123456, t + "!", 7, g), RowKind::Changed});
-                }
+    int64_t next = 0;
+    int stretches = 0;
+    size_t held = 0;  // most memory the listing held at a pass
+};
+
+TEST(ResultListingTest, StreamingPassesEveryRowOnceInStretchesOfBoundedSize) {
+    struct Case {
+        const char* name;
+        bool hold;
+        int firstDifference;  // index of the first changed row, -1 for none
+    } cases[] = {
+        {"no hold", false, 5},
+        {"held until the first difference", true, 60000},
+        {"held to the end: no difference", true, -1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        RecordingSink sink;
+        ResultListing l;
+        l.StreamTo(&sink, c.hold);
+        std::vector<Expected> rows;
+        const RowGeometry g{100, true};
+        for (int i = 0; i < 100000; ++i) {
+            const RowKind kind = i == c.firstDifference ? RowKind::Changed : RowKind::Same;
+            const std::string text = "line " + std::to_string(i) + " of some length";
+            if (i % 1000 == 0) {
+                l.Append(text, RowKind::Info);
+                rows.push_back({text, RowKind::Info});
+            }
+            AppendBuiltRow(l, kind, kind == RowKind::Changed ? RowLayout::Changed : RowLayout::Same,
+                           text, i, text, i, g);
+            rows.push_back(
+                {BuildRow(kind == RowKind::Changed ? RowLayout::Changed : RowLayout::Same, text, i,
+                          text, i, g),
+                 kind});
+            if (c.hold && (c.firstDifference < 0 || i < c.firstDifference)) {
+                ASSERT_EQ(sink.stretches, 0) << i;
             }
         }
+        EXPECT_EQ(l.RowCount(), static_cast<int64_t>(rows.size()));
+        if (c.firstDifference >= 0) {
+            EXPECT_GT(sink.stretches, 1);
+            // A stretch goes on once it keeps about a megabyte.
+            EXPECT_LT(sink.held, size_t{3} << 20);
+        }
+        l.PassOn();
+        EXPECT_EQ(l.FirstHeldRow(), l.RowCount());
+        ExpectRows(l, {});
+        ASSERT_EQ(sink.rows.size(), rows.size());
+        for (size_t i = 0; i < rows.size(); ++i) {
+            ASSERT_EQ(sink.rows[i].text, rows[i].text) << i;
+            ASSERT_EQ(sink.rows[i].kind, rows[i].kind) << i;
+        }
+        // Rows passed on cannot be taken back.
+        EXPECT_THROW(l.ClearRows(), std::logic_error);
     }
-    ExpectRows(l, rows);
+}
+
+TEST(ResultListingTest, StreamingTakesInRowsOfOtherListings) {
+    RecordingSink sink;
+    ResultListing main;
+    main.StreamTo(&sink, true);
+    std::vector<Expected> rows;
+    for (int pair = 0; pair < 200; ++pair) {
+        ResultListing worker;
+        for (int r = 0; r < 300; ++r) {
+            const RowKind kind = pair == 100 && r == 5 ? RowKind::Deleted : RowKind::Same;
+            const std::string text(20 + static_cast<size_t>(r % 50),
+                                   static_cast<char>('a' + r % 26));
+            worker.Append(text, kind);
+            rows.push_back({text, kind});
+        }
+        main.TakeRows(worker);
+        // The held rows wait for the pair with a difference.
+        if (pair < 100) {
+            ASSERT_EQ(sink.stretches, 0) << pair;
+        }
+    }
+    EXPECT_GT(sink.stretches, 0);
+    main.PassOn();
+    ASSERT_EQ(sink.rows.size(), rows.size());
+    for (size_t i = 0; i < rows.size(); ++i) ASSERT_EQ(sink.rows[i].text, rows[i].text) << i;
 }
 
 }  // namespace

@@ -353,11 +353,12 @@ void CPelmorawView::OnDraw(QPainter& painter, const QRect& area, bool printing) 
     };
     const int64_t end =
         std::min<int64_t>(scroll_.TopRow + scroll_.PageRows - 1, listing.RowCount());
+    std::string scratch;  // where a row is laid out to be drawn
     for (int64_t r = scroll_.TopRow; r < end; ++r) {
         const int y = static_cast<int>(r - scroll_.TopRow + 1) * rowHeight_;
         if (y > area.bottom()) break;
         if (y + rowHeight_ <= area.top()) continue;
-        const std::string_view row = listing.Row(r);
+        const std::string_view row = listing.Row(r, scratch);
         const RowKind kind = listing.Kind(r);
         const QColor rowBk = colourOf(kind);
 

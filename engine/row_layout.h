@@ -1,0 +1,68 @@
+// The fixed-width side-by-side row: its columns, and the two steps of laying
+// one out. Fitting cuts the texts and keeps only what the row shows (this is
+// what a listing stores); painting writes the padded 2W + 14 bytes from that,
+// whenever a row is read.
+#pragma once
+
+#include <cstddef>
+#include <string_view>
+
+namespace pelmoraw {
+
+enum class RowLayout { Same = 0, Changed = 1, Added = 2, Deleted = 3, TwoTexts = 4 };
+
+// Columns of a row whose halves are W bytes wide (W is DispColumn).
+// Digits of a line number; a longer number shows only its first five.
+inline constexpr int kLineNumberDigits = 5;
+// With line numbers a half starts with the number and one blank, so its text
+// starts this far in, and the bar moves this far right (the split column).
+inline constexpr int kNumberedTextOffset = kLineNumberDigits + 1;
+// Bytes of every laid-out row beyond its two halves: the two numbers with
+// their blanks, the bar and one blank at the end, whether numbers are shown
+// or not. A row is 2W + kRowExtra bytes.
+inline constexpr int kRowExtra = 2 * kNumberedTextOffset + 2;
+// A two-text row (file names, rules, counts) lets its texts run this many
+// bytes past W; the right text is written over the left where they meet.
+inline constexpr int kTwoTextsExtra = 7;
+// The byte between the halves of a changed, added or deleted row.
+inline constexpr char kBar = '|';
+// The right half of a deleted row, from the bar on.
+inline constexpr std::string_view kDeletedMark = "|----- Deleted -----";
+
+struct RowGeometry {
+    int width = 100;  // W, already clamped to 0 or more
+    bool lineNumbers = false;
+    // The matcher never hands over its end marker, so a left text "[EOF]"
+    // is a real line of the file and is shown like any other.
+    bool eofIsText = false;
+};
+
+// At most limit bytes from the start of text, never ending inside a
+// double-byte character (nor on a lead byte whose partner the cut removed).
+[[nodiscard]] std::string_view FitText(std::string_view text, int limit);
+
+// What a row shows, with its texts already cut; parts the layout does not
+// show are empty or 0, so two rows that read the same have equal parts.
+struct RowParts {
+    RowLayout layout = RowLayout::Same;
+    int width = 0;  // W, 0 or more
+    bool lineNumbers = false;
+    bool leftShown = false;  // false: the left half stays blank, number too
+    std::string_view left;
+    std::string_view right;
+    int leftNo = 0;
+    int rightNo = 0;
+};
+
+// Bytes of a laid-out row of half width W.
+[[nodiscard]] constexpr size_t RowWidth(int width) {
+    return 2 * static_cast<size_t>(width < 0 ? 0 : width) + kRowExtra;
+}
+
+[[nodiscard]] RowParts FitRow(RowLayout kind, std::string_view left, int leftNo,
+                              std::string_view right, int rightNo, RowGeometry geometry);
+
+// Writes the RowWidth(parts.width) bytes of the row to out.
+void PaintRow(const RowParts& parts, char* out);
+
+}  // namespace pelmoraw

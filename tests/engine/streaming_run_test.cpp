@@ -1,0 +1,130 @@
+// A run whose listing passes its rows on as it goes gives the same rows, and
+// the report made from them the same bytes, as a run that keeps them all.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/document.h"
+#include "engine/pair_pipeline.h"
+#include "engine/report_writer.h"
+#include "support/temp_dir.h"
+
+namespace pelmoraw {
+namespace {
+
+// Takes the rows passed on as the command line would: the listing's lines,
+// and the report made row by row.
+class StreamSink final : public RowSink {
+  public:
+    explicit StreamSink(const CompareOptions& options)
+        : report_(options, [this](std::string_view b) {
+              report.append(b);
+              return true;
+          }) {}
+    void TakeRows(const ResultListing& listing, int64_t from, int64_t to) override {
+        EXPECT_EQ(from, next_);
+        for (int64_t i = from; i < to; ++i) {
+            const std::string_view row = listing.Row(i, scratch_);
+            lines += Marker(listing.Kind(i));
+            lines.append(row);
+            lines += '\n';
+            report_.Add(listing.Kind(i), row);
+        }
+        next_ = to;
+        ++stretches;
+    }
+    std::string lines;
+    std::string report;
+    int stretches = 0;
+
+  private:
+    CompareReport report_;
+    std::string scratch_;
+    int64_t next_ = 0;
+};
+
+std::string Lines(const ResultListing& listing) {
+    std::string lines;
+    for (int64_t i = 0; i < listing.RowCount(); ++i)
+        lines += Marker(listing.Kind(i)) + listing.RowText(i) + "\n";
+    return lines;
+}
+
+// Many lines, a few of them changed near the given line (none for -1).
+std::string Text(int lines, int changedAt, const char* change) {
+    std::string t;
+    for (int i = 0; i < lines; ++i) {
+        t += "    value" + std::to_string(i % 97) + " = compute(" + std::to_string(i) + ");";
+        if (changedAt >= 0 && i >= changedAt && i < changedAt + 3) t += change;
+        t += "\n";
+    }
+    return t;
+}
+
+TEST(StreamingRunTest, StreamedRowsAndReportEqualTheWholeListings) {
+    testing::TempDir dir("pelmoraw_stream_");
+    // Enough lines for several stretches of rows.
+    const std::string base = Text(60000, -1, "");
+    dir.Write("a/old.txt", base);
+    dir.Write("a/new.txt", Text(60000, 100, " // edited"));
+    dir.Write("late/old.txt", base);
+    dir.Write("late/new.txt", Text(60000, 59000, " // edited"));
+    dir.Write("same/old.txt", base);
+    dir.Write("same/new.txt", base);
+    for (int f = 0; f < 40; ++f) {
+        const std::string name = "/f" + std::to_string(f) + ".txt";
+        dir.Write("tree/old" + name, Text(400, -1, ""));
+        dir.Write("tree/new" + name, Text(400, f % 7 == 3 ? 200 : -1, "x"));
+    }
+    dir.Write("tree/old/gone.txt", "only old\n");
+    struct Case {
+        const char* name;
+        const char* oldPath;
+        const char* newPath;
+        int sameAllSkip;
+        int lineNumbers;
+        int threads;
+        int stretches;  // at least: rows went on during the run, not only at its end
+    } cases[] = {
+        {"pair", "a/old.txt", "a/new.txt", 0, 0, 1, 2},
+        {"pair with numbers, all-same rule on", "a/old.txt", "a/new.txt", 1, 1, 1, 2},
+        {"difference late, all-same rule on", "late/old.txt", "late/new.txt", 1, 0, 1, 1},
+        {"all same, replaced by one row", "same/old.txt", "same/new.txt", 1, 0, 1, 1},
+        {"all same, rule off", "same/old.txt", "same/new.txt", 0, 0, 1, 2},
+        {"tree on one thread", "tree/old", "tree/new", 0, 0, 1, 1},
+        {"tree on worker threads", "tree/old", "tree/new", 1, 1, 4, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetPairWorkerThreads(c.threads);
+        CPelmorawDoc whole, streamed;
+        for (CPelmorawDoc* doc : {&whole, &streamed}) {
+            doc->Options.OldPath = dir.Path(c.oldPath);
+            doc->Options.NewPath = dir.Path(c.newPath);
+            doc->Options.SameAllSkip = c.sameAllSkip;
+            doc->Options.DispLineNo = c.lineNumbers;
+        }
+        StreamSink sink(streamed.Options);
+        streamed.Listing.StreamTo(&sink, c.sameAllSkip == 1);
+        ASSERT_TRUE(whole.StartCompare());
+        ASSERT_TRUE(streamed.StartCompare());
+        streamed.Listing.PassOn();
+
+        EXPECT_EQ(streamed.Listing.RowCount(), whole.Listing.RowCount());
+        EXPECT_EQ(streamed.Listing.SummaryStartRow, whole.Listing.SummaryStartRow);
+        EXPECT_EQ(streamed.Listing.FileStartRows, whole.Listing.FileStartRows);
+        ASSERT_EQ(sink.lines, Lines(whole.Listing));
+        std::string report;
+        ASSERT_TRUE(WriteCompareReport(whole.Listing, whole.Options, [&](std::string_view b) {
+            report.append(b);
+            return true;
+        }));
+        EXPECT_EQ(sink.report, report);
+        EXPECT_GE(sink.stretches, c.stretches);
+    }
+    SetPairWorkerThreads(0);
+}
+
+}  // namespace
+}  // namespace pelmoraw
