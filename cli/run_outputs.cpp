@@ -63,21 +63,22 @@ bool RunWithReport(const CPelmorawDoc& doc, const std::string& nativePath, Listi
     }
     bool ran = false;
     bool kept = false;
-    const std::string message = platform::SaveFile(
-        nativePath,
-        [&](const auto& write) {
-            CompareReport report(doc.Options, write);
-            writer.SetReport(&report);
-            ran = true;
-            kept = run();
-            writer.SetReport(nullptr);
-            return kept && report.Ok();
-        },
-        ComparedFiles(doc));
+    std::string refusal;
+    const std::string message = platform::SaveFile(nativePath, [&](const auto& write) {
+        CompareReport report(doc.Options, write);
+        writer.SetReport(&report);
+        ran = true;
+        kept = run();
+        writer.SetReport(nullptr);
+        // The files a folder compare read are known only now; the report
+        // replaces none of them.
+        refusal = platform::RefusalAsInput(nativePath, doc.RunInputs);
+        return kept && report.Ok() && refusal.empty();
+    });
     if (!ran) run();
     // A run that was not kept is reported for its own cause.
     if (message.empty() || (ran && !kept)) return true;
-    error = ReportError(nativePath, message);
+    error = ReportError(nativePath, refusal.empty() ? message : refusal);
     return false;
 }
 

@@ -155,6 +155,10 @@ std::string SaveToPipe(const std::string& nativePath, const std::string& pipe,
     return error ? Failure(nativePath, error) : std::string();
 }
 
+std::string InputRefusal(const std::string& nativePath) {
+    return Message(nativePath, "is one of the compared files; not overwritten");
+}
+
 bool IsOneOf(const struct stat& target, const std::vector<std::string>& nativeInputs) {
     for (const std::string& input : nativeInputs) {
         struct stat st {};
@@ -248,10 +252,16 @@ std::string SaveFile(const std::string& nativePath, const FileProducer& produce,
     if (S_ISDIR(st.st_mode)) return Failure(nativePath, EISDIR);
     if (S_ISFIFO(st.st_mode)) return SaveToPipe(nativePath, target, produce);
     if (!S_ISREG(st.st_mode)) return Message(nativePath, "not a regular file; left as it is");
-    if (IsOneOf(st, nativeInputs))
-        return Message(nativePath, "is one of the compared files; not overwritten");
+    if (IsOneOf(st, nativeInputs)) return InputRefusal(nativePath);
     if (::access(target.c_str(), W_OK) != 0) return Failure(nativePath, errno);
     return SaveReplacing(nativePath, target, true, st, produce);
+}
+
+std::string RefusalAsInput(const std::string& nativePath,
+                           const std::vector<std::string>& nativeInputs) {
+    struct stat st {};
+    if (::stat(nativePath.c_str(), &st) != 0 || !IsOneOf(st, nativeInputs)) return {};
+    return InputRefusal(nativePath);
 }
 
 bool WritesStraightThrough(const std::string& nativePath) {

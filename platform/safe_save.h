@@ -29,6 +29,12 @@ using FileProducer = std::function<bool(const std::function<bool(std::string_vie
 [[nodiscard]] std::string SaveFile(const std::string& nativePath, const FileProducer& produce,
                                    const std::vector<std::string>& nativeInputs = {});
 
+// SaveFile's refusal when nativePath is the same file as one of
+// nativeInputs (also through another name or a hard link); empty when it is
+// none of them. For a save that learns the inputs only as it goes.
+[[nodiscard]] std::string RefusalAsInput(const std::string& nativePath,
+                                         const std::vector<std::string>& nativeInputs);
+
 // True when SaveFile writes nativePath straight through (a standard stream
 // or a named pipe) instead of into a file of its own: what is written there
 // can meet other output of the process.
