@@ -17,8 +17,9 @@ std::string ErrorMessage(const std::string& cp932Path, int errorNumber) {
     return "read error in " + cp932::ToUtf8(cp932Path) + ": " + std::strerror(errorNumber);
 }
 
-// The bytes the lines-ahead guess looks at.
-constexpr size_t kHintWindow = 64 * 1024;
+// The bytes the lines-ahead guess looks at: enough for a fair average line
+// length, little enough that a folder of small files is not counted through.
+constexpr size_t kHintWindow = 4 * 1024;
 
 size_t Find(const char* data, size_t from, size_t end, char c) {
     const void* hit = std::memchr(data + from, c, end - from);

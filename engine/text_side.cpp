@@ -80,18 +80,29 @@ SideLoad LoadTextSide(const std::string& cp932Path, int tabWidth, std::string_vi
         } catch (const std::length_error&) {
         }
         const size_t width = TabWidth(tabWidth);
-        const auto fileStart = reinterpret_cast<uintptr_t>(side.bytes.data());
-        const auto fileEnd = fileStart + side.bytes.size();
+        const std::string_view bytes = side.bytes;
+        const auto fileStart = reinterpret_cast<uintptr_t>(bytes.data());
+        // The first tab at or after the current line in the file's bytes:
+        // lines come in file order, so one search serves every line up to it,
+        // and most lines need no search of their own.
+        size_t nextTab = 0;
         try {
             std::string_view line;
             while (file.ReadLine(line)) {
-                const size_t tab = line.find('\t');
+                const uintptr_t at = reinterpret_cast<uintptr_t>(line.data()) - fileStart;
+                const bool inFile = at <= bytes.size() && line.size() <= bytes.size() - at;
+                size_t tab = std::string_view::npos;
+                if (inFile) {
+                    if (nextTab < at) nextTab = std::min(bytes.find('\t', at), bytes.size());
+                    if (nextTab < at + line.size()) tab = nextTab - at;
+                } else {
+                    tab = line.find('\t');
+                }
                 if (tab != std::string_view::npos) {
                     const size_t size = ExpandedSize(line, tab, width);
                     WriteExpanded(line, tab, width, lines.BeginLine(size));
                     lines.CommitLine(size);
-                } else if (const auto at = reinterpret_cast<uintptr_t>(line.data());
-                           at >= fileStart && at + line.size() <= fileEnd) {
+                } else if (inFile) {
                     lines.AppendOwned(line);
                 } else {
                     lines.Append(line);  // converted: copied from the reader's room
