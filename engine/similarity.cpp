@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "engine/text_scan.h"
 #include "platform/codepage932.h"
 
 namespace pelmoraw {
@@ -15,39 +16,16 @@ constexpr double kClosingPairSimilarity = 0.9;
 // Strict look-ahead: unequal lines shorter than this never agree.
 constexpr size_t kStrictMinBytes = 7;
 
-bool IsWhite(char c) {
-    const auto u = static_cast<unsigned char>(c);
-    return u == 0x20 || (u >= 0x09 && u <= 0x0D);
-}
-
-std::string_view Trim(std::string_view s) {
-    size_t b = 0, e = s.size();
-    while (b < e && IsWhite(s[b])) ++b;
-    while (e > b && IsWhite(s[e - 1])) --e;
-    return s.substr(b, e - b);
-}
-
 // Eight bytes at a time. Per byte, the high bit of (b & 0x7F) + (0x80 - 'A')
 // is set from 'A' up and that of (b & 0x7F) + (0x80 - 'Z' - 1) above 'Z'; no
 // carry leaves a byte. Bytes with their own high bit set are no letters.
-constexpr uint64_t kOnes = 0x0101010101010101ull, kHigh = 0x8080808080808080ull;
+constexpr uint64_t kOnes = kWordOnes, kHigh = kWordHighBits;
 
-uint64_t Word(const char* p) {
-    uint64_t w;
-    std::memcpy(&w, p, 8);
-    return w;
-}
 // 0x80 in every byte of w that is an ASCII capital letter.
 uint64_t CapitalsOf(uint64_t w) {
     const uint64_t low7 = w & ~kHigh;
     return (low7 + (0x80 - 'A') * kOnes) & ~(low7 + (0x80 - 'Z' - 1) * kOnes) & ~w & kHigh;
 }
-// 0x80 in every byte of w that equals b.
-uint64_t BytesEqual(uint64_t w, unsigned char b) {
-    const uint64_t t = w ^ (b * kOnes);
-    return ~(((t & ~kHigh) + ~kHigh) | t) & kHigh;
-}
-
 struct LetterScan {
     bool capitals = false;
     bool highBytes = false;
@@ -56,7 +34,7 @@ LetterScan ScanLetters(std::string_view s) {
     uint64_t capitals = 0, high = 0;
     size_t i = 0;
     for (; i + 8 <= s.size(); i += 8) {
-        const uint64_t w = Word(s.data() + i);
+        const uint64_t w = LoadWord(s.data() + i);
         capitals |= CapitalsOf(w);
         high |= w;
     }
@@ -73,7 +51,7 @@ LetterScan ScanLetters(std::string_view s) {
 void FoldAscii(char* p, size_t n) {
     size_t i = 0;
     for (; i + 8 <= n; i += 8) {
-        const uint64_t w = Word(p + i);
+        const uint64_t w = LoadWord(p + i);
         const uint64_t folded = w | (CapitalsOf(w) >> 2);  // 'A' | 0x20 == 'a'
         std::memcpy(p + i, &folded, 8);
     }
@@ -87,7 +65,7 @@ size_t SpacesAfterSpace(std::string_view s) {
     if constexpr (std::endian::native == std::endian::little) {
         uint64_t carry = 0;  // 0x80 when the byte before the word is a space
         for (; i + 8 <= s.size(); i += 8) {
-            const uint64_t spaces = BytesEqual(Word(s.data() + i), ' ');
+            const uint64_t spaces = BytesEqual(LoadWord(s.data() + i), ' ');
             // Little-endian: the byte before byte k is the next lower one.
             // One bit per byte (0x80): shifted to 0x01 and summed into the
             // top byte by the multiply; without a popcount instruction in the
@@ -222,7 +200,7 @@ SimilarityResult SimilarityOfCopies(std::string& n, std::string& o, const Simila
     }
     if (n == o) return {true, 1.0};
     if (rules.skipSpace) {
-        const std::string_view tn = Trim(n), to = Trim(o);
+        const std::string_view tn = TrimBlanks(n), to = TrimBlanks(o);
         if (!rules.StartsWithMarker(tn) && !rules.StartsWithMarker(to)) {
             if (tn == to) return {true, 1.0};
             co.clear();
@@ -346,8 +324,8 @@ void LineComparer::Size(Side side, size_t index) {
     // follows a space. Folding keeps sizes and never makes or removes white
     // space, so it can be read from the line itself.
     size_t first = 0, last = raw.size();
-    while (first < last && IsWhite(raw[first])) ++first;
-    while (last > first && IsWhite(raw[last - 1])) --last;
+    while (first < last && IsBlank(raw[first])) ++first;
+    while (last > first && IsBlank(raw[last - 1])) --last;
     const size_t repeats = SpacesAfterSpace(raw.substr(first, last - first));
     if (!rules_.upper && hasUpper) p.flags |= kFolds;
     if (hasHigh) p.flags |= kHighBytes;
@@ -396,7 +374,7 @@ void LineComparer::Form(Side side, size_t index) {
 
     std::string_view compact = folded;
     if (rules_.skipSpace) {
-        const std::string_view trimmed = Trim(folded);
+        const std::string_view trimmed = TrimBlanks(folded);
         compact = trimmed;
         const bool collapses = (sized.flags & kHuge) ? trimmed.find("  ") != std::string_view::npos
                                                      : trimmed.size() != sized.compactSize;
@@ -464,7 +442,7 @@ SimilarityResult LineComparer::Compare(size_t oldIndex, size_t newIndex, int win
                 // Only a threshold of 1 or more tells "equal once trimmed" (a
                 // match outright) from "equal once collapsed" (scored like any
                 // pair).
-                r = {Trim(fn) == Trim(fo), 1.0};
+                r = {TrimBlanks(fn) == TrimBlanks(fo), 1.0};
             } else {
                 r = Score(cn, co, Needs{rules_.threshold, &needCache_}, value);
             }
