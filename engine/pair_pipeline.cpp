@@ -266,10 +266,15 @@ class WorkerPool {
         }
         if (wake) wake_.notify_one();
     }
-    void Cancel() {
+    // Every matcher stops at its next step and no job starts any more, but
+    // for job front when given: the caller waits for that one, so it still
+    // runs (loaded whole, its matching stopped before its first step) if no
+    // worker has started it yet.
+    void Cancel(size_t front = kNobody) {
         {
             std::lock_guard<std::mutex> lock(mutex_);
             cancel_ = true;
+            lastToStart_ = front;
             cancelFlag_ = true;
         }
         wake_.notify_all();
@@ -278,7 +283,13 @@ class WorkerPool {
   private:
     // Under the lock: may the next job start now?
     [[nodiscard]] bool MayStart() const {
+        if (cancel_ && (lastToStart_ == kNobody || next_ > lastToStart_)) return false;
         return next_ < jobs_.size() && (next_ < taken_ + ahead_ || held_ < kAheadBytes);
+    }
+    // Under the lock: will no job start any more?
+    [[nodiscard]] bool NoneLeft() const {
+        if (cancel_) return lastToStart_ == kNobody || next_ > lastToStart_;
+        return closed_ && next_ >= jobs_.size();
     }
 
     void Work(size_t self) {
@@ -294,11 +305,9 @@ class WorkerPool {
             {
                 std::unique_lock<std::mutex> lock(mutex_);
                 ++idle_;
-                wake_.wait(lock, [&] {
-                    return cancel_ || MayStart() || (closed_ && next_ >= jobs_.size());
-                });
+                wake_.wait(lock, [&] { return MayStart() || NoneLeft(); });
                 --idle_;
-                if (cancel_ || next_ >= jobs_.size()) return;
+                if (!MayStart()) return;
                 j = next_++;
                 // The job stays where it is while jobs are added; finding it
                 // needs the lock.
@@ -347,6 +356,7 @@ class WorkerPool {
     size_t waitingFor_ = kNobody;  // the job the caller waits for
     bool closed_ = false;
     bool cancel_ = false;
+    size_t lastToStart_ = kNobody;  // once cancelled: the one job that may still start
     std::atomic<bool> cancelFlag_{false};
     // Documents and recorders of pairs taken in, freed by the next worker
     // that looks for a job (or with the pool).
@@ -397,7 +407,7 @@ bool TakePair(CPelmorawDoc& doc, WorkerPool& pool, size_t j, const WalkEntry& wa
     if (aborted) {
         // Every worker stops at its next matching step; only this pair's
         // result is still taken in.
-        pool.Cancel();
+        pool.Cancel(j);
         while (!pool.WaitFor(j, kFollowInterval)) progress.PumpMessages();
     }
     if (job.failure) std::rethrow_exception(job.failure);

@@ -116,9 +116,10 @@ class AbortInAPairTest : public ::testing::Test {
     }
     // Same rows in the big pair's block.
     int64_t BigPairSameRows() const {
+        const auto& starts = doc.Listing.FileStartRows;
+        const int64_t end = starts.size() > 2 ? starts[2] : doc.Listing.RowCount();
         int64_t rows = 0;
-        for (int64_t i = doc.Listing.FileStartRows.at(1); i < doc.Listing.RowCount(); ++i)
-            rows += doc.Listing.Kind(i) == RowKind::Same;
+        for (int64_t i = starts.at(1); i < end; ++i) rows += doc.Listing.Kind(i) == RowKind::Same;
         return rows;
     }
     std::string BigPairSummary() const {
@@ -180,6 +181,45 @@ TEST_F(AbortInAPairTest, AbortDuringMatchingKeepsTheRowsMadeSoFar) {
         // On one thread the cut falls at the next step, as the matcher looks.
         if (threads == 1) {
             EXPECT_LT(rows, kBigLines / 100 + 20);
+        }
+    }
+}
+
+// Aborts at the n-th time the run pumps messages, wherever that falls.
+class AbortWhilePumping final : public CompareProgress {
+  public:
+    explicit AbortWhilePumping(int n) : left_(n) {}
+    void SetMessage(const std::string&) override {}
+    void SetPercent(const std::string&) override {}
+    void PumpMessages() override { aborted_ = aborted_ || --left_ <= 0; }
+    bool IsAborted() const override { return aborted_; }
+
+  private:
+    int left_;
+    bool aborted_ = false;
+};
+
+// Wherever an abort falls (before a pair has started, while it loads or
+// while it is matched), the run ends, and no pair that was not compared to
+// its end reads as unchanged.
+TEST_F(AbortInAPairTest, AnAbortAnywhereEndsTheRunHonestly) {
+    for (int threads : {1, 4}) {
+        for (int pumps : {1, 2, 5, 50}) {
+            SCOPED_TRACE(std::to_string(threads) + " threads, abort at pump " +
+                         std::to_string(pumps));
+            SetPairWorkerThreads(threads);
+            AbortWhilePumping progress(pumps);
+            doc.SetProgress(&progress);
+            doc.Options.OldPath = dir_.Path("old");
+            doc.Options.NewPath = dir_.Path("new");
+            doc.StartCompare();
+            doc.SetProgress(nullptr);
+            SetPairWorkerThreads(0);
+            ASSERT_LE(doc.Listing.FileStartRows.size(), 3u);
+            if (doc.Listing.FileStartRows.size() >= 2 &&
+                Reads(BigPairSummary(), texts::ResultUnchanged())) {
+                EXPECT_EQ(BigPairSameRows(), kBigLines);
+            }
         }
     }
 }
