@@ -8,12 +8,14 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <utility>
 
 #include "cli/listing_output.h"
 #include "cli/run_outputs.h"
 #include "cli/terminal_progress.h"
 #include "engine/document.h"
 #include "platform/codepage932.h"
+#include "platform/file_reader.h"
 #include "platform/file_system.h"
 #include "platform/safe_save.h"
 #include "settings/settings_reader.h"
@@ -79,31 +81,31 @@ void RunListing(const CommandLine& line, CPelmorawDoc& doc, ListingWriter& write
     }
 }
 
-// Says on stderr, before the run, why a named file or folder cannot be read:
-// the listing shows such a file as missing, and the run ends in trouble.
-void CheckOperands(const CompareOptions& options, TerminalProgress& progress) {
-    auto check = [&progress](const char* label, const std::string& cp932Path, bool folder) {
-        if (cp932Path.empty()) {
+// Says on stderr, before the run, what the run itself does not report about
+// the named paths: that one is missing (the listing shows it as a missing
+// file, the run ends in trouble), or that the old folder cannot be read.
+// Files that exist but cannot be read are the reader's to report.
+void CheckOperands(const CPelmorawDoc& doc, TerminalProgress& progress) {
+    const platform::FilePath oldPath = doc.Names.Resolve(doc.Options.OldPath);
+    const platform::FilePath newPath = doc.Names.Resolve(doc.Options.NewPath);
+    auto missing = [&progress](const char* label, const platform::FilePath& path) {
+        if (path.shown.empty()) {
             progress.ReportProblem(label, "no path given");
             return;
         }
-        const std::string native = platform::ToNativePath(cp932Path);
-        const std::string why =
-            folder ? platform::FolderReadProblem(native) : platform::FileReadProblem(native);
-        if (!why.empty()) progress.ReportProblem(cp932Path, cp932::FromUtf8(why));
+        if (platform::IsStandardInput(path.shown)) return;
+        int error = 0;
+        if (platform::GetPathKind(path, &error) == platform::PathKind::Missing)
+            progress.ReportProblem(path.shown, cp932::FromUtf8(std::strerror(error)));
     };
-    if (platform::GetPathKind(options.OldPath) != platform::PathKind::Directory) {
-        check("OLD", options.OldPath, false);
-        check("NEW", options.NewPath, false);
-        return;
+    missing("OLD", oldPath);
+    missing("NEW", newPath);
+    // The new folder is the walk's to report; the old one it lists only for
+    // old-only files.
+    if (platform::GetPathKind(oldPath) == platform::PathKind::Directory) {
+        const std::string why = platform::FolderReadProblem(oldPath.native);
+        if (!why.empty()) progress.ReportProblem(oldPath.shown, cp932::FromUtf8(why));
     }
-    check("OLD", options.OldPath, true);
-    // A new folder that cannot be listed is the walk's to report; one that
-    // is not there at all is said here.
-    int error = 0;
-    const platform::PathKind kind = platform::GetPathKind(options.NewPath, &error);
-    if (kind == platform::PathKind::Missing || kind == platform::PathKind::Unreadable)
-        progress.ReportProblem(options.NewPath, cp932::FromUtf8(std::strerror(error)));
 }
 
 }  // namespace
@@ -132,12 +134,17 @@ int RunCompare(const CommandLine& line) {
         if (!SetOptionFromText(doc.Options, field, cp932::FromUtf8(value)))
             return Fail("unknown field '" + field + "'");
     if (!line.cmpPath) {
-        doc.Options.OldPath = platform::FromNativePath(line.oldPath);
-        doc.Options.NewPath = platform::FromNativePath(line.newPath);
+        // The operands' own names open them, whatever code page 932 shows.
+        for (const auto& [native, field] : {std::pair{&line.oldPath, &doc.Options.OldPath},
+                                            std::pair{&line.newPath, &doc.Options.NewPath}}) {
+            const platform::FilePath path = platform::FilePath::FromNative(*native);
+            doc.Names.Remember(path);
+            *field = path.shown;
+        }
     }
     if (line.saveCmpPath)
         return SaveCompareDocumentArg(line, doc.Options, error) ? kSame : Fail(error);
-    CheckOperands(doc.Options, progress);
+    CheckOperands(doc, progress);
 
     ListingWriter writer(stdout, StyleFor(line, doc.Options));
     writer.beforeWrite = [&progress] { progress.HideStatus(); };

@@ -29,7 +29,8 @@ std::string ReportError(const std::string& nativePath, const std::string& messag
 
 bool LoadCompareDocumentArg(CPelmorawDoc& doc, const std::string& nativePath, std::string& error) {
     std::string message;
-    if (LoadCompareDocumentFile(doc, platform::FromNativePath(nativePath), message)) return true;
+    if (LoadCompareDocumentFile(doc, platform::FilePath::FromNative(nativePath), message))
+        return true;
     error = "cannot open compare document: " + cp932::ToUtf8(message);
     return false;
 }

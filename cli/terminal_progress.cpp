@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "platform/codepage932.h"
+#include "platform/file_reader.h"
 
 namespace pelmoraw::cli {
 
@@ -62,6 +63,11 @@ void TerminalProgress::ReportProblem(const std::string& cp932Path, const std::st
     Erase();
     std::fprintf(stderr, "pelmoraw-cli: %s: %s\n", cp932::ToUtf8(cp932Path).c_str(),
                  cp932::ToUtf8(reason).c_str());
+}
+
+void TerminalProgress::ReportUnreadable(const std::string& cp932Path, platform::ReadProblem problem,
+                                        int errorNumber) {
+    ReportProblem(cp932Path, cp932::FromUtf8(platform::ProblemText(problem, errorNumber)));
 }
 
 void TerminalProgress::Notice(const std::string& text) {

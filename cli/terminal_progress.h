@@ -22,6 +22,8 @@ class TerminalProgress final : public CompareProgress {
     void ReportReadError(const std::string& cp932Path, int errorNumber) override;
     // "pelmoraw-cli: PATH: reason", once per path.
     void ReportProblem(const std::string& cp932Path, const std::string& reason) override;
+    void ReportUnreadable(const std::string& cp932Path, platform::ReadProblem problem,
+                          int errorNumber) override;
     // A line on stderr that is no error (UTF-8), clear of the status line.
     void Notice(const std::string& text);
 

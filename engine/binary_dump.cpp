@@ -62,7 +62,7 @@ bool RestsDiffer(platform::InputFile& a, platform::InputFile& b) {
     }
 }
 
-SideLoad OpenSide(platform::InputFile& file, const std::string& path) {
+SideLoad OpenSide(platform::InputFile& file, const platform::FilePath& path) {
     SideLoad side;
     side.problem = file.Open(path);
     side.errorNumber = file.ErrorNumber();
@@ -120,8 +120,8 @@ void DumpBlock(uint32_t offset, const unsigned char* bytes, size_t count, TextLi
     lines.Append(std::string_view(kFooterRow, sizeof kFooterRow - 1));
 }
 
-BinaryPairLoad LoadBinaryPair(const std::string& oldPath, const std::string& newPath, int binMax,
-                              TextLines& oldLines, TextLines& newLines) {
+BinaryPairLoad LoadBinaryPair(const platform::FilePath& oldPath, const platform::FilePath& newPath,
+                              int binMax, TextLines& oldLines, TextLines& newLines) {
     platform::InputFile oldFile, newFile;
     BinaryPairLoad load{OpenSide(oldFile, oldPath), OpenSide(newFile, newPath)};
     // One block buffer serves both files in turn.

@@ -22,8 +22,8 @@ struct BinaryPairLoad {
 // lists. A file that cannot be opened gets only the end element. When both dumps are the
 // same, the rest of the files is compared too: bytes past the dump that
 // differ mark both sides kHiddenBeyondDump.
-BinaryPairLoad LoadBinaryPair(const std::string& oldPath, const std::string& newPath, int binMax,
-                              TextLines& oldLines, TextLines& newLines);
+BinaryPairLoad LoadBinaryPair(const platform::FilePath& oldPath, const platform::FilePath& newPath,
+                              int binMax, TextLines& oldLines, TextLines& newLines);
 
 // Appends the header row, one data row per 16 bytes and the footer row of
 // one block of count bytes (count at most 256) starting at file offset offset.

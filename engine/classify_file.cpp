@@ -34,11 +34,11 @@ bool ExtensionListed(std::string_view ext, std::string_view list) {
     return false;
 }
 
-FileClass ClassifyFile(std::string_view path, const CompareOptions& options) {
+FileClass ClassifyFile(const platform::FilePath& path, const CompareOptions& options) {
     FileClass result;
     result.kind = platform::GetPathKind(path, &result.error);
     if (result.kind == platform::PathKind::Directory) return result;
-    std::string_view ext = ExtensionOf(path);
+    std::string_view ext = ExtensionOf(path.shown);
     if (ExtensionListed(ext, options.WildCard)) {
         result.listed = true;
     } else if (ExtensionListed(ext, options.BinWildCard)) {

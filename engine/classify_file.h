@@ -22,6 +22,7 @@ struct FileClass {
 [[nodiscard]] bool ExtensionListed(std::string_view ext, std::string_view list);
 
 // A directory is never listed; a missing path is judged by its extension.
-[[nodiscard]] FileClass ClassifyFile(std::string_view path, const CompareOptions& options);
+// The extension is read from the shown path, the kind from the file system.
+[[nodiscard]] FileClass ClassifyFile(const platform::FilePath& path, const CompareOptions& options);
 
 }  // namespace pelmoraw

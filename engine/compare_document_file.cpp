@@ -191,14 +191,14 @@ std::string SaveCompareDocumentFile(const CompareOptions& options, const std::st
         nativePath, [&](const auto& write) { return write(bytes); }, inputs);
 }
 
-bool LoadCompareDocumentFile(CPelmorawDoc& doc, const std::string& cp932Path,
+bool LoadCompareDocumentFile(CPelmorawDoc& doc, const platform::FilePath& path,
                              std::string& message) {
     message.clear();
     if (doc.IsComparing()) {
-        message = Message(cp932Path, "a comparison is running");
+        message = Message(path.shown, "a comparison is running");
         return false;
     }
-    const platform::FileBytes file = platform::ReadWholeFile(cp932Path, kMaxCompareDocumentBytes);
+    const platform::FileBytes file = platform::ReadWholeFile(path, kMaxCompareDocumentBytes);
     std::string why;
     if (file.problem == platform::ReadProblem::TooLarge)
         why = "too large for a compare document";
@@ -208,7 +208,7 @@ bool LoadCompareDocumentFile(CPelmorawDoc& doc, const std::string& cp932Path,
         why = s == LoadStatus::Truncated ? "not a compare document (the file ends too early)"
                                          : "the compare document cannot be read";
     if (why.empty()) return true;
-    message = Message(cp932Path, why.c_str());
+    message = Message(path.shown, why.c_str());
     doc.OnNewDocument();
     return false;
 }

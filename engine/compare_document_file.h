@@ -8,6 +8,7 @@
 
 #include "engine/compare_options.h"
 #include "engine/document.h"
+#include "platform/file_system.h"
 
 namespace pelmoraw {
 
@@ -37,7 +38,8 @@ LoadStatus LoadCompareDocument(CPelmorawDoc& doc, std::string_view bytes);
 // kMaxCompareDocumentBytes is read (a pipe cannot block the open). On failure
 // the document is reset as a new document and false is returned with
 // message set.
-bool LoadCompareDocumentFile(CPelmorawDoc& doc, const std::string& cp932Path, std::string& message);
+bool LoadCompareDocumentFile(CPelmorawDoc& doc, const platform::FilePath& path,
+                             std::string& message);
 // Opening a compare document: loads it and, on success, clears the drop
 // state and runs the comparison at once. On failure the document is reset
 // as a new document and false is returned with message set.

@@ -58,16 +58,18 @@ RunTotals& RunTotals::operator+=(const RunTotals& other) {
     return *this;
 }
 
-void ComparePair(const CompareOptions& options, const std::string& oldPath,
-                 const std::string& newPath, bool binary, CompareResults& into,
+void ComparePair(const CompareOptions& options, const platform::FilePath& oldPath,
+                 const platform::FilePath& newPath, bool binary, CompareResults& into,
                  CompareProgress& progress) {
-    progress.SetMessage(Format(texts::ComparingFormat().c_str(), oldPath.c_str(), newPath.c_str()));
+    progress.SetMessage(
+        Format(texts::ComparingFormat().c_str(), oldPath.shown.c_str(), newPath.shown.c_str()));
     LoadPair(options, oldPath, newPath, binary, into.Pair, progress);
-    WritePairBlock(options, oldPath, newPath, into, progress);
+    WritePairBlock(options, oldPath.shown, newPath.shown, into, progress);
 }
 
-void LoadPair(const CompareOptions& options, const std::string& oldPath, const std::string& newPath,
-              bool binary, PairResult& pair, CompareProgress& progress) {
+void LoadPair(const CompareOptions& options, const platform::FilePath& oldPath,
+              const platform::FilePath& newPath, bool binary, PairResult& pair,
+              CompareProgress& progress) {
     // The previous pair's lines go before this pair's are loaded.
     pair = PairResult{};
     if (binary) {
@@ -75,9 +77,9 @@ void LoadPair(const CompareOptions& options, const std::string& oldPath, const s
             LoadBinaryPair(oldPath, newPath, options.DumpBytes(), pair.OldLines, pair.NewLines);
         pair.oldLoad = loaded.oldSide;
         pair.newLoad = loaded.newSide;
-        auto report = [&](const std::string& path, const SideLoad& side) {
+        auto report = [&](const platform::FilePath& path, const SideLoad& side) {
             if (!side.Opened() && side.problem != platform::ReadProblem::Missing)
-                progress.ReportUnreadable(path, side.problem, side.errorNumber);
+                progress.ReportUnreadable(path.shown, side.problem, side.errorNumber);
         };
         report(oldPath, pair.oldLoad);
         report(newPath, pair.newLoad);

@@ -14,6 +14,7 @@
 #include "engine/side_load.h"
 #include "engine/text_lines.h"
 #include "engine/text_side.h"
+#include "platform/file_system.h"
 
 namespace pelmoraw {
 
@@ -71,15 +72,18 @@ struct CompareResults {
 // counts to into.Totals; into.Pair is replaced by this pair's. The progress
 // gets the pair's message first. A pair whose matching is cut short by an
 // abort keeps the rows made so far and its summary result reads "cut".
-void ComparePair(const CompareOptions& options, const std::string& oldPath,
-                 const std::string& newPath, bool binary, CompareResults& into,
+// The files are read by their file system names; rows and messages show
+// the shown paths.
+void ComparePair(const CompareOptions& options, const platform::FilePath& oldPath,
+                 const platform::FilePath& newPath, bool binary, CompareResults& into,
                  CompareProgress& progress);
 
 // The two halves of ComparePair after its message, for a caller that writes
 // the block of a pair loaded elsewhere.
 // Loads both sides into pair, which is reset first.
-void LoadPair(const CompareOptions& options, const std::string& oldPath, const std::string& newPath,
-              bool binary, PairResult& pair, CompareProgress& progress);
+void LoadPair(const CompareOptions& options, const platform::FilePath& oldPath,
+              const platform::FilePath& newPath, bool binary, PairResult& pair,
+              CompareProgress& progress);
 // Matches the loaded into.Pair and writes the pair's block, summary row and
 // totals.
 void WritePairBlock(const CompareOptions& options, const std::string& oldPath,

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "engine/classify_file.h"
@@ -25,47 +26,57 @@ std::string ReasonOf(int error) { return cp932::FromUtf8(std::strerror(error)); 
 // Lists one directory pair into the walk lists and descends into its
 // subdirectory pairs. chain holds the real paths of the new-side directories
 // on the way down, outermost first.
-void CollectDirectoryPair(CPelmorawDoc& doc, const std::string& oldDir, const std::string& newDir,
-                          std::vector<std::string>& chain, PairsAhead* ahead) {
+void CollectDirectoryPair(CPelmorawDoc& doc, const platform::FilePath& oldDir,
+                          const platform::FilePath& newDir, std::vector<std::string>& chain,
+                          PairsAhead* ahead) {
+    using platform::FilePath;
+    using platform::JoinPath;
     const CompareOptions& options = doc.Options;
     const int columns = options.RuleWidth();
     const std::string dash(columns > 0 ? static_cast<size_t>(columns) : 0, '-');
     const bool includeOld = options.IncludeOldFile == 1;
     ++doc.WalkDepth;
 
-    auto addEntry = [&doc, ahead](std::string oldText, std::string newText, WalkKind kind) {
+    auto addRow = [&doc](std::string oldText, std::string newText, WalkKind kind) {
+        doc.WalkEntries.push_back(
+            WalkEntry{kind, std::move(oldText), std::move(newText), {}, {}, {}});
+    };
+    auto addPair = [&doc, ahead](FilePath oldFile, FilePath newFile, const FileClass& c) {
         const WalkEntry& entry = doc.WalkEntries.emplace_back(
-            WalkEntry{kind, std::move(oldText), std::move(newText), {}});
-        if (ahead && entry.IsPair()) ahead->Collected(doc.WalkEntries.size() - 1, entry);
+            WalkEntry{c.binary ? WalkKind::BinaryPair : WalkKind::TextPair,
+                      std::move(oldFile.shown),
+                      std::move(newFile.shown),
+                      {},
+                      std::move(oldFile.native),
+                      std::move(newFile.native)});
+        if (ahead) ahead->Collected(doc.WalkEntries.size() - 1, entry);
     };
-    auto pairKind = [](const FileClass& c) {
-        return c.binary ? WalkKind::BinaryPair : WalkKind::TextPair;
-    };
-    auto addProblem = [&doc](const std::string& path, int error) {
-        doc.WalkEntries.push_back(WalkEntry{WalkKind::Problem, path, {}, ReasonOf(error)});
+    auto addProblem = [&doc](const FilePath& path, int error) {
+        doc.WalkEntries.push_back(
+            WalkEntry{WalkKind::Problem, path.shown, {}, ReasonOf(error), path.native, {}});
     };
     // An entry that is neither listed nor a folder to enter.
     auto leftOut = [](const FileClass& c) {
         return c.kind != platform::PathKind::Directory && c.kind != platform::PathKind::Unreadable;
     };
 
-    // Old-only names, in listing order; a name is dropped once the new tree
-    // shows a listed file of that exact name.
-    std::vector<std::string> oldOnly;
+    // Old-only entries, in listing order; one is dropped once the new tree
+    // shows a listed file of exactly that name (its file system bytes).
+    std::vector<platform::DirEntry> oldOnly;
     std::vector<bool> oldTaken;
     std::unordered_map<std::string, size_t> oldIndex;
-    std::vector<std::string> oldUnlisted;  // old-side files the lists leave out
+    std::vector<std::string> oldUnlisted;  // native names of old-side files the lists leave out
     int oldError = 0;
     if (includeOld) {
-        std::vector<std::string> names;
-        if (platform::ListDirectory(oldDir, names, &oldError)) {
-            for (auto& e : names) {
-                const FileClass cls = ClassifyFile(platform::JoinPath(oldDir, e), options);
+        std::vector<platform::DirEntry> entries;
+        if (platform::ListDirectory(oldDir, entries, &oldError)) {
+            for (auto& e : entries) {
+                const FileClass cls = ClassifyFile(JoinPath(oldDir, e), options);
                 if (!cls.listed) {
-                    if (leftOut(cls)) oldUnlisted.push_back(std::move(e));
+                    if (leftOut(cls)) oldUnlisted.push_back(std::move(e.native));
                     continue;
                 }
-                oldIndex.emplace(e, oldOnly.size());
+                oldIndex.emplace(e.native, oldOnly.size());
                 oldOnly.push_back(std::move(e));
             }
             oldTaken.assign(oldOnly.size(), false);
@@ -75,43 +86,38 @@ void CollectDirectoryPair(CPelmorawDoc& doc, const std::string& oldDir, const st
         }
     }
 
-    std::vector<std::string> newNames;
+    std::vector<platform::DirEntry> newEntries;
     int newError = 0;
-    if (!platform::ListDirectory(newDir, newNames, &newError)) {
+    if (!platform::ListDirectory(newDir, newEntries, &newError)) {
         addProblem(newDir, newError);
         if (oldError) addProblem(oldDir, oldError);
     } else {
-        // A name without a code page 932 form shows "?"; listing the old side
-        // too lets the platform find its old partner under that same form.
-        if (!includeOld) {
-            for (const auto& e : newNames) {
-                if (e.find(cp932::kDefaultChar) == std::string::npos) continue;
-                std::vector<std::string> ignored;
-                platform::ListDirectory(oldDir, ignored);
-                break;
-            }
-        }
-        addEntry(dash, dash, WalkKind::DirectoryRule);
-        addEntry(oldDir, newDir, WalkKind::DirectoryPaths);
-        addEntry(dash, dash, WalkKind::DirectoryRule);
+        addRow(dash, dash, WalkKind::DirectoryRule);
+        addRow(oldDir.shown, newDir.shown, WalkKind::DirectoryPaths);
+        addRow(dash, dash, WalkKind::DirectoryRule);
         if (oldError) addProblem(oldDir, oldError);
-        // Old-side names the new side has are counted there.
-        for (const auto& e : oldUnlisted)
-            doc.WalkLeftOut += !std::binary_search(newNames.begin(), newNames.end(), e);
+        if (!oldUnlisted.empty()) {
+            // Old-side names the new side has are counted there.
+            std::unordered_set<std::string> newNatives;
+            for (const auto& e : newEntries) newNatives.insert(e.native);
+            for (const auto& native : oldUnlisted) doc.WalkLeftOut += !newNatives.contains(native);
+        }
 
-        std::vector<std::pair<std::string, std::string>> subdirs;
-        for (const auto& e : newNames) {
-            std::string newChild = platform::JoinPath(newDir, e);
+        // A new entry's old partner is the entry of the same name in the old
+        // folder, formed from the new entry's own bytes.
+        std::vector<std::pair<FilePath, FilePath>> subdirs;
+        for (const auto& e : newEntries) {
+            FilePath newChild = JoinPath(newDir, e);
             const FileClass cls = ClassifyFile(newChild, options);
             if (cls.listed) {
-                addEntry(platform::JoinPath(oldDir, e), std::move(newChild), pairKind(cls));
+                addPair(JoinPath(oldDir, e), std::move(newChild), cls);
                 if (includeOld) {
-                    auto it = oldIndex.find(e);
+                    auto it = oldIndex.find(e.native);
                     if (it != oldIndex.end()) oldTaken[it->second] = true;
                 }
             } else if (cls.kind == platform::PathKind::Directory) {
                 if (options.SubDir == 1)
-                    subdirs.emplace_back(platform::JoinPath(oldDir, e), std::move(newChild));
+                    subdirs.emplace_back(JoinPath(oldDir, e), std::move(newChild));
             } else if (cls.kind == platform::PathKind::Unreadable) {
                 // It may be a folder; leaving it out unsaid would hide its files.
                 addProblem(newChild, cls.error);
@@ -123,11 +129,10 @@ void CollectDirectoryPair(CPelmorawDoc& doc, const std::string& oldDir, const st
         if (includeOld) {
             for (size_t i = 0; i < oldOnly.size(); ++i) {
                 if (oldTaken[i]) continue;
-                std::string oldChild = platform::JoinPath(oldDir, oldOnly[i]);
+                FilePath oldChild = JoinPath(oldDir, oldOnly[i]);
                 const FileClass cls = ClassifyFile(oldChild, options);
                 if (!cls.listed) continue;
-                addEntry(std::move(oldChild), platform::JoinPath(newDir, oldOnly[i]),
-                         pairKind(cls));
+                addPair(std::move(oldChild), JoinPath(newDir, oldOnly[i]), cls);
             }
         }
 
@@ -155,7 +160,8 @@ void CollectDirectoryPair(CPelmorawDoc& doc, const std::string& oldDir, const st
 
 }  // namespace
 
-void CPelmorawDoc::CompareDirectories(const std::string& oldDir, const std::string& newDir) {
+void CPelmorawDoc::CompareDirectories(const platform::FilePath& oldDir,
+                                      const platform::FilePath& newDir) {
     const bool topLevel = WalkDepth == 0;
     if (topLevel) {
         WalkEntries.clear();

@@ -3,6 +3,8 @@
 
 #include <string>
 
+#include "platform/file_system.h"
+
 namespace pelmoraw {
 
 // A directory pair adds a rule, its two paths and a rule; every listed file
@@ -12,15 +14,21 @@ enum class WalkKind { DirectoryRule, DirectoryPaths, TextPair, BinaryPair, Probl
 
 struct WalkEntry {
     WalkKind Kind = WalkKind::DirectoryRule;
-    // The old and new side: both paths of a pair or of a directory pair, or
-    // the dash rule twice. A problem names its path in OldText.
+    // The old and new side as shown: both paths of a pair or of a directory
+    // pair, or the dash rule twice. A problem names its path in OldText.
     std::string OldText;
     std::string NewText;
     std::string Reason;  // a problem: the system's reason (code page 932)
+    // A pair: the file system's names of its files, as listed, so each file
+    // is its own even where names show alike.
+    std::string OldNative;
+    std::string NewNative;
 
     [[nodiscard]] bool IsPair() const {
         return Kind == WalkKind::TextPair || Kind == WalkKind::BinaryPair;
     }
+    [[nodiscard]] platform::FilePath OldFile() const { return {OldText, OldNative}; }
+    [[nodiscard]] platform::FilePath NewFile() const { return {NewText, NewNative}; }
 };
 
 // The summary row of a problem: the path, that it cannot be read, and why.

@@ -92,22 +92,23 @@ void CPelmorawDoc::CompareAndSummarise() {
     Totals = RunTotals{};
 
     RunInputs.clear();
-    if (platform::GetPathKind(Options.OldPath) == platform::PathKind::Directory) {
-        if (platform::GetPathKind(Options.NewPath) == platform::PathKind::Directory) {
-            CompareDirectories(Options.OldPath, Options.NewPath);
+    const platform::FilePath oldFile = Names.Resolve(Options.OldPath);
+    const platform::FilePath newFile = Names.Resolve(Options.NewPath);
+    if (platform::GetPathKind(oldFile) == platform::PathKind::Directory) {
+        if (platform::GetPathKind(newFile) == platform::PathKind::Directory) {
+            CompareDirectories(oldFile, newFile);
             for (const WalkEntry& e : WalkEntries) {
                 if (!e.IsPair()) continue;
-                RunInputs.push_back(platform::ToNativePath(e.OldText));
-                RunInputs.push_back(platform::ToNativePath(e.NewText));
+                RunInputs.push_back(e.OldNative);
+                RunInputs.push_back(e.NewNative);
             }
         }
     } else {
-        RunInputs = {platform::ToNativePath(Options.OldPath),
-                     platform::ToNativePath(Options.NewPath)};
-        FileClass c = ClassifyFile(Options.NewPath, Options);
+        RunInputs = {oldFile.native, newFile.native};
+        FileClass c = ClassifyFile(newFile, Options);
         // Only a text extension makes a text pair; anything else is dumped.
         const bool binary = !c.listed || c.binary;
-        ComparePair(Options, Options.OldPath, Options.NewPath, binary, *this, *progress_);
+        ComparePair(Options, oldFile, newFile, binary, *this, *progress_);
     }
 
     const RunTotals& t = Totals;

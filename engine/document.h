@@ -13,6 +13,7 @@
 #include "engine/directory_compare.h"
 #include "engine/progress.h"
 #include "engine/result_listing.h"
+#include "platform/file_system.h"
 
 namespace pelmoraw {
 
@@ -55,6 +56,9 @@ class CPelmorawDoc : public CompareResults {
 
     CompareOptions Options;
     int m_nDropCount = 0;
+    // The file system names behind OldPath and NewPath where their shown
+    // form does not lead back to them (the command line's operands).
+    platform::NameRegistry Names;
 
     // Directory walk state (see directory_compare.cpp).
     std::vector<WalkEntry> WalkEntries;
@@ -64,7 +68,7 @@ class CPelmorawDoc : public CompareResults {
     // The files the last run compared, as file system names (outputs of the
     // run must never replace them).
     std::vector<std::string> RunInputs;
-    void CompareDirectories(const std::string& oldDir, const std::string& newDir);
+    void CompareDirectories(const platform::FilePath& oldDir, const platform::FilePath& newDir);
 
     [[nodiscard]] CompareProgress& Progress() const { return *progress_; }
 

@@ -165,7 +165,7 @@ void AddDirectoryRow(CPelmorawDoc& doc, const WalkEntry& walk) {
 }
 
 void ComparePairInto(CPelmorawDoc& doc, const WalkEntry& walk, CompareProgress& progress) {
-    ComparePair(doc.Options, walk.OldText, walk.NewText, walk.Kind == WalkKind::BinaryPair, doc,
+    ComparePair(doc.Options, walk.OldFile(), walk.NewFile(), walk.Kind == WalkKind::BinaryPair, doc,
                 progress);
 }
 
@@ -321,7 +321,7 @@ class WorkerPool {
                 // with them: a listing that passes its rows on frees them.
                 job->results = std::make_unique<CompareResults>();
                 const WalkEntry& e = job->entry;
-                ComparePair(options_, e.OldText, e.NewText, e.Kind == WalkKind::BinaryPair,
+                ComparePair(options_, e.OldFile(), e.NewFile(), e.Kind == WalkKind::BinaryPair,
                             *job->results, *job->progress);
                 job->held = HeldBytes(*job->results);
             } catch (...) {

@@ -182,16 +182,16 @@ struct UnicodeTextFile::Impl {
 UnicodeTextFile::UnicodeTextFile() : impl_(std::make_unique<Impl>()) {}
 UnicodeTextFile::~UnicodeTextFile() = default;
 
-bool UnicodeTextFile::Open(std::string_view cp932Path) {
+bool UnicodeTextFile::Open(const platform::FilePath& path) {
     Close();
-    platform::FileBytes bytes = platform::ReadWholeFile(cp932Path);
+    platform::FileBytes bytes = platform::ReadWholeFile(path);
     if (bytes.problem != platform::ReadProblem::None &&
         bytes.problem != platform::ReadProblem::ReadFailed) {
         impl_->file.problem = bytes.problem;
         impl_->file.errorNumber = bytes.errorNumber;
         return false;
     }
-    Attach(std::move(bytes), std::string(cp932Path));
+    Attach(std::move(bytes), path.shown);
     return true;
 }
 

@@ -33,7 +33,7 @@ class UnicodeTextFile {
     // Reads the whole file (a regular file, or standard input for "-").
     // False when it could not be read at all, Problem() saying why; a read
     // that fails partway is reported by ReadString after the lines before it.
-    bool Open(std::string_view cp932Path);
+    bool Open(const platform::FilePath& path);
     // Reads bytes already in memory as if they were the file's (standard
     // input read elsewhere, tests). A ReadFailed problem in bytes stands for
     // a read error after them.

@@ -59,11 +59,11 @@ bool IsCommentLine(std::string_view line, std::string_view comment) {
     return rest.size() >= comment.size() && rest[0] == comment[0] && rest.starts_with(comment);
 }
 
-SideLoad LoadTextSide(const std::string& cp932Path, int tabWidth, std::string_view comment,
+SideLoad LoadTextSide(const platform::FilePath& path, int tabWidth, std::string_view comment,
                       TextLines& lines, int32_t& commentLines, CompareProgress& progress) {
     SideLoad side;
     EncodedTextFile file;
-    if (file.Open(cp932Path)) file.DetectEncoding();
+    if (file.Open(path)) file.DetectEncoding();
     side.problem = file.Problem();
     side.errorNumber = file.ErrorNumber();
     if (file.IsOpen() && !file.SampleFailed()) {
@@ -112,11 +112,11 @@ SideLoad LoadTextSide(const std::string& cp932Path, int tabWidth, std::string_vi
         } catch (const FileException& e) {
             // The lines read so far stay; the rest of this file is lost, so say so.
             side.errorNumber = e.ErrorNumber;
-            progress.ReportReadError(cp932Path, e.ErrorNumber);
+            progress.ReportReadError(path.shown, e.ErrorNumber);
         }
         side.hidden = file.Hidden();
     } else if (side.problem != platform::ReadProblem::Missing) {
-        progress.ReportUnreadable(cp932Path, side.problem, side.errorNumber);
+        progress.ReportUnreadable(path.shown, side.problem, side.errorNumber);
     }
     lines.Append(kEndElement);
     return side;

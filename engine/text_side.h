@@ -27,7 +27,7 @@ void ExpandTabs(std::string_view line, int n, std::string& out);
 // into the file's bytes, which lines keeps; the others live in its arena.
 // A file not read is told to progress (unless it is simply missing); a read
 // error partway keeps the lines before it and is told as a read error.
-SideLoad LoadTextSide(const std::string& cp932Path, int tabWidth, std::string_view comment,
+SideLoad LoadTextSide(const platform::FilePath& path, int tabWidth, std::string_view comment,
                       TextLines& lines, int32_t& commentLines, CompareProgress& progress);
 
 }  // namespace pelmoraw

@@ -73,20 +73,19 @@ InputFile& InputFile::operator=(InputFile&& other) noexcept {
     return *this;
 }
 
-ReadProblem InputFile::Open(std::string_view cp932Path) {
+ReadProblem InputFile::Open(const FilePath& path) {
     Close();
     error_ = 0;
-    if (IsStandardInput(cp932Path)) {
+    if (IsStandardInput(path.shown)) {
         fd_ = STDIN_FILENO;
         owned_ = false;
         struct stat st {};
         size_ = ::fstat(fd_, &st) == 0 && S_ISREG(st.st_mode) ? st.st_size : -1;
         return ReadProblem::None;
     }
-    const std::string native = ToNativePath(cp932Path);
     int fd;
     do {
-        fd = ::open(native.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+        fd = ::open(path.native.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     } while (fd < 0 && errno == EINTR);
     if (fd < 0) {
         error_ = errno;
@@ -196,9 +195,9 @@ FileBytes ReadOpened(InputFile& file, size_t limit) {
 
 }  // namespace
 
-FileBytes ReadWholeFile(std::string_view cp932Path, size_t limit) {
+FileBytes ReadWholeFile(const FilePath& path, size_t limit) {
     InputFile file;
-    const ReadProblem problem = file.Open(cp932Path);
+    const ReadProblem problem = file.Open(path);
     if (problem != ReadProblem::None) {
         FileBytes out;
         out.problem = problem;

@@ -9,6 +9,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/file_system.h"
+
 namespace pelmoraw::platform {
 
 // Why a file was not read (or not read to its end).
@@ -48,7 +50,8 @@ class InputFile {
     InputFile& operator=(const InputFile&) = delete;
 
     // None when open; otherwise the reason (ErrorNumber() holds errno).
-    ReadProblem Open(std::string_view cp932Path);
+    // The file system's name opens it; the shown path "-" is standard input.
+    ReadProblem Open(const FilePath& path);
     [[nodiscard]] bool IsOpen() const { return fd_ >= 0; }
     // Bytes read into buffer, 0 at the end, -1 on a read error (ErrorNumber()).
     long Read(char* buffer, size_t size);
@@ -84,6 +87,6 @@ inline constexpr size_t kNoLimit = SIZE_MAX;
 // Reads the whole input named by path (see InputFile) in one buffer. An input
 // of more than limit bytes is refused as TooLarge, without reading it when
 // its size is known.
-[[nodiscard]] FileBytes ReadWholeFile(std::string_view cp932Path, size_t limit = kNoLimit);
+[[nodiscard]] FileBytes ReadWholeFile(const FilePath& path, size_t limit = kNoLimit);
 
 }  // namespace pelmoraw::platform

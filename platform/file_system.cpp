@@ -9,8 +9,6 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
-#include <map>
-#include <mutex>
 
 #include "platform/codepage932.h"
 
@@ -18,61 +16,65 @@ namespace pelmoraw::platform {
 
 namespace {
 
-// Names whose code page 932 form does not lead back to them (not UTF-8, or
-// characters code page 932 lacks): code page 932 path -> native path. Filled
-// by ListDirectory so that what it returned can be opened again.
-class LossyNames {
-  public:
-    void Remember(std::string cp932Path, std::string nativePath) {
-        std::lock_guard<std::mutex> lock(mutex_);
-        // The first name wins when two native names share one code page 932
-        // form, so repeated listings resolve the same way.
-        map_.emplace(std::move(cp932Path), std::move(nativePath));
-    }
-
-    // The native form of the longest remembered prefix that ends on a
-    // separator boundary, and the length of that prefix; 0 when none.
-    size_t Lookup(std::string_view cp932Path, std::string& nativePrefix) const {
-        std::lock_guard<std::mutex> lock(mutex_);
-        if (map_.empty()) return 0;
-        size_t end = cp932Path.size();
-        for (;;) {
-            auto it = map_.find(std::string(cp932Path.substr(0, end)));
-            if (it != map_.end()) {
-                nativePrefix = it->second;
-                return end;
-            }
-            const size_t sep = cp932Path.rfind(kPathSeparator, end == 0 ? 0 : end - 1);
-            if (sep == std::string_view::npos || sep == 0) return 0;
-            end = sep;
-        }
-    }
-
-  private:
-    mutable std::mutex mutex_;
-    std::map<std::string, std::string, std::less<>> map_;
+// The program's folder, found once. Its shown form is the one name that may
+// not lead back by the plain conversion and still must be reached all run
+// long: the settings file and the help files sit there.
+struct ProgramFolder {
+    std::string shown;   // ends in the separator
+    std::string native;  // without the separator; empty when shown converts back
 };
 
-LossyNames& Registry() {
-    static LossyNames registry;
-    return registry;
-}
-
-// Remembers nativePath when its code page 932 form does not convert back.
-std::string ToCp932Remembering(const std::string& nativePath) {
-    std::string cp932Path = FromNativePath(nativePath);
-    if (cp932::ToUtf8(cp932Path) != nativePath) Registry().Remember(cp932Path, nativePath);
-    return cp932Path;
+const ProgramFolder& Program() {
+    static const ProgramFolder folder = [] {
+        std::string buffer(4096, '\0');
+        const ssize_t n = ::readlink("/proc/self/exe", buffer.data(), buffer.size());
+        if (n <= 0 || static_cast<size_t>(n) >= buffer.size()) return ProgramFolder{"./", {}};
+        buffer.resize(static_cast<size_t>(n));
+        const size_t slash = buffer.rfind('/');
+        buffer.resize(slash == std::string::npos ? 0 : slash);
+        if (buffer.empty()) return ProgramFolder{"/", {}};
+        std::string shown = FromNativePath(buffer);
+        const bool lossy = cp932::ToUtf8(shown) != buffer;
+        return ProgramFolder{shown + kPathSeparator, lossy ? buffer : std::string()};
+    }();
+    return folder;
 }
 
 }  // namespace
 
 std::string ToNativePath(std::string_view cp932Path) {
-    std::string native;
-    const size_t matched = Registry().Lookup(cp932Path, native);
-    if (matched == 0) return cp932::ToUtf8(cp932Path);
-    native += cp932::ToUtf8(cp932Path.substr(matched));
-    return native;
+    const ProgramFolder& program = Program();
+    if (!program.native.empty()) {
+        // The folder itself, or a path below it.
+        const std::string_view folder =
+            std::string_view(program.shown).substr(0, program.shown.size() - 1);
+        if (cp932Path == folder) return program.native;
+        if (cp932Path.starts_with(program.shown))
+            return program.native + kPathSeparator +
+                   cp932::ToUtf8(cp932Path.substr(program.shown.size()));
+    }
+    return cp932::ToUtf8(cp932Path);
+}
+
+FilePath::FilePath(std::string shownPath)
+    : shown(std::move(shownPath)), native(ToNativePath(shown)) {}
+
+FilePath FilePath::FromNative(std::string nativePath) {
+    std::string shownPath = FromNativePath(nativePath);
+    return FilePath(std::move(shownPath), std::move(nativePath));
+}
+
+void NameRegistry::Remember(const FilePath& path) {
+    if (ToNativePath(path.shown) == path.native) return;
+    std::vector<std::string>& natives = natives_[path.shown];
+    if (std::find(natives.begin(), natives.end(), path.native) == natives.end())
+        natives.push_back(path.native);
+}
+
+FilePath NameRegistry::Resolve(const std::string& shown, size_t occurrence) const {
+    const auto it = natives_.find(shown);
+    if (it == natives_.end()) return FilePath(shown);
+    return FilePath(shown, it->second[std::min(occurrence, it->second.size() - 1)]);
 }
 
 std::string FromNativePath(std::string_view nativePath) {
@@ -93,10 +95,10 @@ std::string FromNativePath(std::string_view nativePath) {
     return shown;
 }
 
-PathKind GetPathKind(std::string_view cp932Path, int* error) {
+PathKind GetPathKind(const FilePath& path, int* error) {
     struct stat st {};
     if (error) *error = 0;
-    if (::stat(ToNativePath(cp932Path).c_str(), &st) != 0) {
+    if (::stat(path.native.c_str(), &st) != 0) {
         if (error) *error = errno;
         // A dangling link or a file name under a file is simply not there.
         return errno == ENOENT || errno == ENOTDIR ? PathKind::Missing : PathKind::Unreadable;
@@ -119,18 +121,6 @@ std::FILE* OpenForRead(std::string_view cp932Path) {
     return file;
 }
 
-std::string FileReadProblem(const std::string& nativePath) {
-    const int fd = ::open(nativePath.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
-    if (fd < 0) return std::strerror(errno);
-    struct stat st {};
-    const int error = ::fstat(fd, &st) != 0 ? errno : 0;
-    ::close(fd);
-    if (error) return std::strerror(error);
-    if (S_ISDIR(st.st_mode)) return std::strerror(EISDIR);
-    if (!S_ISREG(st.st_mode)) return kNotRegular;
-    return {};
-}
-
 std::string FolderReadProblem(const std::string& nativePath) {
     DIR* dir = ::opendir(nativePath.c_str());
     if (dir == nullptr) return std::strerror(errno);
@@ -146,9 +136,9 @@ std::string JoinPath(std::string_view dir, std::string_view name) {
     return path;
 }
 
-std::string RealPath(std::string_view cp932Path, int& error) {
+std::string RealPath(const FilePath& path, int& error) {
     error = 0;
-    char* resolved = ::realpath(ToNativePath(cp932Path).c_str(), nullptr);
+    char* resolved = ::realpath(path.native.c_str(), nullptr);
     if (!resolved) {
         error = errno;
         return {};
@@ -158,52 +148,41 @@ std::string RealPath(std::string_view cp932Path, int& error) {
     return out;
 }
 
-bool ListDirectory(std::string_view cp932Dir, std::vector<std::string>& cp932Names, int* error) {
-    cp932Names.clear();
+FilePath JoinPath(const FilePath& dir, const DirEntry& entry) {
+    return FilePath(JoinPath(dir.shown, entry.name), JoinPath(dir.native, entry.native));
+}
+
+bool ListDirectory(const FilePath& dir, std::vector<DirEntry>& entries, int* error) {
+    entries.clear();
     if (error) *error = 0;
-    const std::string nativeDir = ToNativePath(cp932Dir);
-    DIR* dir = ::opendir(nativeDir.c_str());
-    if (dir == nullptr) {
+    DIR* stream = ::opendir(dir.native.c_str());
+    if (stream == nullptr) {
         if (error) *error = errno;
         return false;
     }
-    std::vector<std::string> names;
+    std::vector<DirEntry> found;
     errno = 0;
-    while (const dirent* entry = ::readdir(dir)) {
+    while (const dirent* entry = ::readdir(stream)) {
         const std::string_view name = entry->d_name;
-        if (name == "." || name == "..") continue;
-        std::string cp932Name = FromNativePath(name);
-        if (cp932::ToUtf8(cp932Name) != name) {
-            Registry().Remember(JoinPath(cp932Dir, cp932Name),
-                                JoinPath(nativeDir, std::string(name)));
-        }
-        names.push_back(std::move(cp932Name));
+        if (name != "." && name != "..")
+            found.push_back(DirEntry{FromNativePath(name), std::string(name)});
         errno = 0;
     }
     // A listing cut short is no listing: the names seen would pass for all.
     const int readError = errno;
-    ::closedir(dir);
+    ::closedir(stream);
     if (readError != 0) {
         if (error) *error = readError;
         return false;
     }
     // std::string compares as unsigned bytes, the code page 932 order wanted.
-    std::sort(names.begin(), names.end());
-    cp932Names = std::move(names);
+    std::sort(found.begin(), found.end(), [](const DirEntry& a, const DirEntry& b) {
+        return a.name != b.name ? a.name < b.name : a.native < b.native;
+    });
+    entries = std::move(found);
     return true;
 }
 
-std::string ExecutableDirectory() {
-    std::string buffer(4096, '\0');
-    const ssize_t n = ::readlink("/proc/self/exe", buffer.data(), buffer.size());
-    if (n <= 0 || static_cast<size_t>(n) >= buffer.size()) return "./";
-    buffer.resize(static_cast<size_t>(n));
-    const size_t slash = buffer.rfind('/');
-    buffer.resize(slash == std::string::npos ? 0 : slash);
-    if (buffer.empty()) return "/";
-    std::string dir = ToCp932Remembering(buffer);
-    dir += kPathSeparator;
-    return dir;
-}
+std::string ExecutableDirectory() { return Program().shown; }
 
 }  // namespace pelmoraw::platform

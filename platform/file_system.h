@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdio>
+#include <map>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -12,9 +13,10 @@ namespace pelmoraw::platform {
 // The separator this platform forms child paths with.
 inline constexpr char kPathSeparator = '/';
 
-// Code page 932 path to the file system's name for it. A path built from
-// names that ListDirectory returned finds the original file even where the
-// name had no code page 932 form (and so shows "?").
+// Code page 932 path to the file system's name for it: the plain conversion
+// (the program's own folder excepted, whose name is known for the whole
+// run). A name that does not convert back is reached through a FilePath
+// that carries its native form.
 [[nodiscard]] std::string ToNativePath(std::string_view cp932Path);
 // A file system name (UTF-8, or raw bytes that are not) as code page 932
 // text to show. Control characters are written in caret form ("^J" for a
@@ -23,40 +25,77 @@ inline constexpr char kPathSeparator = '/';
 // with characters code page 932 lacks, does not lead back by ToNativePath.
 [[nodiscard]] std::string FromNativePath(std::string_view nativePath);
 
+// A path twice: as it is shown (code page 932) and as the file system names
+// it. Made from a shown path alone, the native form is its plain
+// conversion; paths formed from listed names keep the listing's own bytes,
+// so a name that shows as "?" or in caret form still opens its own file,
+// also where two names show alike.
+struct FilePath {
+    FilePath() = default;
+    // Implicit: a shown path alone is a path.
+    FilePath(std::string shownPath);
+    FilePath(const char* shownPath) : FilePath(std::string(shownPath)) {}
+    FilePath(std::string shownPath, std::string nativePath)
+        : shown(std::move(shownPath)), native(std::move(nativePath)) {}
+    // A path the user named on the file system (a command line operand).
+    [[nodiscard]] static FilePath FromNative(std::string nativePath);
+
+    std::string shown;
+    std::string native;
+};
+
+// Paths the user handed in whose shown form does not lead back to them:
+// for each shown form every native path remembered for it, in order.
+class NameRegistry {
+  public:
+    // Remembers path when its shown form does not convert back to it.
+    void Remember(const FilePath& path);
+    // shown with the native form remembered for it (the occurrence-th when
+    // several share the form, the last when there are fewer), else its plain
+    // conversion.
+    [[nodiscard]] FilePath Resolve(const std::string& shown, size_t occurrence = 0) const;
+    void Clear() { natives_.clear(); }
+
+  private:
+    std::map<std::string, std::vector<std::string>, std::less<>> natives_;
+};
+
 // Unreadable: the path exists or may exist, but what it is cannot be read
 // (no search permission on a folder on the way, a loop of symbolic links, a
 // name too long).
 enum class PathKind { Missing, File, Directory, Other, Unreadable };
 // Follows symbolic links, as opening does. With error, the errno of a failed
 // look-up (0 when it succeeded).
-[[nodiscard]] PathKind GetPathKind(std::string_view cp932Path, int* error = nullptr);
+[[nodiscard]] PathKind GetPathKind(const FilePath& path, int* error = nullptr);
 
 // The real location of a path with every symbolic link resolved, as a file
 // system name; empty with error set when it cannot be resolved.
-[[nodiscard]] std::string RealPath(std::string_view cp932Path, int& error);
+[[nodiscard]] std::string RealPath(const FilePath& path, int& error);
 
 // Opens for binary reading; nullptr (errno set) on failure. Opening a
 // directory fails.
 [[nodiscard]] std::FILE* OpenForRead(std::string_view cp932Path);
 
-// The reason given for a path that is no regular file (a pipe, a device).
-inline constexpr const char* kNotRegular = "Not a regular file";
-
-// Why a path cannot be read as a compared file, in the system's words
-// (UTF-8): empty when it opens for reading and is a regular file. It is
-// opened without waiting, so a named pipe cannot block, and closed at once.
-[[nodiscard]] std::string FileReadProblem(const std::string& nativePath);
-// Why a folder cannot be listed; empty when it can.
+// Why a folder cannot be listed, in the system's words (UTF-8); empty when
+// it can.
 [[nodiscard]] std::string FolderReadProblem(const std::string& nativePath);
 
 // dir + separator + name.
 [[nodiscard]] std::string JoinPath(std::string_view dir, std::string_view name);
 
-// The names in a directory, without "." and "..", sorted by their code page
-// 932 bytes so a run is reproducible. False when the directory cannot be
-// read, with the errno in error when given.
-bool ListDirectory(std::string_view cp932Dir, std::vector<std::string>& cp932Names,
-                   int* error = nullptr);
+// One name of a directory listing: as shown, and the file system's bytes.
+struct DirEntry {
+    std::string name;
+    std::string native;
+};
+// dir's child named by entry, both forms.
+[[nodiscard]] FilePath JoinPath(const FilePath& dir, const DirEntry& entry);
+
+// The entries of a directory, without "." and "..", sorted by their shown
+// (code page 932) bytes so a run is reproducible; names that show alike
+// follow their native bytes. False when the directory cannot be read, with
+// the errno in error when given.
+bool ListDirectory(const FilePath& dir, std::vector<DirEntry>& entries, int* error = nullptr);
 
 // Folder of the running executable as code page 932, ending in the separator.
 [[nodiscard]] std::string ExecutableDirectory();

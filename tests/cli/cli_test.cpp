@@ -61,7 +61,7 @@ TEST_F(CliTest, ExitStatusAndMessages) {
          "新ファイルなし",
          "pelmoraw-cli: " + missing + ": No such file or directory\n"},
         {"both files missing", {missing, missing}, 2, "新旧ファイルなし", "missing.txt: No such"},
-        {"folder as the new file", {kOld, folder}, 2, "新ファイルなし", ": Is a directory\n"},
+        {"folder as the new file", {kOld, folder}, 2, "新ファイルなし", folder + ": "},
         {"new folder missing",
          {folder, missing},
          2,

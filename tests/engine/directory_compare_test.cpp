@@ -309,11 +309,17 @@ TEST_F(DirectoryCompareTest, LinkedDirectoriesDoNotLoop) {
     EXPECT_EQ(doc.WalkDepth, 0);
 }
 
-TEST_F(DirectoryCompareTest, NameWithoutCodePageFormIsStillCompared) {
-    Both("\xF0\x9F\x98\x80.txt", "smile\n");  // U+1F600 has no code page 932 form
+TEST_F(DirectoryCompareTest, NamesWithoutCodePageFormAreEachComparedWithTheirOwnFile) {
+    // Neither U+1F600 nor U+1F603 has a code page 932 form: both show "?".
+    Both("\xF0\x9F\x98\x80.txt", "smile\n");
+    Write("old", "\xF0\x9F\x98\x83.txt", "grin\n");
+    Write("new", "\xF0\x9F\x98\x83.txt", "grin wider\n");
+    Write("new", "sub\xF0\x9F\x98\x80/a.txt", "a\n");
+    Write("old", "sub\xF0\x9F\x98\x80/a.txt", "a\n");
     Run();
-    EXPECT_EQ(Walk(), (std::vector<std::string>{"-", "D", "-", "T:/?.txt"}));
-    EXPECT_EQ(Results(), std::vector<std::string>{"変更無"});
+    EXPECT_EQ(Walk(), (std::vector<std::string>{"-", "D", "-", "T:/?.txt", "T:/?.txt", "-",
+                                                "D/sub?", "-", "T:/sub?/a.txt"}));
+    EXPECT_EQ(Results(), (std::vector<std::string>{"変更無", "変更有", "変更無"}));
 }
 
 TEST_F(DirectoryCompareTest, UnlistableNewDirectoryIsAProblemOfItsOwn) {

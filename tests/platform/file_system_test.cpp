@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cerrno>
 #include <filesystem>
+#include <string>
+#include <vector>
 
 #include "platform/codepage932.h"
 #include "support/temp_dir.h"
@@ -13,66 +15,69 @@ namespace pelmoraw {
 namespace {
 
 namespace fs = std::filesystem;
+using platform::DirEntry;
+using platform::FilePath;
+using testing::ReadFile;
 using testing::WriteFile;
 
 class FileSystemTest : public ::testing::Test {
   protected:
-    static std::string ReadAll(std::FILE* file) {
-        std::string text;
-        char buffer[256];
-        size_t n;
-        while ((n = std::fread(buffer, 1, sizeof buffer, file)) > 0) text.append(buffer, n);
-        std::fclose(file);
-        return text;
+    // The shown names of a listing, in order.
+    static std::vector<std::string> Names(const std::vector<DirEntry>& entries) {
+        std::vector<std::string> names;
+        for (const DirEntry& e : entries) names.push_back(e.name);
+        return names;
+    }
+    std::vector<DirEntry> List(const FilePath& dir) const {
+        std::vector<DirEntry> entries;
+        EXPECT_TRUE(platform::ListDirectory(dir, entries));
+        return entries;
     }
 
     const pelmoraw::testing::TempDir temp_{"pelmoraw-fs-"};
     const fs::path& root_ = temp_.Root();
-    const std::string rootCp932_ = platform::FromNativePath(root_.string());
+    const FilePath rootPath_ = FilePath::FromNative(root_.string());
 };
 
 TEST_F(FileSystemTest, JapaneseNamesCrossAsCodePage932) {
     WriteFile(root_ / "比較.txt", "x");
     const std::string name = cp932::FromUtf8("比較.txt");
-    EXPECT_EQ(platform::ToNativePath(platform::JoinPath(rootCp932_, name)),
+    EXPECT_EQ(platform::ToNativePath(platform::JoinPath(rootPath_.shown, name)),
               (root_ / "比較.txt").string());
-    std::vector<std::string> names;
-    ASSERT_TRUE(platform::ListDirectory(rootCp932_, names));
-    EXPECT_EQ(names, std::vector<std::string>{name});
-    EXPECT_EQ(platform::GetPathKind(platform::JoinPath(rootCp932_, name)),
-              platform::PathKind::File);
+    const std::vector<DirEntry> entries = List(rootPath_);
+    ASSERT_EQ(Names(entries), std::vector<std::string>{name});
+    const FilePath child = platform::JoinPath(rootPath_, entries[0]);
+    EXPECT_EQ(child.native, (root_ / "比較.txt").string());
+    EXPECT_EQ(platform::GetPathKind(child), platform::PathKind::File);
+    // A shown path alone takes the plain conversion, which leads back here.
+    EXPECT_EQ(FilePath(child.shown).native, child.native);
 }
 
-TEST_F(FileSystemTest, LossyNamesStayReachableThroughTheListing) {
+TEST_F(FileSystemTest, EveryListedNameReachesItsOwnFile) {
     // An emoji has no code page 932 form, the yen sign only a best fit (the
-    // backslash byte), and the last name is not UTF-8 at all.
+    // backslash byte), one name is not UTF-8 at all, and two emoji and a
+    // Hangul syllable show alike.
     fs::create_directory(root_ / "dir😀");
-    WriteFile(root_ / "dir😀" / "a😀.txt", "emoji");
+    WriteFile(root_ / "dir😀" / "a😀.txt", "smile");
+    WriteFile(root_ / "dir😀" / "a😃.txt", "grin");
+    WriteFile(root_ / "dir😀" / "a한.txt", "han");
     WriteFile(root_ / "yen¥.txt", "yen");
     WriteFile(root_ / "raw\xFF.txt", "raw");
 
-    std::vector<std::string> names;
-    ASSERT_TRUE(platform::ListDirectory(rootCp932_, names));
-    const std::vector<std::string> expected = {"dir?", "raw?.txt", "yen\\.txt"};
-    EXPECT_EQ(names, expected);
+    const std::vector<DirEntry> top = List(rootPath_);
+    EXPECT_EQ(Names(top), (std::vector<std::string>{"dir?", "raw?.txt", "yen\\.txt"}));
+    EXPECT_EQ(ReadFile(platform::JoinPath(rootPath_, top[1]).native), "raw");
+    EXPECT_EQ(ReadFile(platform::JoinPath(rootPath_, top[2]).native), "yen");
 
-    std::FILE* yen = platform::OpenForRead(platform::JoinPath(rootCp932_, expected[2]));
-    ASSERT_NE(yen, nullptr);
-    EXPECT_EQ(ReadAll(yen), "yen");
-    std::FILE* raw = platform::OpenForRead(platform::JoinPath(rootCp932_, "raw?.txt"));
-    ASSERT_NE(raw, nullptr);
-    EXPECT_EQ(ReadAll(raw), "raw");
-
-    // A listed lossy directory leads on to its children.
-    const std::string dir = platform::JoinPath(rootCp932_, "dir?");
+    // A listed folder leads on to its children; names that show alike keep
+    // the order of their own bytes and each opens its own file.
+    const FilePath dir = platform::JoinPath(rootPath_, top[0]);
     EXPECT_EQ(platform::GetPathKind(dir), platform::PathKind::Directory);
-    ASSERT_TRUE(platform::ListDirectory(dir, names));
-    ASSERT_EQ(names, std::vector<std::string>{"a?.txt"});
-    std::FILE* emoji = platform::OpenForRead(platform::JoinPath(dir, "a?.txt"));
-    ASSERT_NE(emoji, nullptr);
-    EXPECT_EQ(ReadAll(emoji), "emoji");
-    // A trailing separator still matches the remembered directory.
-    EXPECT_EQ(platform::ToNativePath(dir + "/"), (root_ / "dir😀").string() + "/");
+    const std::vector<DirEntry> inner = List(dir);
+    EXPECT_EQ(Names(inner), std::vector<std::string>(3, "a?.txt"));
+    std::vector<std::string> contents;
+    for (const DirEntry& e : inner) contents.push_back(ReadFile(platform::JoinPath(dir, e).native));
+    EXPECT_EQ(contents, (std::vector<std::string>{"han", "smile", "grin"}));
 }
 
 TEST_F(FileSystemTest, ControlCharactersInNamesAreShownInCaretForm) {
@@ -91,44 +96,61 @@ TEST_F(FileSystemTest, ControlCharactersInNamesAreShownInCaretForm) {
         WriteFile(root_ / c.native, c.shown);
     }
     // Listed names are shown so and still open their own file.
-    std::vector<std::string> names;
-    ASSERT_TRUE(platform::ListDirectory(rootCp932_, names));
-    ASSERT_EQ(names.size(), std::size(cases));
-    for (const std::string& name : names) {
-        SCOPED_TRACE(name);
-        EXPECT_EQ(name.find_first_of("\n\x1b\t\x7f"), std::string::npos);
-        std::FILE* file = platform::OpenForRead(platform::JoinPath(rootCp932_, name));
-        ASSERT_NE(file, nullptr);
-        EXPECT_EQ(ReadAll(file), name);
+    const std::vector<DirEntry> entries = List(rootPath_);
+    ASSERT_EQ(entries.size(), std::size(cases));
+    for (const DirEntry& e : entries) {
+        SCOPED_TRACE(e.name);
+        EXPECT_EQ(e.name.find_first_of("\n\x1b\t\x7f"), std::string::npos);
+        EXPECT_EQ(ReadFile(platform::JoinPath(rootPath_, e).native), e.name);
     }
 }
 
-TEST_F(FileSystemTest, KindsAndOpenFailures) {
+TEST_F(FileSystemTest, NamesHandedInAreRemembered) {
+    platform::NameRegistry names;
+    const FilePath plain = FilePath::FromNative("/x/plain.txt");
+    const FilePath smile = FilePath::FromNative("/x/😀.txt");
+    const FilePath grin = FilePath::FromNative("/x/😃.txt");
+    ASSERT_EQ(smile.shown, grin.shown);
+    for (const FilePath& p : {plain, smile, grin, smile}) names.Remember(p);
+    EXPECT_EQ(names.Resolve(plain.shown).native, "/x/plain.txt");
+    EXPECT_EQ(names.Resolve(smile.shown).native, "/x/😀.txt");
+    EXPECT_EQ(names.Resolve(smile.shown, 1).native, "/x/😃.txt");
+    EXPECT_EQ(names.Resolve(smile.shown, 5).native, "/x/😃.txt");
+    EXPECT_EQ(names.Resolve("/x/other.txt").native, "/x/other.txt");
+    names.Clear();
+    EXPECT_EQ(names.Resolve(smile.shown).native, "/x/?.txt");
+}
+
+TEST_F(FileSystemTest, KindsAndListingFailures) {
     WriteFile(root_ / "f", "");
     fs::create_directory(root_ / "d");
-    EXPECT_EQ(platform::GetPathKind(rootCp932_ + "/f"), platform::PathKind::File);
-    EXPECT_EQ(platform::GetPathKind(rootCp932_ + "/d"), platform::PathKind::Directory);
-    EXPECT_EQ(platform::GetPathKind(rootCp932_ + "/none"), platform::PathKind::Missing);
+    fs::create_symlink("loop", root_ / "loop");
+    int error = -1;
+    EXPECT_EQ(platform::GetPathKind(rootPath_.shown + "/f", &error), platform::PathKind::File);
+    EXPECT_EQ(error, 0);
+    EXPECT_EQ(platform::GetPathKind(rootPath_.shown + "/d"), platform::PathKind::Directory);
+    EXPECT_EQ(platform::GetPathKind(rootPath_.shown + "/none", &error),
+              platform::PathKind::Missing);
+    EXPECT_EQ(error, ENOENT);
+    EXPECT_EQ(platform::GetPathKind(rootPath_.shown + "/loop", &error),
+              platform::PathKind::Unreadable);
+    EXPECT_EQ(error, ELOOP);
     EXPECT_EQ(platform::GetPathKind("/dev/null"), platform::PathKind::Other);
 
-    errno = 0;
-    EXPECT_EQ(platform::OpenForRead(rootCp932_ + "/d"), nullptr);
-    EXPECT_EQ(errno, EISDIR);
-    errno = 0;
-    EXPECT_EQ(platform::OpenForRead(rootCp932_ + "/none"), nullptr);
-    EXPECT_EQ(errno, ENOENT);
-
-    std::vector<std::string> names = {"stale"};
-    EXPECT_FALSE(platform::ListDirectory(rootCp932_ + "/none", names));
-    EXPECT_TRUE(names.empty());
+    std::vector<DirEntry> entries = {DirEntry{"stale", "stale"}};
+    EXPECT_FALSE(platform::ListDirectory(rootPath_.shown + "/none", entries, &error));
+    EXPECT_EQ(error, ENOENT);
+    EXPECT_TRUE(entries.empty());
+    EXPECT_TRUE(platform::RealPath(rootPath_.shown + "/loop", error).empty());
+    EXPECT_EQ(error, ELOOP);
+    EXPECT_EQ(platform::RealPath(rootPath_.shown + "/d", error), fs::canonical(root_ / "d"));
 }
 
 TEST_F(FileSystemTest, ListingIsSortedByCodePage932Bytes) {
     // Half-width katakana (A1-DF) sorts between ASCII and the double-byte
     // range 0xE0+, but after 0x8x lead bytes.
     for (const char* name : {"b", "A", "ｱ", "あ", "漾", "a"}) WriteFile(root_ / name, "");
-    std::vector<std::string> names;
-    ASSERT_TRUE(platform::ListDirectory(rootCp932_, names));
+    const std::vector<std::string> names = Names(List(rootPath_));
     ASSERT_EQ(names.size(), 6u);
     EXPECT_TRUE(std::is_sorted(names.begin(), names.end(), [](const auto& a, const auto& b) {
         return std::lexicographical_compare(
