@@ -34,6 +34,7 @@ struct FilePath {
     FilePath() = default;
     // Implicit: a shown path alone is a path.
     FilePath(std::string shownPath);
+    FilePath(std::string_view shownPath) : FilePath(std::string(shownPath)) {}
     FilePath(const char* shownPath) : FilePath(std::string(shownPath)) {}
     FilePath(std::string shownPath, std::string nativePath)
         : shown(std::move(shownPath)), native(std::move(nativePath)) {}

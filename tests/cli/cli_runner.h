@@ -29,11 +29,14 @@ inline std::string ShellQuote(const std::string& s) {
 // Runs the program in folder cwd (the current one when empty) with stdin
 // from /dev/null and stdout and stderr to files in scratch, never a
 // terminal. With stdoutPath, stdout goes there instead and out stays empty.
+// With program, that runs in place of pelmoraw-cli (a wrapper such as a
+// watchdog that is given the program among its arguments).
 inline CliResult RunCli(const std::filesystem::path& scratch, const std::vector<std::string>& args,
-                        const std::filesystem::path& cwd = {}, const std::string& stdoutPath = "") {
+                        const std::filesystem::path& cwd = {}, const std::string& stdoutPath = "",
+                        const std::string& program = PELMORAW_BIN_DIR "/pelmoraw-cli") {
     std::string cmd;
     if (!cwd.empty()) cmd = "cd " + ShellQuote(cwd.string()) + " && ";
-    cmd += ShellQuote(PELMORAW_BIN_DIR "/pelmoraw-cli");
+    cmd += ShellQuote(program);
     for (const auto& a : args) cmd += " " + ShellQuote(a);
     const std::filesystem::path out = scratch / "stdout", err = scratch / "stderr";
     cmd += " >" + ShellQuote(stdoutPath.empty() ? out.string() : stdoutPath) + " 2>" +
