@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "platform/codepage932.h"
 #include "platform/file_reader.h"
 
 namespace pelmoraw {
@@ -28,9 +29,12 @@ class CompareProgress {
     // A file of a pair could not be read at all, for a reason other than
     // being missing (a folder, FIFO or device, no access, a symbolic link
     // loop, a read error before its encoding could be told); the pair shows
-    // it as a missing file.
-    virtual void ReportUnreadable(const std::string& /*cp932Path*/,
-                                  platform::ReadProblem /*problem*/, int /*errorNumber*/) {}
+    // it as a missing file. Told as a problem of that path unless a
+    // progress wants the reason as a value.
+    virtual void ReportUnreadable(const std::string& cp932Path, platform::ReadProblem problem,
+                                  int errorNumber) {
+        ReportProblem(cp932Path, cp932::FromUtf8(platform::ProblemText(problem, errorNumber)));
+    }
 };
 
 // Progress that nobody watches and that never aborts.
