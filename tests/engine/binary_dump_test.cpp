@@ -176,5 +176,39 @@ TEST_F(LoadBinaryPairTest, MissingSideGetsOnlyEof) {
     EXPECT_EQ(newLines, TextLines{"[EOF]"});
 }
 
+TEST_F(LoadBinaryPairTest, DifferencesPastTheDumpAreTold) {
+    const std::string base(3000, 'x');
+    auto changedAt = [&](size_t at) {
+        std::string s = base;
+        s[at] = 'y';
+        return s;
+    };
+    const struct {
+        const char* name;
+        std::string oldBytes, newBytes;
+        int binMax;
+        bool hidden;
+    } cases[] = {
+        {"same files", base, base, 1024, false},
+        {"differ past the dump", base, changedAt(2000), 1024, true},
+        {"differ in the last byte", base, changedAt(2999), 1024, true},
+        {"longer past the dump", base, base + "z", 1024, true},
+        {"differ inside the dump: the listing shows it", base, changedAt(10), 1024, false},
+        {"whole files dumped", base, base, 4096, false},
+        {"one ends where the dump ends", base.substr(0, 1024), base, 1024, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TextLines oldLines, newLines;
+        const BinaryPairLoad loaded =
+            LoadBinaryPair(dir_.Write("o.bin", c.oldBytes), dir_.Write("n.bin", c.newBytes),
+                           c.binMax, oldLines, newLines);
+        const HiddenBytes expected = c.hidden ? kHiddenBeyondDump : 0;
+        EXPECT_EQ(loaded.oldSide.hidden, expected);
+        EXPECT_EQ(loaded.newSide.hidden, expected);
+        EXPECT_EQ(UnshownDifference(loaded.oldSide, loaded.newSide), expected);
+    }
+}
+
 }  // namespace
 }  // namespace pelmoraw
