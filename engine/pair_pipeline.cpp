@@ -77,7 +77,9 @@ class RecordingProgress final : public CompareProgress {
     // next matching step, any other is never taken in.
     bool IsAborted() const override { return cancel_.load(std::memory_order_relaxed); }
 
-    // Appends the events from index from on to out.
+    // Every event, for a pair that is done (nothing is recorded any more).
+    [[nodiscard]] const std::vector<ProgressEvent>& Events() const { return events_; }
+    // Appends the events from index from on to out, while the pair runs.
     void CopyFrom(size_t from, std::vector<ProgressEvent>& out) const {
         std::lock_guard<std::mutex> lock(mutex_);
         for (size_t i = from; i < events_.size(); ++i) out.push_back(events_[i]);
@@ -378,51 +380,54 @@ constexpr auto kFollowInterval = std::chrono::milliseconds(20);
 bool TakePair(CPelmorawDoc& doc, WorkerPool& pool, size_t j, const WalkEntry& walk) {
     PairJob& job = pool.Job(j);
     CompareProgress& progress = doc.Progress();
-    std::vector<ProgressEvent> fresh;
     size_t shown = 0;       // events of the job told so far
     bool matching = false;  // one of them came from the matcher
+    // Tells the next event; true when progress is aborted after it. Looked
+    // at after every event, as the matcher looks before every step: an abort
+    // raised while the pair's message is shown cuts it where a run on one
+    // thread would.
+    auto tell = [&](const ProgressEvent& e) {
+        Replay(e, progress);
+        ++shown;
+        matching = matching || e.type == ProgressEvent::Type::Percent;
+        return progress.IsAborted();
+    };
     bool aborted = false;
-    bool done = false;
-    while (!done && !aborted) {
-        done = pool.WaitFor(j, kFollowInterval);
+    std::vector<ProgressEvent> fresh;
+    while (!aborted && !pool.WaitFor(j, kFollowInterval)) {
         fresh.clear();
         job.progress->CopyFrom(shown, fresh);
-        for (const ProgressEvent& e : fresh) {
-            Replay(e, progress);
-            ++shown;
-            matching = matching || e.type == ProgressEvent::Type::Percent;
-            // Looked at after every event, as the matcher looks before
-            // every step: an abort raised while the pair's message is shown
-            // cuts it where a run on one thread would.
-            if (progress.IsAborted()) {
-                aborted = true;
-                break;
-            }
-        }
-        if (!done && !aborted) {
+        for (size_t e = 0; e < fresh.size() && !aborted; ++e) aborted = tell(fresh[e]);
+        if (!aborted) {
             progress.PumpMessages();
             aborted = progress.IsAborted();
         }
+    }
+    // Once the job is done nothing is recorded any more: the rest is told
+    // straight from the record.
+    const std::vector<ProgressEvent>* events = nullptr;
+    if (!aborted) {
+        events = &job.progress->Events();
+        while (!aborted && shown < events->size()) aborted = tell((*events)[shown]);
     }
     if (aborted) {
         // Every worker stops at its next matching step; only this pair's
         // result is still taken in.
         pool.Cancel(j);
         while (!pool.WaitFor(j, kFollowInterval)) progress.PumpMessages();
+        events = &job.progress->Events();
     }
     if (job.failure) std::rethrow_exception(job.failure);
 
-    fresh.clear();
-    job.progress->CopyFrom(shown, fresh);
     if (aborted && !matching) {
         // Before the pair's first matching step: what loading reported,
         // then the pair as it stands before matching.
-        for (const ProgressEvent& e : fresh)
-            if (e.type != ProgressEvent::Type::Percent) Replay(e, progress);
+        for (size_t e = shown; e < events->size(); ++e)
+            if ((*events)[e].type != ProgressEvent::Type::Percent) Replay((*events)[e], progress);
         WriteCutAtStart(doc, pool.Options(), walk, *job.results);
         return false;
     }
-    for (const ProgressEvent& e : fresh) Replay(e, progress);
+    for (size_t e = shown; e < events->size(); ++e) Replay((*events)[e], progress);
     TakeIn(doc, *job.results);
     pool.Taken(j);
     return !aborted && !progress.IsAborted();
