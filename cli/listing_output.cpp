@@ -21,7 +21,7 @@ constexpr std::string_view kDeleted = "\x1b[30;41m";
 constexpr std::string_view kReset = "\x1b[0m";
 
 // Blocks of about this size go to one fwrite each.
-constexpr size_t kFlushBytes = size_t{1} << 20;
+constexpr size_t kFlushBytes = size_t{256} << 10;
 // Room for a block and one row of the usual widths beyond it.
 constexpr size_t kBufferBytes = kFlushBytes + (size_t{64} << 10);
 

@@ -26,12 +26,6 @@ constexpr size_t kResidentAhead = size_t{2} << 20;
 // Rows of the row table made resident at a time.
 constexpr size_t kTableStretch = size_t{16} << 10;
 
-// A streaming listing passes its rows on once they keep this many bytes:
-// large enough that passing costs nothing per row, small enough that the
-// rows of a huge pair never pile up, and the blocks they filled are used
-// again for the next stretch.
-constexpr size_t kPassBytes = size_t{1} << 20;
-
 // A listing holds rows of a few stores only (its own, and those of the
 // pairs it took in); a store taken in again is looked for among the latest.
 constexpr size_t kStoresLookedAt = 16;
@@ -178,38 +172,49 @@ void RowStore::MakeResident(Block& block, size_t end) {
     block.resident = block.size;
 }
 
-char* RowStore::Take(size_t size) {
-    // Blocks kept by Recycle are filled again in order.
-    while (current_ < blocks_.size() && blocks_[current_].size - used_ < size &&
-           current_ + 1 < blocks_.size()) {
-        ++current_;
-        used_ = 0;
-    }
-    if (blocks_.empty() || blocks_[current_].size - used_ < size) {
+void RowStore::Enter(size_t block) {
+    current_ = block;
+    Block& b = blocks_[block];
+    next_ = b.bytes;
+    end_ = b.bytes + b.resident;
+}
+
+char* RowStore::TakeSlow(size_t size) {
+    for (;;) {
+        if (!blocks_.empty()) {
+            Block& b = blocks_[current_];
+            const size_t used = static_cast<size_t>(next_ - b.bytes);
+            if (b.size - used >= size) {
+                // Room in the block, beyond the part made resident so far.
+                MakeResident(b, used + size);
+                end_ = b.bytes + b.resident;
+                char* p = next_;
+                next_ += size;
+                return p;
+            }
+            // Blocks kept by Recycle are filled again in order.
+            if (current_ + 1 < blocks_.size()) {
+                Enter(current_ + 1);
+                continue;
+            }
+        }
         const size_t next =
             blocks_.empty() ? kFirstBlock : std::min(kLargestBlock, 2 * blocks_.back().size);
         // A row larger than a block gets a block of its own.
         blocks_.push_back(MakeBlock(std::max(next, size)));
-        current_ = blocks_.size() - 1;
-        used_ = 0;
+        Enter(blocks_.size() - 1);
     }
-    Block& block = blocks_[current_];
-    char* p = block.bytes + used_;
-    used_ += size;
-    if (used_ > block.resident) MakeResident(block, used_);
-    return p;
 }
 
 void RowStore::Reset() {
     for (size_t i = 1; i < blocks_.size(); ++i) FreeBlock(blocks_[i]);
     if (blocks_.size() > 1) blocks_.resize(1);
-    current_ = 0;
-    used_ = 0;
+    Recycle();
 }
 
 void RowStore::Recycle() {
-    current_ = 0;
-    used_ = 0;
+    if (blocks_.empty()) return;
+    Enter(0);
 }
 
 size_t RowStore::Capacity() const {
@@ -244,23 +249,10 @@ void ResultListing::Keep(const std::shared_ptr<RowStore>& store) {
         stores_.push_back(store);
 }
 
-char* ResultListing::NewRecord(size_t recordSize, size_t rowSize, RowKind kind) {
-    // Reserved room is the rule (the matcher reserves a pair's rows).
-    if (kinds_.size() == kinds_.capacity() || records_.size() == records_.capacity()) {
-        GrowFor(records_, 1);
-        GrowFor(kinds_, 1);
-        residentRows_ = kinds_.size();
-    }
-    if (kinds_.size() >= residentRows_) MakeTableResident();
-    if (!store_) WriteInto(std::make_shared<RowStore>());
-    char* p = store_->Take(recordSize);
-    // Nothing below can throw: the row table has its room.
-    records_.push_back(p);
-    kinds_.push_back(kind);
-    byteSize_ += rowSize;
-    recordBytes_ += recordSize;
-    if (holding_ && IsDifference(kind)) holding_ = false;
-    return p;
+void ResultListing::GrowTable() {
+    GrowFor(records_, 1);
+    GrowFor(kinds_, 1);
+    residentRows_ = kinds_.size();
 }
 
 void ResultListing::MakeTableResident() {
@@ -393,10 +385,6 @@ void ResultListing::StreamTo(RowSink* sink, bool holdUntilDifference) {
     sink_ = sink;
     holding_ = sink != nullptr && holdUntilDifference;
     if (holding_ && std::any_of(kinds_.begin(), kinds_.end(), IsDifference)) holding_ = false;
-}
-
-void ResultListing::PassOnWhenDue() {
-    if (sink_ && !holding_ && recordBytes_ >= kPassBytes) PassOn();
 }
 
 void ResultListing::PassOn() {

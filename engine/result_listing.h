@@ -57,7 +57,15 @@ class RowStore {
     ~RowStore();
 
     // Room for size bytes that stays valid as long as the store does.
-    [[nodiscard]] char* Take(size_t size);
+    [[nodiscard]] char* Take(size_t size) {
+        // The common case: room in the resident part of the current block.
+        if (size <= static_cast<size_t>(end_ - next_)) {
+            char* p = next_;
+            next_ += size;
+            return p;
+        }
+        return TakeSlow(size);
+    }
     // Forgets every byte handed out; the first block is kept for reuse.
     void Reset();
     // Forgets every byte handed out and keeps every block: the next bytes
@@ -79,10 +87,13 @@ class RowStore {
     [[nodiscard]] static Block MakeBlock(size_t size);
     static void FreeBlock(Block& block);
     static void MakeResident(Block& block, size_t end);
+    [[nodiscard]] char* TakeSlow(size_t size);
+    void Enter(size_t block);
 
     std::vector<Block> blocks_;
-    size_t current_ = 0;  // the block being filled
-    size_t used_ = 0;     // bytes taken from it
+    size_t current_ = 0;    // the block being filled
+    char* next_ = nullptr;  // its first byte not taken
+    char* end_ = nullptr;   // the end of its resident part
 };
 
 class ResultListing {
@@ -161,6 +172,7 @@ class ResultListing {
     void Keep(const std::shared_ptr<RowStore>& store);
     [[nodiscard]] char* NewRecord(size_t recordSize, size_t rowSize, RowKind kind);
     void PassOnWhenDue();
+    void GrowTable();
     void DropHeldRows();
     void ReuseOwnStore(bool keepBlocks);
     void MakeTableResident();
@@ -177,9 +189,34 @@ class ResultListing {
     // a stretch at a time ahead of the rows appended.
     size_t residentRows_ = 0;
 
+    // A streaming listing passes its rows on once they keep this many bytes:
+    // large enough that passing costs nothing per row, small enough that the
+    // rows of a huge pair never pile up, and the blocks they filled are used
+    // again for the next stretch.
+    static constexpr size_t kPassBytes = size_t{256} << 10;
+
     RowSink* sink_ = nullptr;
     bool holding_ = false;
     int64_t firstHeld_ = 0;  // index of the first row held; rows before it were passed on
 };
+
+inline char* ResultListing::NewRecord(size_t recordSize, size_t rowSize, RowKind kind) {
+    // Reserved room is the rule (the matcher reserves a pair's rows).
+    if (kinds_.size() == kinds_.capacity() || records_.size() == records_.capacity()) GrowTable();
+    if (kinds_.size() >= residentRows_) MakeTableResident();
+    if (!store_) WriteInto(std::make_shared<RowStore>());
+    char* p = store_->Take(recordSize);
+    // Nothing below can throw: the row table has its room.
+    records_.push_back(p);
+    kinds_.push_back(kind);
+    byteSize_ += rowSize;
+    recordBytes_ += recordSize;
+    if (holding_ && IsDifference(kind)) holding_ = false;
+    return p;
+}
+
+inline void ResultListing::PassOnWhenDue() {
+    if (sink_ && !holding_ && recordBytes_ >= kPassBytes) PassOn();
+}
 
 }  // namespace pelmoraw

@@ -4,35 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "engine/end_element.h"
-#include "platform/codepage932.h"
-
 namespace pelmoraw {
-
-std::string_view FitText(std::string_view text, int limit) {
-    if (limit <= 0) return {};
-    return text.substr(0, cp932::FitLength(text, static_cast<size_t>(limit)));
-}
-
-RowParts FitRow(RowLayout kind, std::string_view left, int leftNo, std::string_view right,
-                int rightNo, RowGeometry g) {
-    RowParts p;
-    p.layout = kind;
-    p.width = g.width < 0 ? 0 : g.width;
-    p.lineNumbers = g.lineNumbers;
-    const int limit = kind == RowLayout::TwoTexts ? p.width + kTwoTextsExtra : p.width;
-    if (kind != RowLayout::Added) {
-        const std::string_view c = FitText(left, limit);
-        p.leftShown = g.eofIsText || c != kEndElement;
-        if (p.leftShown) p.left = c;
-        if (p.leftShown && p.lineNumbers && kind != RowLayout::TwoTexts) p.leftNo = leftNo;
-    }
-    if (kind == RowLayout::Changed || kind == RowLayout::Added || kind == RowLayout::TwoTexts)
-        p.right = FitText(right, limit);
-    if (p.lineNumbers && (kind == RowLayout::Changed || kind == RowLayout::Added))
-        p.rightNo = rightNo;
-    return p;
-}
 
 namespace {
 

@@ -7,6 +7,9 @@
 #include <cstddef>
 #include <string_view>
 
+#include "engine/end_element.h"
+#include "platform/codepage932.h"
+
 namespace pelmoraw {
 
 enum class RowLayout { Same = 0, Changed = 1, Added = 2, Deleted = 3, TwoTexts = 4 };
@@ -39,7 +42,12 @@ struct RowGeometry {
 
 // At most limit bytes from the start of text, never ending inside a
 // double-byte character (nor on a lead byte whose partner the cut removed).
-[[nodiscard]] std::string_view FitText(std::string_view text, int limit);
+[[nodiscard]] inline std::string_view FitText(std::string_view text, int limit) {
+    if (limit <= 0) return {};
+    // Most lines fit whole; only a cut needs the walk.
+    if (text.size() <= static_cast<size_t>(limit)) return text;
+    return text.substr(0, cp932::FitLength(text, static_cast<size_t>(limit)));
+}
 
 // What a row shows, with its texts already cut; parts the layout does not
 // show are empty or 0, so two rows that read the same have equal parts.
@@ -59,8 +67,26 @@ struct RowParts {
     return 2 * static_cast<size_t>(width < 0 ? 0 : width) + kRowExtra;
 }
 
-[[nodiscard]] RowParts FitRow(RowLayout kind, std::string_view left, int leftNo,
-                              std::string_view right, int rightNo, RowGeometry geometry);
+// Inline: it runs once for every row the matcher writes.
+[[nodiscard]] inline RowParts FitRow(RowLayout kind, std::string_view left, int leftNo,
+                                     std::string_view right, int rightNo, RowGeometry g) {
+    RowParts p;
+    p.layout = kind;
+    p.width = g.width < 0 ? 0 : g.width;
+    p.lineNumbers = g.lineNumbers;
+    const int limit = kind == RowLayout::TwoTexts ? p.width + kTwoTextsExtra : p.width;
+    if (kind != RowLayout::Added) {
+        const std::string_view c = FitText(left, limit);
+        p.leftShown = g.eofIsText || c != kEndElement;
+        if (p.leftShown) p.left = c;
+        if (p.leftShown && p.lineNumbers && kind != RowLayout::TwoTexts) p.leftNo = leftNo;
+    }
+    if (kind == RowLayout::Changed || kind == RowLayout::Added || kind == RowLayout::TwoTexts)
+        p.right = FitText(right, limit);
+    if (p.lineNumbers && (kind == RowLayout::Changed || kind == RowLayout::Added))
+        p.rightNo = rightNo;
+    return p;
+}
 
 // Writes the RowWidth(parts.width) bytes of the row to out.
 void PaintRow(const RowParts& parts, char* out);
