@@ -3,11 +3,15 @@
 # of 5,000 source files, both pinned with taskset to one core, two cores and
 # every core, runs interleaved. Prints per row the median and min-max of wall
 # time and the median peak memory of both, and the time ratio with its goal
-# (pelmoraw-cli / diff at most 2.0 on one core, 1.0 on every core).
+# (pelmoraw-cli / diff at most 2.0 on one core, 1.0 on every core); then peak
+# memory against the listing's bytes for pelmoraw-cli (goal <= 0.5, it
+# streams its rows) and the desktop program (goal <= 1.0, it keeps them), run
+# offscreen on a compare document.
 #
 #   bench/dir_tree/run.sh [BUILD_DIR] [RUNS]
 set -euo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
+source "$here/../lib.sh"
 build="${1:-$here/../../build}"
 runs="${2:-7}"
 cli="$build/bin/pelmoraw-cli"
@@ -20,23 +24,6 @@ python3 "$here/gen_tree.py" "$work"
 echo "tree: $(find "$work/old" -type f | wc -l) old files, $(find "$work/new" -type f | wc -l) new files"
 
 all="$(nproc)"
-# One run: wall seconds and peak resident kilobytes. Exit status 1 means
-# "differences found" for both programs and is expected.
-measure() {
-    local out="$work/time.$$" t0 t1
-    t0=$EPOCHREALTIME
-    /usr/bin/time -f "%M" -o "$out" "$@" >/dev/null 2>/dev/null || [[ $? -eq 1 ]]
-    t1=$EPOCHREALTIME
-    awk -v a="$t0" -v b="$t1" -v m="$(tail -n 1 "$out")" 'BEGIN { printf "%.4f %d\n", b - a, m }'
-}
-
-# median, min and max of a column of numbers
-stats() {
-    sort -g | awk '{ v[NR] = $1 } END {
-        m = (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2
-        printf "%s %s %s\n", m, v[1], v[NR] }'
-}
-
 # Warm the page cache for both before timing.
 "$cli" --encoding cp932 "$work/old" "$work/new" >/dev/null 2>&1 || true
 diff -r "$work/old" "$work/new" >/dev/null 2>&1 || true
@@ -66,3 +53,23 @@ for cpus in "0" "0,1" "0-$((all - 1))"; do
             n, pt, plo, phi, "", dt, dlo, dhi, "", r, verdict, pm, dm
     }'
 done
+
+listing_bytes=$("$cli" --encoding cp932 "$work/old" "$work/new" | wc -c || true)
+: >"$work/p"
+for ((i = 0; i < runs; i++)); do measure "$cli" --encoding cp932 "$work/old" "$work/new" >>"$work/p"; done
+read -r pm _ _ < <(cut -d' ' -f2 "$work/p" | stats)
+"$cli" --save-cmp "$work/tree.cmp" "$work/old" "$work/new"
+desktop="$(desktop_peak "$build/bin/Pelmoraw" "$work/tree.cmp")"
+awk -v lb="$listing_bytes" -v cm="$pm" -v dm="${desktop:-0}" 'BEGIN {
+    printf "listing %d KiB\n", lb / 1024
+    r = cm * 1024 / lb
+    printf "peak / listing bytes  pelmoraw-cli %.2f  goal <= 0.50 %s  (%d KiB)\n", r,
+        r <= 0.5 ? "met" : "NOT met", cm
+    if (dm > 0) {
+        r = dm * 1024 / lb
+        printf "peak / listing bytes  desktop      %.2f  goal <= 1.00 %s  (%d KiB)\n", r,
+            r <= 1.0 ? "met" : "NOT met", dm
+    } else {
+        print "desktop program not measured (not built)"
+    }
+}'

@@ -1,69 +1,71 @@
 #!/usr/bin/env bash
-# Times pelmoraw-cli against diff -y on a generated 200,000-line C++-like pair
-# (code page 932, about 1% of the lines edited, inserted or deleted).
+# Times pelmoraw-cli against diff -y -W 230 on a generated 200,000-line
+# C++-like pair (code page 932, about 1% of the lines edited, inserted or
+# deleted), both pinned with taskset to one core, two cores and every core,
+# runs interleaved. Prints per row the median and min-max of wall time, the
+# median peak memory of both and the time ratio with its goal, then peak
+# memory against the listing's bytes for pelmoraw-cli (which streams its
+# rows) and the desktop program (which keeps the listing), run offscreen on a
+# compare document.
 #
-# usage: bench/text_pair/run.sh [PELMORAW_CLI]
-#   RUNS=N      runs of each program (default 5)
+#   bench/text_pair/run.sh [BUILD_DIR] [RUNS]
 #   LINES=N     lines of the old file (default 200000)
-#   BENCH_DIR   where the pair is written (default: a temporary folder)
-# Goals: median time ratio <= 1.0; peak memory <= 2 x the listing's bytes.
+# Goals: time ratio <= 0.70 on every row; pelmoraw-cli peak <= 0.5 x the
+# listing's bytes, the desktop program's <= 1.0 x.
 set -euo pipefail
-
 here="$(cd "$(dirname "$0")" && pwd)"
-repo="$(cd "$here/../.." && pwd)"
-cli="${1:-${PELMORAW_CLI:-}}"
-if [[ -z "$cli" ]]; then
-    for c in "$repo"/build/bin/pelmoraw-cli "$repo"/build-*/bin/pelmoraw-cli; do
-        if [[ -x "$c" ]]; then cli="$c"; break; fi
-    done
-fi
-[[ -x "$cli" ]] || { echo "pelmoraw-cli not found; build first or pass its path" >&2; exit 2; }
-runs="${RUNS:-5}"
+source "$here/../lib.sh"
+build="${1:-$here/../../build}"
+runs="${2:-7}"
 lines="${LINES:-200000}"
-dir="${BENCH_DIR:-}"
-if [[ -z "$dir" ]]; then
-    dir="$(mktemp -d)"
-    trap 'rm -rf "$dir"' EXIT
-fi
+cli="$build/bin/pelmoraw-cli"
+[[ -x "$cli" ]] || { echo "no $cli: build first" >&2; exit 2; }
+command -v taskset >/dev/null || { echo "taskset is not installed" >&2; exit 2; }
 
-python3 "$here/make_pair.py" "$dir" "$lines" 1
-old="$dir/old.cpp"
-new="$dir/new.cpp"
-
-# One timed run: prints "seconds peak_kib". Wall time from the shell's clock
-# (microseconds); peak resident memory from /usr/bin/time.
-measure() {
-    local t0 t1 mem
-    t0=$EPOCHREALTIME
-    /usr/bin/time -f '%e %M' -o "$dir/time.txt" "$@" >/dev/null || true
-    t1=$EPOCHREALTIME
-    mem=$(tail -n 1 "$dir/time.txt" | awk '{print $2}')
-    awk -v a="$t0" -v b="$t1" -v m="$mem" 'BEGIN { printf "%.4f %d\n", b - a, m }'
-}
-
-median() { sort -g | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
-
-: >"$dir/cli.txt"
-: >"$dir/diff.txt"
-for ((i = 0; i < runs; ++i)); do
-    measure "$cli" --encoding cp932 "$old" "$new" >>"$dir/cli.txt"
-    measure diff -y -W 230 "$old" "$new" >>"$dir/diff.txt"
-done
-
+work="$(mktemp -d)"
+trap 'rm -rf "$work"' EXIT
+python3 "$here/make_pair.py" "$work" "$lines" 1
+old="$work/old.cpp"
+new="$work/new.cpp"
 listing_bytes=$("$cli" --encoding cp932 "$old" "$new" | wc -c || true)
-cli_time=$(awk '{print $1}' "$dir/cli.txt" | median)
-diff_time=$(awk '{print $1}' "$dir/diff.txt" | median)
-cli_mem=$(awk '{print $2}' "$dir/cli.txt" | sort -n | tail -n 1)
-diff_mem=$(awk '{print $2}' "$dir/diff.txt" | sort -n | tail -n 1)
+echo "pair: $lines old lines, $(($(wc -c <"$old") / 1024)) KiB each side;" \
+    "listing $((listing_bytes / 1024)) KiB; $runs runs each, interleaved"
+# Warm the page cache for both before timing.
+diff -y -W 230 "$old" "$new" >/dev/null || true
 
-awk -v ct="$cli_time" -v dt="$diff_time" -v cm="$cli_mem" -v dm="$diff_mem" \
-    -v lb="$listing_bytes" -v runs="$runs" -v lines="$lines" 'BEGIN {
-    printf "pair: %d old lines, %d runs each\n", lines, runs
-    printf "pelmoraw-cli  median %.3f s  peak %.1f MiB\n", ct, cm / 1024
-    printf "diff -y       median %.3f s  peak %.1f MiB\n", dt, dm / 1024
-    printf "listing       %.1f MiB (%d bytes)\n", lb / 1048576, lb
-    ratio = ct / dt
-    memratio = cm * 1024 / lb
-    printf "time ratio (cli / diff)        %.2f  goal <= 1.00  %s\n", ratio, ratio <= 1.0 ? "met" : "NOT met"
-    printf "peak memory / listing bytes    %.2f  goal <= 2.00  %s\n", memratio, memratio <= 2.0 ? "met" : "NOT met"
+printf "%-6s %-26s %-26s %-6s %-16s %s\n" cores "pelmoraw-cli s (min-max)" \
+    "diff -y s (min-max)" ratio goal "peak KiB cli / diff"
+cli_peak=0
+while read -r cpus; do
+    : >"$work/p"
+    : >"$work/d"
+    for ((i = 0; i < runs; i++)); do
+        measure taskset -c "$cpus" "$cli" --encoding cp932 "$old" "$new" >>"$work/p"
+        measure taskset -c "$cpus" diff -y -W 230 "$old" "$new" >>"$work/d"
+    done
+    read -r pt plo phi < <(cut -d' ' -f1 "$work/p" | stats)
+    read -r dt dlo dhi < <(cut -d' ' -f1 "$work/d" | stats)
+    read -r pm _ _ < <(cut -d' ' -f2 "$work/p" | stats)
+    read -r dm _ _ < <(cut -d' ' -f2 "$work/d" | stats)
+    cli_peak=$(awk -v a="$cli_peak" -v b="$pm" 'BEGIN { print (b > a) ? b : a }')
+    awk -v n="$(taskset -c "$cpus" nproc)" -v pt="$pt" -v plo="$plo" -v phi="$phi" \
+        -v dt="$dt" -v dlo="$dlo" -v dhi="$dhi" -v pm="$pm" -v dm="$dm" 'BEGIN {
+        r = dt > 0 ? pt / dt : 0
+        printf "%-6d %.3f (%.3f-%.3f)    %.3f (%.3f-%.3f)    %-6.2f <= 0.70 %-7s %d / %d\n",
+            n, pt, plo, phi, dt, dlo, dhi, r, r <= 0.70 ? "met" : "NOT met", pm, dm
+    }'
+done < <(cpu_sets)
+
+"$cli" --save-cmp "$work/pair.cmp" "$old" "$new"
+desktop="$(desktop_peak "$build/bin/Pelmoraw" "$work/pair.cmp")"
+awk -v lb="$listing_bytes" -v cm="$cli_peak" -v dm="${desktop:-0}" 'BEGIN {
+    r = cm * 1024 / lb
+    printf "peak / listing bytes  pelmoraw-cli %.2f  goal <= 0.50 %s\n", r, r <= 0.5 ? "met" : "NOT met"
+    if (dm > 0) {
+        r = dm * 1024 / lb
+        printf "peak / listing bytes  desktop      %.2f  goal <= 1.00 %s  (%d KiB)\n", r,
+            r <= 1.0 ? "met" : "NOT met", dm
+    } else {
+        print "desktop program not measured (not built)"
+    }
 }'
