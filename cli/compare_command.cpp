@@ -43,6 +43,28 @@ bool HasDifferences(const CPelmorawDoc& doc, int64_t firstDifferenceRow) {
     return false;
 }
 
+// Why the bytes of a pair differ where its listing shows it the same.
+constexpr struct {
+    HiddenBytes cause;
+    const char* text;
+} kUnshownCauses[] = {
+    {kHiddenUnmappable, "characters code page 932 cannot show"},
+    {kHiddenEndMark, "bytes after the end-of-file mark 0x1A"},
+    {kHiddenZeroByte, "bytes after a zero byte in a line"},
+    {kHiddenBeyondDump, "bytes past the BinMax bytes dumped"},
+};
+
+std::string UnshownNotice(const UnshownPair& pair) {
+    std::string causes;
+    for (const auto& c : kUnshownCauses) {
+        if (!(pair.Causes & c.cause)) continue;
+        if (!causes.empty()) causes += ", ";
+        causes += c.text;
+    }
+    return cp932::ToUtf8(pair.OldPath) + " and " + cp932::ToUtf8(pair.NewPath) +
+           " differ where the listing shows them the same: " + causes;
+}
+
 ListingStyle StyleFor(const CommandLine& line, const CompareOptions& options) {
     ListingStyle style;
     style.utf8 = line.encoding == OutputEncoding::Utf8;
@@ -168,14 +190,19 @@ int RunCompare(const CommandLine& line) {
                     (writer.Error() ? std::strerror(writer.Error()) : "write error"));
     if (!reportError.empty()) return Fail(reportError);
 
-    if (!line.quiet && doc.WalkLeftOut > 0)
-        progress.Notice(std::to_string(doc.WalkLeftOut) +
-                        (doc.WalkLeftOut == 1 ? " file" : " files") +
-                        " left out by the extension lists (WildCard, BinWildCard)");
+    if (!line.quiet) {
+        if (doc.WalkLeftOut > 0)
+            progress.Notice(std::to_string(doc.WalkLeftOut) +
+                            (doc.WalkLeftOut == 1 ? " file" : " files") +
+                            " left out by the extension lists (WildCard, BinWildCard)");
+        for (const UnshownPair& pair : doc.Unshown) progress.Notice(UnshownNotice(pair));
+    }
 
     // A file that could not be read, or not to its end, makes the result unreliable.
     if (progress.ReadErrors() > 0 || progress.Problems() > 0) return kTrouble;
-    return HasDifferences(doc, writer.FirstDifferenceRow()) ? kDiffer : kSame;
+    // Pairs whose bytes differ are different, also where the listing cannot show it.
+    const bool differ = HasDifferences(doc, writer.FirstDifferenceRow()) || !doc.Unshown.empty();
+    return differ ? kDiffer : kSame;
 }
 
 }  // namespace pelmoraw::cli

@@ -147,6 +147,11 @@ void WritePairBlock(const CompareOptions& options, const std::string& oldPath,
             added = RunTotals{oldTotal,       oldComments,  newTotal,      newComments,
                               c.ChangedLines, c.AddedLines, c.DeletedLines};
         }
+        const MatchCounters& c = pair;
+        if (!c.Cut && !c.ChangedLines && !c.AddedLines && !c.DeletedLines) {
+            if (const HiddenBytes causes = UnshownDifference(pair.oldLoad, pair.newLoad))
+                into.Unshown.push_back(UnshownPair{pairIndex, causes, oldPath, newPath});
+        }
     } else if (pair.oldLoad.Opened()) {
         listing.Append(texts::NoNewFile(), RowKind::Info);
         listing.Append(rule, RowKind::Info);

@@ -60,11 +60,21 @@ struct RunTotals {
 
 // Everything a run writes. The document holds one; a pair compared on a
 // worker thread fills one of its own, which then joins the document's.
+// A pair whose listing shows no difference though its files' bytes differ
+// where the lines cannot show it (see HiddenBytes).
+struct UnshownPair {
+    int32_t PairIndex = -1;  // into FileStartRows
+    HiddenBytes Causes = 0;
+    std::string OldPath;  // as shown
+    std::string NewPath;
+};
+
 struct CompareResults {
     ResultListing Listing;
     std::vector<SummaryEntry> SummaryRows;
     RunTotals Totals;
     PairResult Pair;  // the last pair compared
+    std::vector<UnshownPair> Unshown;
 };
 
 // Compares the pair and appends its block to into.Listing (header rows, the

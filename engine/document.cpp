@@ -51,6 +51,7 @@ bool CPelmorawDoc::OnNewDocument() {
     if (comparing_) return false;
     Pair = PairResult{};
     SummaryRows.clear();
+    Unshown.clear();
     RunInputs.clear();
     m_nDropCount = 0;
     LoadCompareDefaults();
@@ -90,6 +91,7 @@ void CPelmorawDoc::CompareAndSummarise() {
     Listing.Clear();
     SummaryRows.clear();
     Totals = RunTotals{};
+    Unshown.clear();
 
     RunInputs.clear();
     const platform::FilePath oldFile = Names.Resolve(Options.OldPath);

@@ -146,6 +146,10 @@ void TakeIn(CompareResults& doc, CompareResults& pair) {
         doc.SummaryRows.push_back(std::move(e));
     }
     doc.Totals += pair.Totals;
+    for (UnshownPair& u : pair.Unshown) {
+        u.PairIndex += pairBase;
+        doc.Unshown.push_back(std::move(u));
+    }
     std::swap(doc.Pair, pair.Pair);
 }
 

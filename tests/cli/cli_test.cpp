@@ -213,6 +213,76 @@ TEST_F(CliTest, CutNeverLeavesALeadByteBeforeTheBar) {
     }
 }
 
+TEST_F(CliTest, BytesTheListingCannotShowStillDiffer) {
+    const std::string block(300, 'B');
+    const struct {
+        const char* name;
+        std::string oldBytes, newBytes;
+        const char* extension;
+        std::vector<std::string> options;
+        int exit;
+        const char* notice;  // "" for none
+    } cases[] = {
+        {"characters without a code page 932 form",
+         "a\xF0\x9F\x98\x80\n",
+         "a\xF0\x9F\x98\x83\n",
+         ".txt",
+         {},
+         1,
+         "characters code page 932 cannot show"},
+        {"after the end-of-file mark",
+         "x\n\x1ay\n",
+         "x\n\x1az\n",
+         ".txt",
+         {},
+         1,
+         "bytes after the end-of-file mark 0x1A"},
+        {"after a zero byte",
+         std::string("ab\0c\n", 5),
+         std::string("ab\0d\n", 5),
+         ".txt",
+         {},
+         1,
+         "bytes after a zero byte in a line"},
+        {"binary past the dump",
+         block + "1",
+         block + "2",
+         ".bmp",
+         {"--set", "BinMax=256"},
+         1,
+         "bytes past the BinMax bytes dumped"},
+        {"the same hidden bytes", "a\xF0\x9F\x98\x80\n", "a\xF0\x9F\x98\x80\n", ".txt", {}, 0, ""},
+        {"white space the options ignore", "a  b\n", "a b\n", ".txt", {}, 0, ""},
+        {"said quietly", "x\n\x1ay\n", "x\n\x1az\n", ".txt", {"--quiet"}, 1, ""},
+        {"all the same, as the listing says",
+         "x\n\x1ay\n",
+         "x\n\x1az\n",
+         ".txt",
+         {"--set", "SameAllSkip=1"},
+         1,
+         "bytes after the end-of-file mark 0x1A"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string oldPath = dir_.Write(std::string("o") + c.extension, c.oldBytes);
+        const std::string newPath = dir_.Write(std::string("n") + c.extension, c.newBytes);
+        std::vector<std::string> args = c.options;
+        args.push_back(oldPath);
+        args.push_back(newPath);
+        const CliResult r = Run(args);
+        EXPECT_EQ(r.exit, c.exit) << r.err;
+        if (*c.notice) {
+            EXPECT_EQ(r.err, "pelmoraw-cli: " + oldPath + " and " + newPath +
+                                 " differ where the listing shows them the same: " + c.notice +
+                                 "\n");
+        } else {
+            EXPECT_EQ(r.err, "");
+        }
+        // The listing is what it always was: no changed row for the pair.
+        EXPECT_EQ(r.out.find("\nC"), std::string::npos) << r.out;
+    }
+}
+
 TEST(ColorTest, AutoFollowsTheTerminalAndTheEnvironment) {
     using cli::ColorMode;
     const struct {

@@ -428,7 +428,11 @@ TEST_F(DirectoryCompareTest, WorkerThreadsGiveTheOneThreadResult) {
         const std::string name = dir + "f" + std::to_string(i) + (i % 7 == 0 ? ".bmp" : ".txt");
         std::string text;
         for (int k = 0; k < 30 + i; ++k) text += "line " + std::to_string(k * i) + "\n";
-        if (i % 11 == 5) {
+        if (i % 10 == 7) {
+            // The same lines, differing only after the end-of-file mark.
+            Write("old", name, text + "\x1a" + "old tail");
+            Write("new", name, text + "\x1a" + "new tail");
+        } else if (i % 11 == 5) {
             Write("new", name, text);  // only new
         } else if (i % 13 == 6) {
             Write("old", name, text);  // only old
@@ -462,6 +466,9 @@ TEST_F(DirectoryCompareTest, WorkerThreadsGiveTheOneThreadResult) {
         }
         SetPairWorkerThreads(0);
         EXPECT_EQ(snapshots[0], snapshots[1]);
+        if (c.abortAt < 0) {
+            EXPECT_NE(snapshots[0].find("unshown "), std::string::npos);
+        }
         EXPECT_GT(doc.Listing.FileStartRows.size(), 0u);
     }
 }

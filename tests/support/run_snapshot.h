@@ -52,6 +52,9 @@ std::string Snapshot(const CPelmorawDoc& d, const RecordingProgress& progress) {
           t.TotalChanged, t.TotalAdded, t.TotalDeleted, p.ChangedLines, p.AddedLines,
           p.DeletedLines, p.PairRows, p.OldCommentLines, p.NewCommentLines})
         s += std::to_string(v) + " ";
+    for (const UnshownPair& u : d.Unshown)
+        s += "unshown " + std::to_string(u.PairIndex) + " " + std::to_string(u.Causes) + " " +
+             u.OldPath + " " + u.NewPath + "\n";
     for (const std::string_view l : p.OldLines) s.append(l).append("\n");
     for (const std::string_view l : p.NewLines) s.append(l).append("\n");
     for (const auto& shown : progress.shown) s += shown + "\n";
