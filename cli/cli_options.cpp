@@ -260,8 +260,10 @@ std::string UsageText() {
     text +=
         "\n\nThe compare defaults come from section [Setting] of pelmoraw.ini next to the\n"
         "program; when that file is missing the built-in defaults apply.\n"
-        "\nExit status: 0 no differences, 1 differences found, 2 trouble (bad usage, an\n"
-        "unreadable settings file, a read error in a compared file, failed output).\n";
+        "\nOLD or NEW may be - for standard input.\n"
+        "\nExit status: 0 no differences, 1 differences found (also bytes the listing\n"
+        "cannot show, said in a notice), 2 trouble (bad usage, a missing or unreadable\n"
+        "file or folder, a read error, an output that cannot be written).\n";
     return text;
 }
 

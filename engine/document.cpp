@@ -5,6 +5,7 @@
 #include "engine/classify_file.h"
 #include "engine/compare_pair.h"
 #include "engine/texts.h"
+#include "platform/file_reader.h"
 #include "platform/file_system.h"
 
 namespace pelmoraw {
@@ -96,7 +97,8 @@ void CPelmorawDoc::CompareAndSummarise() {
     RunInputs.clear();
     const platform::FilePath oldFile = Names.Resolve(Options.OldPath);
     const platform::FilePath newFile = Names.Resolve(Options.NewPath);
-    if (platform::GetPathKind(oldFile) == platform::PathKind::Directory) {
+    if (!platform::IsStandardInput(oldFile.shown) &&
+        platform::GetPathKind(oldFile) == platform::PathKind::Directory) {
         if (platform::GetPathKind(newFile) == platform::PathKind::Directory) {
             CompareDirectories(oldFile, newFile);
             for (const WalkEntry& e : WalkEntries) {
@@ -107,7 +109,9 @@ void CPelmorawDoc::CompareAndSummarise() {
         }
     } else {
         RunInputs = {oldFile.native, newFile.native};
-        FileClass c = ClassifyFile(newFile, Options);
+        // Standard input has no name to judge: the other side's name decides.
+        const bool newIsInput = platform::IsStandardInput(newFile.shown);
+        FileClass c = ClassifyFile(newIsInput ? oldFile : newFile, Options);
         // Only a text extension makes a text pair; anything else is dumped.
         const bool binary = !c.listed || c.binary;
         ComparePair(Options, oldFile, newFile, binary, *this, *progress_);

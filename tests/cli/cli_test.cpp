@@ -17,6 +17,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using testing::CliResult;
+using testing::ShellQuote;
 
 const std::string kData = PELMORAW_TEST_DATA "/cli/";
 const std::string kOld = kData + "old.txt";
@@ -280,6 +281,39 @@ TEST_F(CliTest, BytesTheListingCannotShowStillDiffer) {
         }
         // The listing is what it always was: no changed row for the pair.
         EXPECT_EQ(r.out.find("\nC"), std::string::npos) << r.out;
+    }
+}
+
+TEST_F(CliTest, DashReadsStandardInputAsTheOtherSidesKind) {
+    // UTF-16 through a pipe: read as a stream, its encoding told from the
+    // bytes already read, and compared as text because the other side is.
+    const std::string utf16 = std::string("\xFF\xFE", 2) + std::string("a\0\n\0c\0\n\0", 8);
+    const std::string piped = dir_.Write("piped", utf16);
+    const std::string old = dir_.Write("old.txt", "a\nb\n");
+    const std::string same = dir_.Write("same.txt", "a\nc\n");
+    const std::string cli = PELMORAW_BIN_DIR "/pelmoraw-cli";
+    const struct {
+        const char* name;
+        std::string pipeline;
+        int exit;
+        const char* changedRow;  // "" when nothing differs
+    } cases[] = {
+        {"as the new file",
+         "cat " + ShellQuote(piped) + " | " + ShellQuote(cli) + " " + ShellQuote(old) + " -", 1,
+         "Cb"},
+        {"as the old file",
+         "cat " + ShellQuote(piped) + " | " + ShellQuote(cli) + " - " + ShellQuote(same), 0, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const CliResult r =
+            pelmoraw::testing::RunCli(dir_.Root(), {"-c", c.pipeline}, {}, "", "sh");
+        EXPECT_EQ(r.exit, c.exit) << r.err;
+        EXPECT_EQ(r.err, "");
+        EXPECT_EQ(r.out.find("--------|-0--1"), std::string::npos) << "dumped as binary";
+        if (*c.changedRow) {
+            EXPECT_NE(r.out.find(c.changedRow), std::string::npos) << r.out;
+        }
     }
 }
 
