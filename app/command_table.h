@@ -15,27 +15,11 @@ namespace cmd {
 inline constexpr int kCompareMethod = 32771;
 inline constexpr int kCompareFiles = 32772;
 inline constexpr int kStartCompare = 32773;
-inline constexpr int kFont = 32774;
 inline constexpr int kSaveResult = 32781;
 inline constexpr int kHelpHistory = 32783;
 inline constexpr int kHelpUsage = 32784;
-inline constexpr int kTextColor = 32787;
 inline constexpr int kEnvironment = 32790;
 inline constexpr int kHelpDefinition = 32791;
-inline constexpr int kBackColor = 32792;
-inline constexpr int kChangeColor = 32793;
-inline constexpr int kAddColor = 32794;
-inline constexpr int kDeleteColor = 32795;
-inline constexpr int kFileList = 32796;
-inline constexpr int kFileNameColor = 32797;
-inline constexpr int kSelectUp = 32798;
-inline constexpr int kSelectDown = 32799;
-inline constexpr int kExtendUp = 32800;
-inline constexpr int kExtendDown = 32801;
-inline constexpr int kExtendLeft = 32802;
-inline constexpr int kExtendRight = 32803;
-inline constexpr int kExtendTop = 32804;
-inline constexpr int kExtendBottom = 32805;
 inline constexpr int kFileNew = 57600;
 inline constexpr int kFileOpen = 57601;
 inline constexpr int kFileSave = 57603;
@@ -46,7 +30,6 @@ inline constexpr int kPrintDirect = 57608;
 inline constexpr int kPrintPreview = 57609;
 inline constexpr int kRecentFile1 = 57616;
 inline constexpr int kRecentFileLast = 57631;  // the platform reserves sixteen numbers
-inline constexpr int kCopy = 57634;
 inline constexpr int kAbout = 57664;
 inline constexpr int kExit = 57665;
 inline constexpr int kNextPane = 57680;
@@ -55,11 +38,36 @@ inline constexpr int kViewToolBar = 59392;
 inline constexpr int kViewStatusBar = 59393;
 }  // namespace cmd
 
+class CPelmorawApp;
+
+// When a command is enabled (the update handlers of the commands).
+enum class Enable {
+    Always,
+    Never,           // the pane commands: the window has a single pane
+    BothPaths,       // start compare, save report: both paths are set
+    BothPathsView,   // the difference jumps: both paths, and a view to move
+    ListingHasRows,  // copy and file list: the listing is not empty
+    RecentEntry,     // a recent-file entry that holds a document
+};
+
+// Who carries a command out.
+enum class Route {
+    App,    // Run, a member of the application
+    View,   // the view's own handler table (view/view_commands.h)
+    Frame,  // the frame's own actions (the bar toggles)
+    None,
+};
+
+using AppCommand = bool (CPelmorawApp::*)();
+
 struct CommandInfo {
     int Id;
     const char* MenuText;  // with "&" mnemonic and "\t" key text; nullptr: no menu item
     const char* Prompt;    // status-bar prompt; nullptr: none
     const char* Tooltip;   // nullptr: none
+    Enable Enabled;
+    Route Target;
+    AppCommand Run;  // Route::App only
     // Commands that would start, replace or end a comparison, or open a
     // dialog over one, are refused while a comparison runs.
     bool RefusedWhileComparing;

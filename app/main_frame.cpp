@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMouseEvent>
 #include <QStatusBar>
 #include <QStatusTipEvent>
 #include <QToolBar>
@@ -34,6 +35,7 @@ QString MenuEntryText(int index, const QString& path) {
 
 CMainFrame::CMainFrame(CPelmorawApp& app) : app_(app) {
     setWindowTitle(Utf8(WindowTitle()));
+    setWindowIcon(ProgramIcon());
     // Drops reach the program through the view only.
     setAcceptDrops(false);
 }
@@ -90,6 +92,9 @@ bool CMainFrame::Create(CPelmorawView* view) {
                 menu->addAction(MakeAction(id));
         }
         connect(menu, &QMenu::aboutToShow, this, &CMainFrame::UpdateCommandUI);
+        // Qt gives no prompt for a greyed item; the frame's event filter
+        // shows it (see eventFilter).
+        connect(menu, &QMenu::aboutToHide, this, [this] { ShowPrompt(QString()); });
     }
     // The list takes the placeholder's place; the placeholder itself is
     // shown, greyed, only while the list is empty.
@@ -204,11 +209,9 @@ void CMainFrame::UpdateIndicators() {
 
 bool CMainFrame::event(QEvent* event) {
     switch (event->type()) {
-        case QEvent::StatusTip: {
-            const QString tip = static_cast<QStatusTipEvent*>(event)->tip();
-            if (messagePane_) messagePane_->setText(tip.isEmpty() ? Utf8(IdleMessage()) : tip);
+        case QEvent::StatusTip:
+            ShowPrompt(static_cast<QStatusTipEvent*>(event)->tip());
             return true;
-        }
         case QEvent::WindowActivate: {
             const bool handled = QMainWindow::event(event);
             // Coming back to the front repaints the whole frame at once.
@@ -222,7 +225,20 @@ bool CMainFrame::event(QEvent* event) {
     }
 }
 
+void CMainFrame::ShowPrompt(const QString& prompt) {
+    if (messagePane_) messagePane_->setText(prompt.isEmpty() ? Utf8(IdleMessage()) : prompt);
+}
+
 bool CMainFrame::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::MouseMove) {
+        if (auto* menu = qobject_cast<QMenu*>(watched)) {
+            const QAction* a =
+                menu->actionAt(static_cast<QMouseEvent*>(event)->position().toPoint());
+            // After the menu's own handling, which clears the prompt there.
+            if (a && !a->isEnabled() && !a->isSeparator())
+                QCoreApplication::postEvent(this, new QStatusTipEvent(a->statusTip()));
+        }
+    }
     if (event->type() == QEvent::KeyRelease) {
         const int key = static_cast<QKeyEvent*>(event)->key();
         if (key == Qt::Key_CapsLock || key == Qt::Key_NumLock || key == Qt::Key_ScrollLock ||

@@ -32,7 +32,6 @@ class CMainFrame : public QMainWindow {
     [[nodiscard]] QAction* Action(int id) const { return actions_.value(id, nullptr); }
     [[nodiscard]] QToolBar* ToolBar() const { return toolBar_; }
     [[nodiscard]] QLabel* MessagePane() const { return messagePane_; }
-    [[nodiscard]] QMenu* FileMenu() const { return fileMenu_; }
 
     // Enabled and checked states of every action, from the application.
     void UpdateCommandUI();
@@ -48,6 +47,8 @@ class CMainFrame : public QMainWindow {
 
   private:
     QAction* MakeAction(int id);
+    // The message pane: a command's prompt, or the idle text for none.
+    void ShowPrompt(const QString& prompt);
 
     CPelmorawApp& app_;
     QPointer<CPelmorawView> view_;

@@ -17,6 +17,11 @@
 #include <new>
 
 #include "app/command_table.h"
+#include "app/dialogs/about_dialog.h"
+#include "app/dialogs/compare_files_dialog.h"
+#include "app/dialogs/compare_method_dialog.h"
+#include "app/dialogs/environment_dialog.h"
+#include "app/dialogs/qt_path_chooser.h"
 #include "app/file_drop.h"
 #include "app/main_frame.h"
 #include "app/view_profile_store.h"
@@ -55,13 +60,17 @@ CommandLineInfo ParseCommandLine(const QStringList& arguments) {
     bool print = false;
     bool printTo = false;
     int printToParams = 0;  // printer, driver, port
+    bool anySwitch = false;
+    QStringList names;
     for (const QString& arg : arguments) {
         QString name;
         if (IsSwitch(arg, name)) {
+            anySwitch = true;
             if (name == QLatin1String("p")) print = true;
             if (name == QLatin1String("pt")) printTo = true;
             continue;
         }
+        names << arg;
         if (info.FileName.isEmpty()) {
             info.FileName = arg;
         } else if (printTo && printToParams < 3) {
@@ -73,7 +82,10 @@ CommandLineInfo ParseCommandLine(const QStringList& arguments) {
         info.What = CommandLineInfo::Action::PrintTo;
     else if (print)
         info.What = CommandLineInfo::Action::Print;
-    else if (!info.FileName.isEmpty())
+    else if (names.size() == 2 && !anySwitch) {
+        info.What = CommandLineInfo::Action::Compare;
+        info.NewFileName = names[1];
+    } else if (!info.FileName.isEmpty())
         info.What = CommandLineInfo::Action::Open;
     return info;
 }
@@ -87,6 +99,22 @@ CPelmorawApp::CPelmorawApp() {
             frame_, Utf8(WindowTitle()), question,
             QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, QMessageBox::Yes));
     };
+    AskYesNo = [this](const QString& question) {
+        QWidget* parent = QApplication::activeModalWidget();
+        return QMessageBox::question(parent ? parent : frame_, Utf8(WindowTitle()), question,
+                                     QMessageBox::Yes | QMessageBox::No,
+                                     QMessageBox::Yes) == QMessageBox::Yes;
+    };
+    ExecDialog = [](QDialog& dialog) { return dialog.exec(); };
+    OpenInShell = [](const QString& target) { platform::ShellOpenFile(target); };
+    auto chooser = std::make_unique<QtPathChooser>();
+    qtChooser_ = chooser.get();
+    chooser_ = std::move(chooser);
+}
+
+void CPelmorawApp::SetPathChooser(std::unique_ptr<PathChooser> chooser) {
+    qtChooser_ = nullptr;
+    chooser_ = std::move(chooser);
 }
 
 CPelmorawApp::~CPelmorawApp() {
@@ -123,6 +151,7 @@ bool CPelmorawApp::InitInstance(const QStringList& arguments) {
         return false;
     }
     progress_.SetParent(view);
+    ConnectView();
     doc_->UpdateAllViews = [this] {
         if (CPelmorawView* v = View()) v->OnUpdate();
         if (frame_) frame_->UpdateCommandUI();
@@ -150,6 +179,13 @@ bool CPelmorawApp::InitInstance(const QStringList& arguments) {
         case CommandLineInfo::Action::Open:
             frame_->show();
             if (!OpenDocumentFile(line.FileName)) {
+                startupExitCode_ = 1;
+                return false;
+            }
+            return true;
+        case CommandLineInfo::Action::Compare:
+            frame_->show();
+            if (!CompareFiles(line.FileName, line.NewFileName)) {
                 startupExitCode_ = 1;
                 return false;
             }
@@ -195,40 +231,15 @@ bool CPelmorawApp::IsCommandEnabled(int id) const {
     const CommandInfo* info = FindCommand(id);
     if (!info || !doc_) return false;
     if (info->RefusedWhileComparing && doc_->IsComparing()) return false;
-    if (id >= cmd::kRecentFile1 && id <= cmd::kRecentFileLast)
-        return id - cmd::kRecentFile1 < recent_.Paths().size();
-    switch (id) {
-        case cmd::kStartCompare:
-        case cmd::kSaveResult: return doc_->CanCompare();
-        case cmd::kNextDifference:
-        case cmd::kPreviousDifference: return doc_->CanCompare() && View();
-        case cmd::kPageDown:
-        case cmd::kPageUp:
-        case cmd::kTop:
-        case cmd::kBottom:
-        case cmd::kLineDown:
-        case cmd::kLineUp:
-        case cmd::kWheelScroll: return View() != nullptr;
-        case cmd::kFileNew:
-        case cmd::kFileOpen:
-        case cmd::kFileSave:
-        case cmd::kFileSaveAs:
-        case cmd::kExit:
-        case cmd::kHelpUsage:
-        case cmd::kHelpHistory:
-        case cmd::kHelpDefinition:
-        case cmd::kPrint:
-        case cmd::kPrintDirect:
-        case cmd::kPrintPreview:
-        case cmd::kPrintSetup:
-        case cmd::kViewToolBar:
-        case cmd::kViewStatusBar: return true;
-        default:
-            // The panes commands have nothing to do in a single pane; the
-            // dialogs, colours, font, selection, copy, file list and About
-            // box are not in this build yet.
-            return false;
+    switch (info->Enabled) {
+        case Enable::Always: return true;
+        case Enable::Never: return false;
+        case Enable::BothPaths: return doc_->CanCompare();
+        case Enable::BothPathsView: return doc_->CanCompare() && View();
+        case Enable::ListingHasRows: return doc_->Listing.RowCount() != 0;
+        case Enable::RecentEntry: return id - cmd::kRecentFile1 < recent_.Paths().size();
     }
+    return false;
 }
 
 bool CPelmorawApp::IsCommandChecked(int id) const {
@@ -248,37 +259,94 @@ bool CPelmorawApp::OnCommand(int id) {
         }
         return true;
     }
-    switch (id) {
-        case cmd::kStartCompare: return StartCompare();
-        case cmd::kSaveResult: SaveCompareResult(); return true;
-        case cmd::kFileNew: return OnFileNew();
-        case cmd::kFileOpen: {
-            const QString path = QFileDialog::getOpenFileName(
-                frame_, QString(), QFileInfo(pathName_).absolutePath(), Utf8(FileDialogFilter()));
-            if (path.isEmpty()) return true;
-            OpenDocumentFile(path);
-            return true;
-        }
-        case cmd::kFileSave: return DoSave(pathName_.isEmpty());
-        case cmd::kFileSaveAs: return DoSave(true);
-        case cmd::kExit:
-            if (frame_) frame_->close();
-            return true;
-        case cmd::kHelpUsage: OpenHelpFile("readme.txt"); return true;
-        case cmd::kHelpHistory: OpenHelpFile("history.txt"); return true;
-        case cmd::kHelpDefinition: OpenHelpFile("setting.txt"); return true;
-        case cmd::kPrint: return PrintTo(QString(), true);
-        case cmd::kPrintDirect: return PrintTo(QString(), false);
-        case cmd::kPrintPreview: OnPrintPreview(); return true;
-        case cmd::kPrintSetup: OnPrintSetup(); return true;
-        case cmd::kViewToolBar:
-        case cmd::kViewStatusBar:
-            // The frame's own actions toggle the bars.
-            return true;
-        default:
+    const CommandInfo* info = FindCommand(id);
+    switch (info->Target) {
+        case Route::App: return info->Run && (this->*(info->Run))();
+        case Route::View:
             if (CPelmorawView* v = View()) return v->OnCommand(id);
             return false;
+        case Route::Frame: return true;  // the frame's own actions do the work
+        case Route::None: return false;
     }
+    return false;
+}
+
+bool CPelmorawApp::OnFileOpen() {
+    const QString path = QFileDialog::getOpenFileName(
+        frame_, QString(), QFileInfo(pathName_).absolutePath(), Utf8(FileDialogFilter()));
+    if (!path.isEmpty()) OpenDocumentFile(path);
+    return true;
+}
+
+bool CPelmorawApp::OnFileSave() { return DoSave(pathName_.isEmpty()); }
+bool CPelmorawApp::OnFileSaveAs() { return DoSave(true); }
+bool CPelmorawApp::OnFilePrint() { return PrintTo(QString(), true); }
+bool CPelmorawApp::OnFilePrintDirect() { return PrintTo(QString(), false); }
+
+bool CPelmorawApp::OnAppExit() {
+    if (frame_) frame_->close();
+    return true;
+}
+
+bool CPelmorawApp::OnHelpUsage() { return OpenHelpFile("readme.txt"); }
+bool CPelmorawApp::OnHelpHistory() { return OpenHelpFile("history.txt"); }
+bool CPelmorawApp::OnHelpDefinition() { return OpenHelpFile("setting.txt"); }
+
+bool CPelmorawApp::OnCompareFiles() {
+    if (qtChooser_) qtChooser_->SetParent(nullptr);
+    const bool ok = pelmoraw::OnCompareFiles(doc_->Options, [this](CCompareFilesModel& model) {
+        settings_.m_strTemplate = m_strTemplate;
+        CCompareFilesDialog dialog(model, *chooser_, settings_, frame_);
+        if (qtChooser_) qtChooser_->SetParent(&dialog);
+        const bool accepted = ExecDialog(dialog) == QDialog::Accepted;
+        if (qtChooser_) qtChooser_->SetParent(nullptr);
+        return accepted;
+    });
+    if (ok) SetModifiedFlag(true);
+    return true;
+}
+
+bool CPelmorawApp::OnCompareMethod() {
+    const MethodResult result =
+        pelmoraw::OnCompareMethod(doc_->Options, [this](CCompareMethodModel& model) {
+            CCompareMethodDialog dialog(model, frame_);
+            return ExecDialog(dialog) == QDialog::Accepted;
+        });
+    if (!result.Accepted) return true;
+    SetModifiedFlag(true);
+    if (result.DispColumnChanged && doc_->UpdateAllViews) doc_->UpdateAllViews();
+    return true;
+}
+
+bool CPelmorawApp::OnEnvironment() {
+    pelmoraw::OnEnvironment(m_strTemplate, m_strPlugInPath, [this](CEnvironmentModel& model) {
+        CEnvironmentDialog dialog(model, *chooser_, frame_);
+        if (qtChooser_) qtChooser_->SetParent(&dialog);
+        const bool accepted = ExecDialog(dialog) == QDialog::Accepted;
+        if (qtChooser_) qtChooser_->SetParent(nullptr);
+        return accepted;
+    });
+    return true;
+}
+
+bool CPelmorawApp::OnAppAbout() {
+    CAboutDialog dialog([this](const QString& target) { ShellOpenFile(target); },
+                        [this](const QString& question) { return AskYesNo(question); }, frame_);
+    if (ExecDialog(dialog) == about::kDeleteRegistry) {
+        // Exit writes the application values and then removes every key.
+        m_bDeleteRegistry = true;
+        OnAppExit();
+    }
+    return true;
+}
+
+void CPelmorawApp::ConnectView() {
+    CPelmorawView* view = View();
+    if (!view) return;
+    view->ShellOpen = [this](const QString& target) { ShellOpenFile(target); };
+    view->ShowMessage = [this](const QString& text) {
+        QMessageBox::information(frame_, Utf8(WindowTitle()), text);
+    };
 }
 
 bool CPelmorawApp::OnFileNew() {
@@ -321,6 +389,17 @@ bool CPelmorawApp::OpenDocumentFile(const QString& path) {
     return true;
 }
 
+bool CPelmorawApp::CompareFiles(const QString& oldPath, const QString& newPath) {
+    if (!OnFileNew()) return false;
+    // The paths came from the caller, not from an edit of the set-up: the
+    // document stays unmodified, so closing the viewer asks nothing.
+    doc_->Options.OldPath = PathToCp932(oldPath);
+    doc_->Options.NewPath = PathToCp932(newPath);
+    StartCompare();
+    UpdateFrame();
+    return true;
+}
+
 bool CPelmorawApp::StartCompare() {
     if (!doc_ || doc_->IsComparing()) return false;
     bool ran = false;
@@ -351,12 +430,14 @@ bool CPelmorawApp::OnDrop(const QStringList& localPaths, const QString& text) {
 }
 
 void CPelmorawApp::ShellOpenFile(const QString& pathOrAddress) {
-    if (!frame_) return;
-    platform::ShellOpenFile(pathOrAddress);
+    if (!frame_ || !OpenInShell) return;
+    OpenInShell(pathOrAddress);
 }
 
-void CPelmorawApp::OpenHelpFile(const char* name) {
+bool CPelmorawApp::OpenHelpFile(const char* name) {
+    // Nothing checks that the file is there: the desktop reports that.
     ShellOpenFile(PathFromCp932(exeFolder_ + name));
+    return true;
 }
 
 void CPelmorawApp::SetModifiedFlag(bool modified) {
@@ -414,20 +495,21 @@ void CPelmorawApp::SetPathName(const QString& absolute) {
     UpdateFrame();
 }
 
-void CPelmorawApp::SaveCompareResult() {
+bool CPelmorawApp::OnSaveResult() {
     QFileDialog dialog(frame_, Utf8("比較結果の保存"));
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setNameFilter(Utf8("ﾃｷｽﾄﾌｧｲﾙ(*.txt)"));
     dialog.setDefaultSuffix(QStringLiteral("txt"));
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return;
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return true;
     const std::string path = PathToNative(dialog.selectedFiles().constFirst());
     if (ReportNameLacksFileName(path)) {
         ShowMessage(QStringLiteral("FileOpen NG"));
-        return;
+        return true;
     }
     const SaveResult result =
         SaveCompareReport(doc_->Listing, doc_->Options, path, doc_->RunInputs);
     if (!result.ok) ShowMessage(FromCp932(result.message));
+    return true;
 }
 
 void CPelmorawApp::PrintView(QPrinter& printer) {
@@ -445,7 +527,7 @@ void CPelmorawApp::PrintView(QPrinter& printer) {
         painter.scale(scale, scale);
     }
     painter.setClipRect(QRect(QPoint(0, 0), area));
-    view->OnDraw(painter, QRect(QPoint(0, 0), area), true);
+    view->OnDraw(painter, QRect(QPoint(0, 0), area));
     painter.end();
 }
 
@@ -473,7 +555,7 @@ bool CPelmorawApp::PrintTo(const QString& printerName, bool showDialog) {
     return printer.printerState() != QPrinter::Error;
 }
 
-void CPelmorawApp::OnPrintPreview() {
+bool CPelmorawApp::OnFilePrintPreview() {
     if (!printer_) printer_ = std::make_unique<QPrinter>(QPrinter::ScreenResolution);
     QPrintPreviewDialog dialog(printer_.get(), frame_);
     QObject::connect(&dialog, &QPrintPreviewDialog::paintRequested, &dialog,
@@ -483,12 +565,14 @@ void CPelmorawApp::OnPrintPreview() {
     dialog.exec();
     if (preview)
         previewPages_ = preview->viewMode() == QPrintPreviewWidget::FacingPagesView ? 2 : 1;
+    return true;
 }
 
-void CPelmorawApp::OnPrintSetup() {
+bool CPelmorawApp::OnPrintSetup() {
     if (!printer_) printer_ = std::make_unique<QPrinter>(QPrinter::ScreenResolution);
     QPageSetupDialog dialog(printer_.get(), frame_);
     dialog.exec();
+    return true;
 }
 
 void CPelmorawApp::RunStateChanged(bool running) {

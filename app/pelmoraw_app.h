@@ -10,32 +10,38 @@
 #include <optional>
 #include <string>
 
+#include "app/dialogs/path_chooser_model.h"
 #include "app/dialogs/progress_dialog.h"
 #include "engine/document.h"
 #include "platform/qt/profile_store.h"
 #include "settings/settings_reader.h"
 
 class QCloseEvent;
+class QDialog;
 class QPrinter;
 
 namespace pelmoraw {
 
 class CMainFrame;
 class CPelmorawView;
+class QtPathChooser;
 class ViewProfileStore;
 
 // What the command line asks for.
 struct CommandLineInfo {
-    enum class Action { New, Open, Print, PrintTo };
+    enum class Action { New, Open, Print, PrintTo, Compare };
     Action What = Action::New;
-    QString FileName;
+    QString FileName;     // the document; Compare: the old path
+    QString NewFileName;  // Compare: the new path
     QString PrinterName;  // PrintTo; a name ending in ".pdf" prints to that file
 };
 
 // The platform's standard rules: the first argument that is not a switch
 // names the document; "/p" prints it, "/pt" prints it on the printer named
 // by the next argument (driver and port arguments after it are ignored).
-// Switches may start with "/" or "-"; unknown switches are ignored.
+// Switches may start with "/" or "-"; unknown switches are ignored. Two
+// names and no switch are an old and a new path to compare at once (the
+// program then serves as a difference viewer for other tools).
 [[nodiscard]] CommandLineInfo ParseCommandLine(const QStringList& arguments);
 
 class CPelmorawApp {
@@ -64,20 +70,42 @@ class CPelmorawApp {
     [[nodiscard]] ProgressDialog& Progress() { return progress_; }
     [[nodiscard]] platform::ProfileStore& Profile() { return *profile_; }
     [[nodiscard]] const platform::RecentFileList& RecentFiles() const { return recent_; }
-    [[nodiscard]] const std::string& ExeFolder() const { return exeFolder_; }
+    [[nodiscard]] const SettingsReader& Settings() const { return settings_; }
 
-    // Command routing: false when the command is refused (disabled, or
-    // refused during a comparison) or has no handler.
+    // Command routing through the command table: false when the command is
+    // refused (disabled, or refused during a comparison) or has no handler.
     bool OnCommand(int id);
     [[nodiscard]] bool IsCommandEnabled(int id) const;
     [[nodiscard]] bool IsCommandChecked(int id) const;
 
+    // The application's and the document's commands (the table's handlers).
     bool OnFileNew();
+    bool OnFileOpen();
+    bool OnFileSave();
+    bool OnFileSaveAs();
+    bool OnSaveResult();
+    bool OnFilePrint();
+    bool OnFilePrintDirect();
+    bool OnFilePrintPreview();
+    bool OnPrintSetup();
+    bool OnAppExit();
+    bool OnCompareFiles();
+    bool OnCompareMethod();
+    bool StartCompare();
+    bool OnEnvironment();
+    bool OnAppAbout();
+    bool OnHelpUsage();
+    bool OnHelpHistory();
+    bool OnHelpDefinition();
+
     // Opens a compare document and compares; reports failures in a box.
     bool OpenDocumentFile(const QString& path);
-    bool StartCompare();
+    // A new untitled document with these paths, compared at once.
+    bool CompareFiles(const QString& oldPath, const QString& newPath);
     // A drop on the view; false when refused.
     bool OnDrop(const QStringList& localPaths, const QString& text);
+    // Opens a file, folder or address with the desktop's default action;
+    // nothing happens once the main window is gone.
     void ShellOpenFile(const QString& pathOrAddress);
 
     // Modified flag and path of the compare document.
@@ -90,10 +118,16 @@ class CPelmorawApp {
     // aborted first, or the user cancelled the save question).
     bool CanCloseFrame();
 
-    // Where the shell's messages and its save question go; tests replace
-    // them. AskSaveChanges returns a QMessageBox::StandardButton.
+    // Where the shell's messages, questions, dialogs and desktop requests
+    // go; tests replace them. AskSaveChanges returns a
+    // QMessageBox::StandardButton; ExecDialog returns the dialog's result.
     std::function<void(const QString& text)> ShowMessage;
     std::function<int(const QString& question)> AskSaveChanges;
+    std::function<bool(const QString& question)> AskYesNo;
+    std::function<int(QDialog& dialog)> ExecDialog;
+    std::function<void(const QString& pathOrAddress)> OpenInShell;
+    // The open-file dialog and folder browser the dialogs use.
+    void SetPathChooser(std::unique_ptr<PathChooser> chooser);
 
     // Renders the view's drawing on printer, scaled to fit the page.
     void PrintView(QPrinter& printer);
@@ -105,10 +139,8 @@ class CPelmorawApp {
     // The document's file from now on, with nothing unsaved; a named one
     // joins the recent-file list. Empty: an untitled document.
     void SetPathName(const QString& absolute);
-    void SaveCompareResult();
-    void OnPrintPreview();
-    void OnPrintSetup();
-    void OpenHelpFile(const char* name);
+    bool OpenHelpFile(const char* name);
+    void ConnectView();
     void RunStateChanged(bool running);
     void ShowReadErrors();
     void UpdateFrame();
@@ -121,6 +153,8 @@ class CPelmorawApp {
     ProgressDialog progress_;
     CMainFrame* frame_ = nullptr;  // owned by Qt until ExitInstance deletes it
     std::unique_ptr<QPrinter> printer_;
+    std::unique_ptr<PathChooser> chooser_;
+    QtPathChooser* qtChooser_ = nullptr;  // chooser_ while it is the platform's
     std::string exeFolder_;
     QString pathName_;
     bool modified_ = false;

@@ -170,13 +170,9 @@ Drawing DrawingFor(int id) {
     }
 }
 
-}  // namespace
-
-QIcon ToolbarIcon(int commandId) {
-    const Drawing draw = DrawingFor(commandId);
-    if (!draw) return {};
+QIcon IconOf(const Drawing& draw) {
     QIcon icon;
-    for (int size : {16, 24, 32, 48}) {
+    for (int size : {16, 20, 24, 30, 32, 48}) {
         QPixmap pixmap(size, size);
         pixmap.fill(Qt::transparent);
         QPainter p(&pixmap);
@@ -188,5 +184,15 @@ QIcon ToolbarIcon(int commandId) {
     }
     return icon;
 }
+
+}  // namespace
+
+QIcon ToolbarIcon(int commandId) {
+    const Drawing draw = DrawingFor(commandId);
+    if (!draw) return {};
+    return IconOf(draw);
+}
+
+QIcon ProgramIcon() { return IconOf(DrawingFor(cmd::kCompareFiles)); }
 
 }  // namespace pelmoraw

@@ -5,7 +5,7 @@ set -euo pipefail
 packages=(
   cmake g++ make pkg-config
   libgtest-dev libgmock-dev
-  qt6-base-dev libgl-dev libx11-dev
+  qt6-base-dev libgl-dev libx11-dev qt6-translations-l10n
   fonts-ipafont-mincho fonts-ipafont-gothic
   xvfb xauth imagemagick xdotool
   diffutils time python3 clang-format

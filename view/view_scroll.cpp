@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "platform/file_system.h"
+
 namespace pelmoraw {
 
 int64_t MaxTopRow(int64_t rowCount, int pageRows) { return rowCount - pageRows + 1; }
@@ -65,7 +67,8 @@ std::string HeaderText(const ResultListing& listing, int split, int64_t firstRow
                                            : (w < t.size() ? t.substr(w) : std::string_view());
     while (!part.empty() && part.back() == ' ') part.remove_suffix(1);
     std::string text(part);
-    if (listing.Kind(f) == RowKind::Separator) text += '\\';
+    // A folder row names folders: the path gets this platform's separator.
+    if (listing.Kind(f) == RowKind::Separator) text += platform::kPathSeparator;
     return text;
 }
 

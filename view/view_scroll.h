@@ -37,7 +37,7 @@ struct ScrollState {
 // The pair (or folder) name shown at cell column `column` of the title line
 // whose first listing row is `firstRow`: the nearest "F" or "=" row at or
 // above it, its left part before `split`, its right part from `split` on,
-// trailing blanks removed, "\" appended for "=" rows. Code page 932 bytes.
+// trailing blanks removed, the path separator appended for "=" rows. Code page 932 bytes.
 [[nodiscard]] std::string HeaderText(const ResultListing& listing, int split, int64_t firstRow,
                                      int64_t column);
 

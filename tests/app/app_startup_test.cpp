@@ -2,6 +2,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLocale>
 #include <QMessageBox>
 
 #include "app/main_frame.h"
@@ -11,6 +12,7 @@
 #include "platform/qt/profile_store.h"
 #include "platform/qt/qt_text.h"
 #include "platform/qt/shell_file_type.h"
+#include "platform/qt/ui_language.h"
 
 namespace pelmoraw {
 namespace {
@@ -131,6 +133,9 @@ TEST(CommandLineTest, StandardRules) {
         {{"a.cmp", "-P"}, A::Print, "a.cmp", ""},
         {{"/pt", "a.cmp", "Office", "drv", "port"}, A::PrintTo, "a.cmp", "Office"},
         {{"/dde", "/home/u/b.cmp", "extra"}, A::Open, "/home/u/b.cmp", ""},
+        // Two names and no switch: compare them at once.
+        {{"old.txt", "new dir/new.txt"}, A::Compare, "old.txt", ""},
+        {{"a", "b", "c"}, A::Open, "a", ""},
         // An absolute path is no switch.
         {{"/tmp/p"}, A::Open, "/tmp/p", ""},
     };
@@ -140,6 +145,34 @@ TEST(CommandLineTest, StandardRules) {
         EXPECT_EQ(info.FileName, c.file) << c.args.join(' ').toStdString();
         EXPECT_EQ(info.PrinterName, c.printer) << c.args.join(' ').toStdString();
     }
+    EXPECT_EQ(ParseCommandLine({"old.txt", "new dir/new.txt"}).NewFileName, "new dir/new.txt");
+}
+
+TEST_F(StartupTest, TwoPathsAreComparedAtOnceInAnUntitledDocument) {
+    auto app = Start({ExampleOld(), ExampleNew()});
+    CPelmorawDoc& doc = app->Document();
+    EXPECT_EQ(doc.Options.OldPath, PathToCp932(ExampleOld()));
+    EXPECT_EQ(doc.Options.NewPath, PathToCp932(ExampleNew()));
+    EXPECT_GT(doc.Listing.RowCount(), 10);
+    EXPECT_FALSE(app->IsModified());  // closing the viewer asks nothing
+    EXPECT_EQ(app->MainFrame()->windowTitle(), QString::fromUtf8("無題 - ソルテア"));
+    EXPECT_TRUE(messages_.isEmpty());
+    app->ExitInstance(0);
+    // Missing files show up in the listing, as any comparison's do.
+    auto missing = Start({WorkDir() + "/nothing.txt", ExampleNew()});
+    EXPECT_GT(missing->Document().Listing.RowCount(), 0);
+    missing->ExitInstance(0);
+}
+
+TEST(UiLanguageTest, ThePlatformsOwnButtonsAndDialogsSpeakJapanese) {
+    testing::EnsureApplication();
+    ASSERT_TRUE(platform::InstallPlatformTranslations())
+        << "no Qt translations in " << platform::PlatformTranslationsPath().toStdString();
+    EXPECT_EQ(QCoreApplication::translate("QPlatformTheme", "Cancel"),
+              QString::fromUtf8("キャンセル"));
+    EXPECT_EQ(QCoreApplication::translate("QFileDialog", "Look in:"),
+              QString::fromUtf8("アドレス:"));
+    EXPECT_EQ(QLocale().language(), QLocale::Japanese);
 }
 
 TEST_F(StartupTest, ShellFileTypeIsRegisteredOnceInTheDataFolder) {

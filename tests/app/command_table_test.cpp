@@ -2,6 +2,7 @@
 
 #include <QAction>
 #include <QCoreApplication>
+#include <QDialog>
 #include <QFile>
 #include <QLabel>
 #include <QMenu>
@@ -16,6 +17,7 @@
 #include "app/pelmoraw_app.h"
 #include "app_fixture.h"
 #include "engine/document.h"
+#include "platform/file_system.h"
 #include "platform/qt/qt_text.h"
 #include "view/qt/pelmoraw_view.h"
 
@@ -43,6 +45,12 @@ class FrameTest : public testing::ShellTest {
         app_ = std::make_unique<CPelmorawApp>();
         app_->ShowMessage = [](const QString&) {};
         app_->AskSaveChanges = [](const QString&) { return int(QMessageBox::No); };
+        // No dialog may wait for a user here.
+        app_->ExecDialog = [this](QDialog& dialog) {
+            dialogs_ << dialog.windowTitle();
+            return int(QDialog::Rejected);
+        };
+        app_->OpenInShell = [this](const QString& target) { opened_ << target; };
         ASSERT_TRUE(app_->InitInstance({}));
         frame_ = app_->MainFrame();
     }
@@ -61,6 +69,7 @@ class FrameTest : public testing::ShellTest {
 
     std::unique_ptr<CPelmorawApp> app_;
     CMainFrame* frame_ = nullptr;
+    QStringList dialogs_, opened_;
 };
 
 TEST_F(FrameTest, MenusCarryTheTextsOfTheTable) {
@@ -148,18 +157,20 @@ TEST_F(FrameTest, NavigationKeysReachTheViewThroughTheAccelerators) {
         {Qt::Key_F7, Qt::ShiftModifier, 10},
         {Qt::Key_End, Qt::NoModifier, maxTop},
         {Qt::Key_Home, Qt::NoModifier, 0},
-        // Selection keys have no command in this build: nothing moves,
-        // least of all sideways.
-        {Qt::Key_Right, Qt::NoModifier, 0},
-        {Qt::Key_Left, Qt::NoModifier, 0},
-        {Qt::Key_Right, Qt::ShiftModifier, 0},
-        {Qt::Key_Down, Qt::ShiftModifier, 0},
+        // Left and Right move the one selected row; the Shift keys extend
+        // the selection and scroll when it touches the first listing line.
+        {Qt::Key_Right, Qt::NoModifier, 0},     // row 1 chosen
+        {Qt::Key_Left, Qt::NoModifier, 0},      // back to row 0, on line 1: the clamp holds
+        {Qt::Key_Right, Qt::ShiftModifier, 1},  // rows 0..1 from line 1: one row down
+        {Qt::Key_Down, Qt::ShiftModifier, 2},   // rows 0..2
+        {Qt::Key_Up, Qt::ShiftModifier, 2},     // rows 0..1, now above the window: no scroll
     };
     for (const Step& s : steps) {
         QTest::keyClick(view, s.key, s.mods);
         EXPECT_EQ(view->TopRow(), s.top) << "key " << s.key << " modifiers " << s.mods;
         EXPECT_EQ(view->HScrollPos(), 0) << "key " << s.key;
     }
+    EXPECT_EQ(view->SelectedRange(), (std::pair<int64_t, int64_t>{0, 1}));
 }
 
 TEST_F(FrameTest, PromptsAndTooltipsAreTheSystemTexts) {
@@ -196,6 +207,25 @@ TEST_F(FrameTest, PromptsAndTooltipsAreTheSystemTexts) {
     EXPECT_EQ(pane->text(), Utf8("ﾍﾙﾌﾟを表示するには [F1] を押してください。"));
 }
 
+TEST_F(FrameTest, AGreyedItemShowsItsPromptWhenHighlighted) {
+    QMenu* edit = Menu(1);
+    QAction* copy = frame_->Action(cmd::kCopy);
+    QAction* compareFiles = frame_->Action(cmd::kCompareFiles);
+    edit->popup(frame_->mapToGlobal(QPoint(10, 30)));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(edit));
+    ASSERT_FALSE(copy->isEnabled());  // nothing compared yet
+    QLabel* pane = frame_->MessagePane();
+    QTest::mouseMove(edit, edit->actionGeometry(copy).center());
+    QCoreApplication::processEvents();
+    EXPECT_EQ(pane->text(), Utf8("選択範囲をｺﾋﾟｰしてｸﾘｯﾌﾟﾎﾞｰﾄﾞに保存"));
+    QTest::mouseMove(edit, edit->actionGeometry(compareFiles).center());
+    QCoreApplication::processEvents();
+    EXPECT_EQ(pane->text(), Utf8("比較するﾃｷｽﾄﾌｧｲﾙを指定します。"));
+    edit->hide();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(pane->text(), Utf8("ﾍﾙﾌﾟを表示するには [F1] を押してください。"));
+}
+
 TEST_F(FrameTest, ToolbarHasTheThirteenItemsWithPictures) {
     const QList<QAction*> items = frame_->ToolBar()->actions();
     ASSERT_EQ(items.size(), 13);
@@ -222,23 +252,31 @@ TEST_F(FrameTest, ToolbarHasTheThirteenItemsWithPictures) {
     }
 }
 
-TEST_F(FrameTest, CommandsFollowTheDocumentAndLaterFeaturesStayDisabled) {
+TEST_F(FrameTest, CommandsAreEnabledByTheirRules) {
+    // Always: the dialogs, colours, font, selection and About box.
     for (int id :
          {cmd::kCompareFiles, cmd::kCompareMethod, cmd::kEnvironment, cmd::kFont, cmd::kTextColor,
-          cmd::kCopy, cmd::kFileList, cmd::kAbout, cmd::kSelectUp, cmd::kExtendDown}) {
+          cmd::kAbout, cmd::kSelectUp, cmd::kExtendDown, cmd::kHelpUsage, cmd::kWheelScroll})
+        EXPECT_TRUE(frame_->Action(id)->isEnabled()) << id;
+    // The single pane has no neighbour.
+    EXPECT_FALSE(frame_->Action(cmd::kNextPane)->isEnabled());
+    // Both paths; a listing with rows.
+    const int needPaths[] = {cmd::kStartCompare, cmd::kSaveResult, cmd::kNextDifference,
+                             cmd::kPreviousDifference};
+    const int needRows[] = {cmd::kCopy, cmd::kFileList};
+    for (int id : needPaths) EXPECT_FALSE(frame_->Action(id)->isEnabled()) << id;
+    for (int id : needRows) {
         EXPECT_FALSE(frame_->Action(id)->isEnabled()) << id;
         EXPECT_FALSE(app_->OnCommand(id)) << id;
     }
-    for (int id : {cmd::kStartCompare, cmd::kSaveResult, cmd::kNextDifference})
-        EXPECT_FALSE(frame_->Action(id)->isEnabled()) << id;
     app_->Document().Options.OldPath = PathToCp932(ExampleOld());
     app_->Document().Options.NewPath = PathToCp932(ExampleNew());
     frame_->UpdateCommandUI();
-    for (int id : {cmd::kStartCompare, cmd::kSaveResult, cmd::kNextDifference})
-        EXPECT_TRUE(frame_->Action(id)->isEnabled()) << id;
-    // F5 from the action runs the comparison.
+    for (int id : needPaths) EXPECT_TRUE(frame_->Action(id)->isEnabled()) << id;
+    // F5 from the action runs the comparison; the listing then has rows.
     frame_->Action(cmd::kStartCompare)->trigger();
     EXPECT_GT(app_->Document().Listing.RowCount(), 10);
+    for (int id : needRows) EXPECT_TRUE(frame_->Action(id)->isEnabled()) << id;
     // The wheel option is a ticked item that follows the view.
     const bool before = app_->View()->WheelScroll();
     frame_->Action(cmd::kWheelScroll)->trigger();
@@ -246,6 +284,42 @@ TEST_F(FrameTest, CommandsFollowTheDocumentAndLaterFeaturesStayDisabled) {
     EXPECT_EQ(frame_->Action(cmd::kWheelScroll)->isChecked(), !before);
     frame_->Action(cmd::kWheelScroll)->trigger();
     EXPECT_EQ(frame_->Action(cmd::kWheelScroll)->isChecked(), before);
+}
+
+TEST_F(FrameTest, EveryMenuItemAndToolbarButtonDoesSomething) {
+    // Each routed command reaches a handler: dialogs open (and are
+    // cancelled here), help files go to the desktop.
+    struct Case {
+        int id;
+        const char* dialog;
+    } dialogs[] = {
+        {cmd::kCompareFiles, "比較ﾌｧｲﾙ"},
+        {cmd::kCompareMethod, "比較方法"},
+        {cmd::kEnvironment, "環境設定"},
+        {cmd::kAbout, "ﾊﾞｰｼﾞｮﾝ情報"},
+    };
+    for (const Case& c : dialogs) {
+        dialogs_.clear();
+        EXPECT_TRUE(app_->OnCommand(c.id)) << c.id;
+        EXPECT_EQ(dialogs_, QStringList{Utf8(c.dialog)}) << c.id;
+    }
+    EXPECT_FALSE(app_->IsModified());  // every dialog was cancelled
+    for (int id : {cmd::kHelpUsage, cmd::kHelpHistory, cmd::kHelpDefinition})
+        EXPECT_TRUE(app_->OnCommand(id)) << id;
+    const QString exe = PathFromCp932(platform::ExecutableDirectory());
+    EXPECT_EQ(opened_, QStringList({exe + "readme.txt", exe + "history.txt", exe + "setting.txt"}));
+    // The help texts ship next to the executable.
+    for (const QString& path : opened_) EXPECT_TRUE(QFile::exists(path)) << path.toStdString();
+    for (const MenuInfo& m : MainMenu()) {
+        for (int id : m.Items) {
+            const CommandInfo* info = FindCommand(id);
+            if (!info) continue;
+            EXPECT_NE(info->Target, Route::None) << id;
+            if (info->Target == Route::App && id != cmd::kRecentFile1) {
+                EXPECT_NE(info->Run, nullptr) << id;
+            }
+        }
+    }
 }
 
 TEST_F(FrameTest, OpenedDocumentsJoinTheRecentList) {

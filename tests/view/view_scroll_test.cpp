@@ -105,14 +105,14 @@ class HeaderTextTest : public ::testing::Test {
         // A pair block, then the summary block with a folder row.
         listing.Append(std::string(20, '-'), RowKind::Info);  // 0
         listing.Append("old/a.txt " + std::string(3, ' ') + "new/a.txt   ",
-                       RowKind::FileName);                            // 1 (split 13)
-        listing.Append(std::string(20, '-'), RowKind::Info);          // 2
-        listing.Append("x", RowKind::Same);                           // 3
-        listing.Append("y", RowKind::Changed);                        // 4
-        listing.Append("", RowKind::Separator);                       // 5 opening row
-        listing.Append("sum", RowKind::Info);                         // 6
-        listing.Append("C:\\old       C:\\new", RowKind::Separator);  // 7 folder row
-        listing.Append("a.txt", RowKind::Changed);                    // 8
+                       RowKind::FileName);                          // 1 (split 13)
+        listing.Append(std::string(20, '-'), RowKind::Info);        // 2
+        listing.Append("x", RowKind::Same);                         // 3
+        listing.Append("y", RowKind::Changed);                      // 4
+        listing.Append("", RowKind::Separator);                     // 5 opening row
+        listing.Append("sum", RowKind::Info);                       // 6
+        listing.Append("/t/old       /t/new", RowKind::Separator);  // 7 folder row
+        listing.Append("a.txt", RowKind::Changed);                  // 8
     }
     ResultListing listing;
     const int split = 13;
@@ -129,8 +129,8 @@ TEST_F(HeaderTextTest, ShowsSideOfNearestNameRowAbove) {
         {2, 12, "old/a.txt"}, {2, 13, "new/a.txt"},  // right part from the split on
         {4, 50, "new/a.txt"}, {5, 0, ""},            // the opening row of the summary block
         {6, 0, ""},                                  // below the empty opening row
-        {8, 0, "C:\\old\\"},                         // folder rows end in a backslash
-        {8, 14, "C:\\new\\"}, {9, 0, ""},            // beyond the listing
+        {8, 0, "/t/old/"},                           // folder rows end in a separator
+        {8, 14, "/t/new/"},   {9, 0, ""},            // beyond the listing
         {-1, 0, ""},
     };
     for (const Case& c : cases) {

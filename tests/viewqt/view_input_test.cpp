@@ -61,7 +61,7 @@ TEST_F(ViewInputTest, ScrollCommandsMoveAndClamp) {
         EXPECT_EQ(view->TopRow(), s.expected) << "after command " << s.command;
     }
     EXPECT_EQ(view->HScrollPos(), 0);
-    EXPECT_FALSE(view->OnCommand(57634));  // copy is not a navigation command
+    EXPECT_FALSE(view->OnCommand(32773));  // start compare is the document's
 }
 
 // The view has no keys of its own, and the scroll area's arrow and page

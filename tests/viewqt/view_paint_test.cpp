@@ -12,7 +12,6 @@ namespace {
 
 class ViewPaintTest : public ViewTest {
   protected:
-    QColor Bk() const { return FromColorRef(view->Colors().BKColor); }
     QColor AddC() const { return FromColorRef(view->Colors().AddColor); }
     QColor ChangeC() const { return FromColorRef(view->Colors().ChangeColor); }
     QColor DeleteC() const { return FromColorRef(view->Colors().DeleteColor); }

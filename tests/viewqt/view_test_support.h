@@ -46,6 +46,7 @@ class ViewTest : public ::testing::Test {
     }
 
     QImage Grab() { return view->viewport()->grab().toImage(); }
+    QColor Bk() const { return FromColorRef(view->Colors().BKColor); }
 
     // The most frequent colour inside a cell (column, line) of the grid.
     QColor CellColor(const QImage& img, int column, int line) const {

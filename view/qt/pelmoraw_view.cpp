@@ -1,5 +1,8 @@
 #include "view/qt/pelmoraw_view.h"
 
+#include <QClipboard>
+#include <QColorDialog>
+#include <QCursor>
 #include <QDragEnterEvent>
 #include <QDragMoveEvent>
 #include <QDropEvent>
@@ -7,12 +10,18 @@
 #include <QFontInfo>
 #include <QFontMetricsF>
 #include <QGlyphRun>
+#include <QGuiApplication>
 #include <QKeyEvent>
+#include <QListWidget>
+#include <QMessageBox>
 #include <QMimeData>
+#include <QMouseEvent>
+#include <QPaintEngine>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QResizeEvent>
 #include <QScrollBar>
+#include <QTimerEvent>
 #include <QUrl>
 #include <QWheelEvent>
 #include <algorithm>
@@ -21,18 +30,33 @@
 
 #include "engine/document.h"
 #include "platform/codepage932.h"
+#include "platform/qt/dialog_builder.h"
 #include "platform/qt/qt_text.h"
+#include "platform/qt/shell_open.h"
 #include "view/char_marking.h"
 #include "view/colour_role.h"
+#include "view/file_list_jump.h"
+#include "view/font_choice.h"
+#include "view/qt/custom_font_dialog.h"
 #include "view/view_commands.h"
 
 namespace pelmoraw {
 
 namespace {
 
+// The auto-scroll period while a selection is dragged outside the rows.
+constexpr int kDragScrollMs = 50;
+// What the platform's font dialog reports when it has no face to offer.
+constexpr int kNoFontsError = 0x2001;
+
 QColor ToQColor(uint32_t colorref) {
     return QColor(static_cast<int>(colorref & 0xFF), static_cast<int>((colorref >> 8) & 0xFF),
                   static_cast<int>((colorref >> 16) & 0xFF));
+}
+
+uint32_t ToColorRef(const QColor& c) {
+    return static_cast<uint32_t>(c.red()) | (static_cast<uint32_t>(c.green()) << 8) |
+           (static_cast<uint32_t>(c.blue()) << 16);
 }
 
 QString FromUtf8(const std::string& text) {
@@ -83,6 +107,27 @@ CPelmorawView::CPelmorawView(CPelmorawDoc& doc, ViewProfile& profile, QWidget* p
     viewport()->setAcceptDrops(true);
     listFont_ = MakeFont(settings_.Font);
     MeasureFont();
+
+    ChooseColor = [this](uint32_t current) -> std::optional<uint32_t> {
+        const QColor chosen = QColorDialog::getColor(ToQColor(current), window());
+        if (!chosen.isValid()) return std::nullopt;
+        return ToColorRef(chosen);
+    };
+    ChooseFont = [this](const ViewFontSpec& current,
+                        int& errorCode) -> std::optional<ViewFontSpec> {
+        CCustomFontDialog dialog(current, QFontInfo(listFont_).family(), logicalDpiY(), window());
+        if (dialog.Controls().Get<platform::SimpleCombo>(font_dialog::kFace)->List()->count() ==
+            0) {
+            errorCode = kNoFontsError;
+            return std::nullopt;
+        }
+        if (dialog.exec() != QDialog::Accepted) return std::nullopt;
+        return dialog.Result();
+    };
+    ShellOpen = [](const QString& target) { platform::ShellOpenFile(target); };
+    ShowMessage = [this](const QString& text) {
+        QMessageBox::information(window(), window()->windowTitle(), text);
+    };
     OnUpdate();
 }
 
@@ -179,7 +224,10 @@ void CPelmorawView::ScrollTo(int64_t row) {
     const int64_t old = scroll_.TopRow;
     scroll_.TopRow = ClampTopRow(row, RowCount(), scroll_.PageRows);
     SyncVerticalBar();
-    if (scroll_.TopRow != old) viewport()->update();
+    if (scroll_.TopRow != old) {
+        MoveSelection(SelectOp::Refresh);
+        viewport()->update();
+    }
 }
 
 void CPelmorawView::HScrollTo(int64_t column) {
@@ -205,6 +253,104 @@ void CPelmorawView::OnPreviousDifference() {
 }
 void CPelmorawView::OnWheelScroll() { settings_.WheelScroll = !settings_.WheelScroll; }
 
+void CPelmorawView::OnSelectUp() {
+    // No band on screen: bring the anchor to just below the last whole line.
+    if (sel_.SelBand.Top == -1) ScrollTo(sel_.SelAnchor - scroll_.PageRows + 1);
+    RedrawSelection(1);
+    if (MoveSelection(SelectOp::AnchorUp)) ScrollTo(scroll_.TopRow - 1);
+    RedrawSelection(3);
+}
+
+void CPelmorawView::OnSelectDown() {
+    if (sel_.SelBand.Top == -1) ScrollTo(sel_.SelAnchor - scroll_.PageRows + 2);
+    RedrawSelection(1);
+    if (MoveSelection(SelectOp::AnchorDown)) ScrollTo(scroll_.TopRow + 1);
+    RedrawSelection(3);
+}
+
+void CPelmorawView::OnExtendUp() {
+    if (MoveSelection(SelectOp::ExtendUp)) ScrollTo(scroll_.TopRow - 1);
+    RedrawSelection(3);
+}
+
+void CPelmorawView::OnExtendDown() {
+    if (MoveSelection(SelectOp::ExtendDown)) ScrollTo(scroll_.TopRow + 1);
+    RedrawSelection(3);
+}
+
+void CPelmorawView::OnExtendLeft() {
+    if (MoveSelection(SelectOp::CaretUp)) ScrollTo(scroll_.TopRow - 1);
+    RedrawSelection(3);
+}
+
+void CPelmorawView::OnExtendRight() {
+    if (MoveSelection(SelectOp::CaretDown)) ScrollTo(scroll_.TopRow + 1);
+    RedrawSelection(3);
+}
+
+// These two draw nothing themselves: the band shows with the next paint.
+void CPelmorawView::OnExtendTop() {
+    MoveSelection(SelectOp::CaretToTop);
+    ScrollTo(0);
+}
+
+void CPelmorawView::OnExtendBottom() {
+    MoveSelection(SelectOp::CaretToEnd);
+    ScrollTo(RowCount() + 1);
+}
+
+void CPelmorawView::CopySelection() {
+    const QString text = FromCp932(SelectedRowsText(doc_.Listing, sel_));
+    QClipboard* clipboard = QGuiApplication::clipboard();
+    if (!clipboard) return;
+    clipboard->setText(text, QClipboard::Clipboard);
+    // Where the desktop has a primary selection, a middle click pastes it too.
+    if (clipboard->supportsSelection()) clipboard->setText(text, QClipboard::Selection);
+}
+
+void CPelmorawView::ShowFileList() { ScrollTo(doc_.Listing.SummaryStartRow); }
+
+void CPelmorawView::OpenFromPoint(QPoint point) {
+    const QPoint cell = CellAt(point);
+    const PointAction action = ActionAtPoint(doc_, scroll_.TopRow, cell.y(), cell.x());
+    switch (action.What) {
+        case PointAction::Kind::Jump:
+            doc_.Listing.SummaryStartRow = action.SummaryStartRow;
+            ScrollTo(action.JumpTo);
+            break;
+        case PointAction::Kind::Open:
+            if (ShellOpen) ShellOpen(PathFromCp932(action.Path));
+            break;
+        case PointAction::Kind::Nothing: break;
+    }
+}
+
+void CPelmorawView::ChooseColorOf(uint32_t ViewColors::*member) {
+    if (!ChooseColor) return;
+    const std::optional<uint32_t> chosen = ChooseColor(settings_.Colors.*member);
+    if (!chosen) return;
+    settings_.Colors.*member = *chosen;
+    viewport()->update();
+}
+
+void CPelmorawView::OnTextColor() { ChooseColorOf(&ViewColors::Color); }
+void CPelmorawView::OnBackColor() { ChooseColorOf(&ViewColors::BKColor); }
+void CPelmorawView::OnFileNameColor() { ChooseColorOf(&ViewColors::TitleColor); }
+void CPelmorawView::OnAddColor() { ChooseColorOf(&ViewColors::AddColor); }
+void CPelmorawView::OnChangeColor() { ChooseColorOf(&ViewColors::ChangeColor); }
+void CPelmorawView::OnDeleteColor() { ChooseColorOf(&ViewColors::DeleteColor); }
+
+void CPelmorawView::OnFont() {
+    if (!ChooseFont) return;
+    int errorCode = 0;
+    const std::optional<ViewFontSpec> chosen = ChooseFont(settings_.Font, errorCode);
+    if (chosen) {
+        SetFontSpec(*chosen);
+        return;
+    }
+    if (errorCode != 0 && ShowMessage) ShowMessage(QString::fromUtf8("ｴﾗｰｺｰﾄﾞ:%1").arg(errorCode));
+}
+
 bool CPelmorawView::OnCommand(int commandId) {
     // The view's message map: command number to handler.
     struct Handler {
@@ -221,6 +367,23 @@ bool CPelmorawView::OnCommand(int commandId) {
         {cmd::kNextDifference, &CPelmorawView::OnNextDifference},
         {cmd::kPreviousDifference, &CPelmorawView::OnPreviousDifference},
         {cmd::kWheelScroll, &CPelmorawView::OnWheelScroll},
+        {cmd::kSelectUp, &CPelmorawView::OnSelectUp},
+        {cmd::kSelectDown, &CPelmorawView::OnSelectDown},
+        {cmd::kExtendUp, &CPelmorawView::OnExtendUp},
+        {cmd::kExtendDown, &CPelmorawView::OnExtendDown},
+        {cmd::kExtendLeft, &CPelmorawView::OnExtendLeft},
+        {cmd::kExtendRight, &CPelmorawView::OnExtendRight},
+        {cmd::kExtendTop, &CPelmorawView::OnExtendTop},
+        {cmd::kExtendBottom, &CPelmorawView::OnExtendBottom},
+        {cmd::kCopy, &CPelmorawView::CopySelection},
+        {cmd::kFileList, &CPelmorawView::ShowFileList},
+        {cmd::kFont, &CPelmorawView::OnFont},
+        {cmd::kTextColor, &CPelmorawView::OnTextColor},
+        {cmd::kBackColor, &CPelmorawView::OnBackColor},
+        {cmd::kFileNameColor, &CPelmorawView::OnFileNameColor},
+        {cmd::kAddColor, &CPelmorawView::OnAddColor},
+        {cmd::kChangeColor, &CPelmorawView::OnChangeColor},
+        {cmd::kDeleteColor, &CPelmorawView::OnDeleteColor},
     };
     for (const Handler& h : kHandlers) {
         if (h.Command == commandId) {
@@ -229,6 +392,62 @@ bool CPelmorawView::OnCommand(int commandId) {
         }
     }
     return false;
+}
+
+SelectionFrame CPelmorawView::Frame() const {
+    return SelectionFrame{RowCount(), scroll_.TopRow, scroll_.PageRows, SplitColumn()};
+}
+
+bool CPelmorawView::MoveSelection(SelectOp op, int64_t row) {
+    return pelmoraw::MoveSelection(sel_, op, row, Frame());
+}
+
+int64_t CPelmorawView::RowToLine(int64_t row) const {
+    return pelmoraw::RowToLine(row, scroll_.TopRow);
+}
+
+std::pair<int64_t, int64_t> CPelmorawView::SelectedRange() const {
+    return pelmoraw::SelectedRange(sel_);
+}
+
+QRect CPelmorawView::BandPixels(const CellRect& band) const {
+    if (band == kNoBand) return {};
+    const auto px = [](int64_t v) {
+        return static_cast<int>(std::clamp<int64_t>(v, INT_MIN / 2, INT_MAX / 2));
+    };
+    return QRect(
+        QPoint(px(band.Left * charWidth_), px(band.Top * rowHeight_)),
+        QPoint(px((band.Right + 1) * charWidth_ - 1), px((band.Bottom + 1) * rowHeight_ - 1)));
+}
+
+void CPelmorawView::RedrawSelection(int flags) {
+    // The band is inverted at the end of every paint, so taking the old band
+    // away and showing the new one both come down to repainting their cells.
+    if ((flags & 1) && !drawnBand_.isEmpty()) {
+        viewport()->update(drawnBand_);
+        drawnBand_ = QRect();
+    }
+    if (flags & 2) {
+        const QRect band = BandPixels(sel_.SelBand);
+        if (!band.isEmpty()) viewport()->update(band);
+    }
+}
+
+void CPelmorawView::InvertBand(QPainter& painter, const QRect& band) const {
+    if (band.isEmpty()) return;
+    // Every pixel's colour flipped; devices without that (a printer) show
+    // no band.
+    const QPaintEngine* engine = painter.paintEngine();
+    if (!engine || !engine->hasFeature(QPaintEngine::BlendModes)) return;
+    painter.save();
+    painter.setCompositionMode(QPainter::CompositionMode_Difference);
+    painter.fillRect(band, Qt::white);
+    painter.restore();
+}
+
+QPoint CPelmorawView::CellAt(QPoint point) const {
+    // Integer division truncating towards zero, as the window arithmetic does.
+    return QPoint(point.x() / charWidth_, point.y() / rowHeight_);
 }
 
 std::string CPelmorawView::HeaderBytes(int x, int y) const {
@@ -321,7 +540,7 @@ class CellPainter {
 
 }  // namespace
 
-void CPelmorawView::OnDraw(QPainter& painter, const QRect& area, bool printing) {
+void CPelmorawView::OnDraw(QPainter& painter, const QRect& area) {
     const ViewColors& c = settings_.Colors;
     const int split = SplitColumn();
     const int agree = doc_.Options.AgreeChars();
@@ -384,13 +603,15 @@ void CPelmorawView::OnDraw(QPainter& painter, const QRect& area, bool printing) 
         }
         cells.Draw(row, static_cast<size_t>(split), static_cast<size_t>(split) + 1, x0, y, bk);
     }
-    (void)printing;
     painter.restore();
+    // The selection band over everything else.
+    InvertBand(painter, BandPixels(sel_.SelBand));
 }
 
 void CPelmorawView::paintEvent(QPaintEvent* event) {
     QPainter painter(viewport());
-    OnDraw(painter, event->rect(), false);
+    OnDraw(painter, event->rect());
+    drawnBand_ = BandPixels(sel_.SelBand);
 }
 
 void CPelmorawView::resizeEvent(QResizeEvent* event) {
@@ -398,6 +619,7 @@ void CPelmorawView::resizeEvent(QResizeEvent* event) {
     if (rowHeight_ == 0) return;
     // The top row stays; the next movement clamps it to the new page.
     scroll_.PageRows = viewport()->height() / rowHeight_;
+    sel_.MouseArea.Bottom = scroll_.PageRows - 1;
     UpdateScrollBars();
 }
 
@@ -423,7 +645,14 @@ void CPelmorawView::keyPressEvent(QKeyEvent* event) {
 void CPelmorawView::wheelEvent(QWheelEvent* event) {
     const QPoint angle = event->angleDelta();
     event->accept();
-    // Only the vertical wheel; a tilt or an empty phase event is no notch.
+    // A horizontal wheel, or the vertical one with Shift held, scrolls
+    // sideways, three columns a notch.
+    const bool sideways = angle.x() != 0 || (event->modifiers() & Qt::ShiftModifier);
+    if (sideways) {
+        const int delta = angle.x() != 0 ? angle.x() : angle.y();
+        HScrollTo(int64_t{scroll_.HScrollPos} - WheelLines(delta));
+        return;
+    }
     if (angle.y() == 0) return;
     if (settings_.WheelScroll) {
         if (angle.y() >= 0) {
@@ -434,6 +663,87 @@ void CPelmorawView::wheelEvent(QWheelEvent* event) {
         return;
     }
     ScrollTo(scroll_.TopRow - WheelLines(angle.y()));
+}
+
+void CPelmorawView::mousePressEvent(QMouseEvent* event) {
+    // Only the left button alone, with neither Shift nor Ctrl.
+    const Qt::KeyboardModifiers mods = event->modifiers();
+    if (event->button() != Qt::LeftButton || event->buttons() != Qt::LeftButton ||
+        (mods & (Qt::ShiftModifier | Qt::ControlModifier))) {
+        QAbstractScrollArea::mousePressEvent(event);
+        return;
+    }
+    sel_.MouseArea.Right = 2 * int64_t{SplitColumn()};
+    lastCell_ = CellAt(event->position().toPoint());
+    if (InMouseArea(sel_.MouseArea, lastCell_.x(), lastCell_.y()) && RowCount() != 0) {
+        const int64_t row = scroll_.TopRow + lastCell_.y() - 1;
+        RedrawSelection(1);
+        MoveSelection(SelectOp::SetAnchor, row);
+        MoveSelection(SelectOp::SetCaret, row);
+        dragging_ = true;
+        // The widget keeps the mouse while the button is held.
+        if (dragTimer_ == 0) dragTimer_ = startTimer(kDragScrollMs);
+        RedrawSelection(2);
+    }
+    event->accept();
+}
+
+void CPelmorawView::DragTo(QPoint point) {
+    if (!dragging_) return;
+    const QPoint cell = CellAt(point);
+    const int64_t top = scroll_.TopRow;
+    if (InMouseArea(sel_.MouseArea, cell.x(), cell.y())) {
+        if (cell != lastCell_) {
+            MoveSelection(SelectOp::SetCaret, top + cell.y() - 1);
+            RedrawSelection(3);
+        }
+    } else if (cell.y() <= 0) {
+        // Above the rows: the caret leads one row up and the window follows.
+        MoveSelection(SelectOp::SetCaret, top - 1);
+        ScrollTo(top - 1);
+    } else {
+        // Below or beside the rows.
+        MoveSelection(SelectOp::SetCaret, top + scroll_.PageRows + 1);
+        ScrollTo(top + 1);
+    }
+    lastCell_ = cell;
+}
+
+void CPelmorawView::mouseMoveEvent(QMouseEvent* event) {
+    DragTo(event->position().toPoint());
+    QAbstractScrollArea::mouseMoveEvent(event);
+}
+
+void CPelmorawView::timerEvent(QTimerEvent* event) {
+    if (event->timerId() == dragTimer_ && dragTimer_ != 0) {
+        DragTo(viewport()->mapFromGlobal(QCursor::pos()));
+        return;
+    }
+    QAbstractScrollArea::timerEvent(event);
+}
+
+void CPelmorawView::mouseReleaseEvent(QMouseEvent* event) {
+    if (dragging_ && event->button() == Qt::LeftButton) {
+        const QPoint cell = CellAt(event->position().toPoint());
+        if (InMouseArea(sel_.MouseArea, cell.x(), cell.y()))
+            MoveSelection(SelectOp::SetCaret, scroll_.TopRow + cell.y() - 1);
+        if (dragTimer_ != 0) {
+            killTimer(dragTimer_);
+            dragTimer_ = 0;
+        }
+        dragging_ = false;
+        RedrawSelection(3);
+    }
+    QAbstractScrollArea::mouseReleaseEvent(event);
+}
+
+void CPelmorawView::mouseDoubleClickEvent(QMouseEvent* event) {
+    if (event->button() == Qt::LeftButton) {
+        OpenFromPoint(event->position().toPoint());
+        event->accept();
+        return;
+    }
+    QAbstractScrollArea::mouseDoubleClickEvent(event);
 }
 
 void CPelmorawView::dragEnterEvent(QDragEnterEvent* event) {

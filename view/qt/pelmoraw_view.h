@@ -1,17 +1,24 @@
 // The result view: the listing of the document as a grid of fixed cells,
 // a title line with the names of the pair on screen, rows coloured by kind
-// and, in changed rows, only the differing characters coloured.
+// and, in changed rows, only the differing characters coloured; a selection
+// of whole rows shown as an inverted band and copied to the clipboard.
 #pragma once
 
 #include <QAbstractScrollArea>
 #include <QFont>
+#include <QPoint>
 #include <QRawFont>
+#include <QRect>
 #include <QString>
 #include <QStringList>
 #include <cstdint>
+#include <functional>
+#include <optional>
 #include <string>
+#include <utility>
 
 #include "view/view_scroll.h"
+#include "view/view_selection.h"
 #include "view/view_settings.h"
 
 class QPainter;
@@ -33,8 +40,12 @@ class CPelmorawView : public QAbstractScrollArea {
     // back to the top, horizontal position kept, scroll ranges renewed.
     void OnUpdate();
 
-    // Navigation commands; their numbers are in view/view_commands.h, their
-    // keys in the shell's accelerator table.
+    // Runs one of the view's commands (view/view_commands.h) by number;
+    // false when it is not one. Keys come here only as commands, through the
+    // frame's accelerators.
+    bool OnCommand(int commandId);
+
+    // Navigation.
     void OnPageDown();
     void OnPageUp();
     void OnTop();
@@ -44,18 +55,49 @@ class CPelmorawView : public QAbstractScrollArea {
     void OnNextDifference();
     void OnPreviousDifference();
     void OnWheelScroll();  // toggles WheelScroll
-    // Runs one of the commands above by number; false when it is not one.
-    // Keys come here only as commands, through the frame's accelerators.
-    bool OnCommand(int commandId);
+    // Selection and copy.
+    void OnSelectUp();    // Left: one row above the anchor
+    void OnSelectDown();  // Right: one row below the anchor
+    void OnExtendUp();
+    void OnExtendDown();
+    void OnExtendLeft();
+    void OnExtendRight();
+    void OnExtendTop();
+    void OnExtendBottom();
+    void CopySelection();
+    // File list and double-click.
+    void ShowFileList();
+    void OpenFromPoint(QPoint point);
+    // Colours and font, each through its dialog.
+    void OnFont();
+    void OnTextColor();
+    void OnBackColor();
+    void OnFileNameColor();
+    void OnAddColor();
+    void OnChangeColor();
+    void OnDeleteColor();
 
     // The only ways the positions change (both clamp).
     void ScrollTo(int64_t row);
     void HScrollTo(int64_t column);
 
-    // Paints the title line and the rows on screen into area (window pixels,
-    // origin top left). Paint and print both come here; a print shows the
-    // rows that are visible in the window, with the window's metrics.
-    void OnDraw(QPainter& painter, const QRect& area, bool printing);
+    // The selection arithmetic on this view's rows and window.
+    bool MoveSelection(SelectOp op, int64_t row = 0);
+    [[nodiscard]] int64_t RowToLine(int64_t row) const;
+    [[nodiscard]] std::pair<int64_t, int64_t> SelectedRange() const;
+    [[nodiscard]] const SelectionState& Selection() const { return sel_; }
+    [[nodiscard]] bool IsDragging() const { return dragging_; }
+    [[nodiscard]] int DragTimer() const { return dragTimer_; }
+    // Flag 1: the band now on screen goes; flag 2: the current band shows.
+    void RedrawSelection(int flags);
+    // The window pixels of a band (bounds included); empty for none.
+    [[nodiscard]] QRect BandPixels(const CellRect& band) const;
+
+    // Paints the title line, the rows on screen and the selection band into
+    // area (window pixels, origin top left). Paint and print both come here;
+    // a print shows the rows that are visible in the window, with the
+    // window's metrics.
+    void OnDraw(QPainter& painter, const QRect& area);
 
     // Title line text at a window point (code page 932 converted to Unicode).
     [[nodiscard]] QString HeaderText(int x, int y) const;
@@ -84,6 +126,16 @@ class CPelmorawView : public QAbstractScrollArea {
     // Writes the colours, wheel option and font now (also done on destruction).
     void WriteProfile();
 
+    // What the view asks of the shell and the platform; the defaults use
+    // the platform's dialogs. Colours are 0x00BBGGRR; nullopt: cancelled.
+    std::function<std::optional<uint32_t>(uint32_t current)> ChooseColor;
+    // nullopt: cancelled; a dialog that cannot run reports its error code.
+    std::function<std::optional<ViewFontSpec>(const ViewFontSpec& current, int& errorCode)>
+        ChooseFont;
+    // Opens a file, folder or address with the desktop's default action.
+    std::function<void(const QString& pathOrAddress)> ShellOpen;
+    std::function<void(const QString& text)> ShowMessage;
+
   signals:
     // Dropped file names (local paths, in drop order) and dropped plain text.
     void dropReceived(QStringList urlsAsLocalPaths, QString plainText);
@@ -94,6 +146,11 @@ class CPelmorawView : public QAbstractScrollArea {
     // Passes every key on: keys arrive as commands through OnCommand.
     void keyPressEvent(QKeyEvent* event) override;
     void wheelEvent(QWheelEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void timerEvent(QTimerEvent* event) override;
     void scrollContentsBy(int dx, int dy) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dragMoveEvent(QDragMoveEvent* event) override;
@@ -104,12 +161,22 @@ class CPelmorawView : public QAbstractScrollArea {
     [[nodiscard]] std::string HeaderBytes(int x, int y) const;
     void UpdateScrollBars();
     void SyncVerticalBar();
-    int64_t RowCount() const;
+    [[nodiscard]] int64_t RowCount() const;
+    [[nodiscard]] SelectionFrame Frame() const;
+    [[nodiscard]] QPoint CellAt(QPoint point) const;
+    void DragTo(QPoint point);
+    void ChooseColorOf(uint32_t ViewColors::*member);
+    void InvertBand(QPainter& painter, const QRect& band) const;
 
     CPelmorawDoc& doc_;
     ViewProfile& profile_;
     ViewSettings settings_;
     ScrollState scroll_;
+    SelectionState sel_;
+    QRect drawnBand_;  // the band on screen since the last paint; empty for none
+    QPoint lastCell_;
+    bool dragging_ = false;
+    int dragTimer_ = 0;
     QFont listFont_;
     QRawFont rawFont_;  // the face of listFont_, for placing glyphs cell by cell
     int charWidth_ = 0;
