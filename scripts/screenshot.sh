@@ -1,6 +1,9 @@
 #!/usr/bin/env bash
 # Screenshots of the desktop program on a virtual display: the example file
-# pair and the example directory pair, each opened as a compare document.
+# pair and the example directory pair, each opened as a compare document; the
+# file menu, the progress window, a selection band, and each dialog (compare
+# files, the platform's file dialog in Japanese, compare method, environment,
+# About, font, colour), opened with the keyboard and the mouse (xdotool).
 # Usage: scripts/screenshot.sh [output folder]   (default: ./shots)
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
@@ -74,9 +77,38 @@ PY
   PELMORAW_SHOT_DELAY=1.5 shoot "$tmp/long.cmp" "$1"
 }
 
+# The example pair given on the command line, the window focused, then the
+# xdotool steps; the shot is taken once they have had time to show.
+shoot_steps() { # png steps
+  command -v xdotool >/dev/null || { echo "xdotool missing: no shot $1" >&2; return 0; }
+  xvfb-run -a -s "-screen 0 1400x900x24" bash -c '
+    "$0" "$1" "$2" & pid=$!
+    sleep "${PELMORAW_SHOT_DELAY:-4}"
+    wid=$(xdotool search --name "ソルテア" | head -1)
+    [ -n "$wid" ] && xdotool windowfocus "$wid"
+    sleep 0.5
+    eval "$4"
+    sleep 1.5
+    import -window root "$3"
+    kill "$pid" 2>/dev/null || true
+    wait "$pid" 2>/dev/null || true' "$exe" "$root/examples/old/sample.cpp" \
+      "$root/examples/new/sample.cpp" "$1" "$2"
+  echo "$1"
+}
+
 make_cmp "$root/examples/old/sample.cpp" "$root/examples/new/sample.cpp" "$tmp/pair.cmp"
 make_cmp "$root/examples/old" "$root/examples/new" "$tmp/dirs.cmp"
 shoot "$tmp/pair.cmp" "$out/shot.png"
 shoot "$tmp/dirs.cmp" "$out/shot-dirs.png"
 shoot_menu "$tmp/pair.cmp" "$out/shot-menu.png"
 shoot_progress "$out/shot-progress.png"
+# A few rows dragged over with the mouse.
+shoot_steps "$out/shot-select.png" \
+  'xdotool mousemove 200 190 mousedown 1 mousemove 220 230 mousemove 240 250 mouseup 1'
+shoot_steps "$out/shot-compare-files.png" 'xdotool key alt+e c Return'
+shoot_steps "$out/shot-file-dialog.png" 'xdotool key alt+e c Return; sleep 1; xdotool key alt+r'
+shoot_steps "$out/shot-compare-method.png" 'xdotool key alt+e c c Return'
+shoot_steps "$out/shot-environment.png" 'xdotool key alt+t o'
+shoot_steps "$out/shot-about.png" 'xdotool key alt+h a'
+shoot_steps "$out/shot-font.png" 'xdotool key alt+v Return'
+shoot_steps "$out/shot-color.png" 'xdotool key alt+v a'

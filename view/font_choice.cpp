@@ -62,11 +62,12 @@ constexpr ControlTemplate kFontControls[] = {
     {platform::kIdCancel, ControlKind::Button, "ｷｬﾝｾﾙ", 214, 34, 50, 14},
     {1026, ControlKind::Button, "適用(&A)", 214, 51, 50, 14, kHidden},
     {1038, ControlKind::Button, "ﾍﾙﾌﾟ(&H)", 214, 68, 50, 14, kHidden},
-    {1072, ControlKind::GroupBox, "文字飾り", 7, 98, 98, 72, kHidden},
-    {1040, ControlKind::CheckBox, "取り消し線(&K)", 13, 111, 60, 10, kHidden},
-    {1041, ControlKind::CheckBox, "下線(&U)", 13, 124, 60, 10, kHidden},
-    {1091, ControlKind::Label, "色(&C):", 13, 137, 30, 9, kHidden},
-    {1139, ControlKind::ListBox, nullptr, 13, 147, 82, 20, kHidden},
+    // Shown only with options the listing's font never asks for.
+    {1072, ControlKind::GroupBox, "文字飾り", 7, 98, 98, 43, kHidden},
+    {1040, ControlKind::CheckBox, "取り消し線(&K)", 13, 108, 60, 10, kHidden},
+    {1041, ControlKind::CheckBox, "下線(&U)", 13, 118, 60, 10, kHidden},
+    {1091, ControlKind::Label, "色(&C):", 13, 129, 30, 9, kHidden},
+    {1139, ControlKind::ListBox, nullptr, 40, 128, 60, 10, kHidden},
     {1073, ControlKind::GroupBox, "ｻﾝﾌﾟﾙ", 110, 98, 97, 43},
     {kSample, ControlKind::Label, nullptr, 116, 110, 85, 26, kCentered},
     {1092, ControlKind::Label, "AaBbYyZz", 116, 110, 85, 26, kHidden},
@@ -74,7 +75,7 @@ constexpr ControlTemplate kFontControls[] = {
 
 constexpr platform::DialogTemplate kFontDialog{
     1543, "ﾌｫﾝﾄの指定", platform::kDialogFontFace, platform::kDialogFontPoints, 271,
-    176,  kFontControls};
+    148,  kFontControls};
 
 bool SameFace(std::string_view a, std::string_view b) {
     if (a.size() != b.size()) return false;

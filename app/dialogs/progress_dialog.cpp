@@ -2,37 +2,16 @@
 
 #include <QApplication>
 #include <QDialog>
-#include <QFontMetrics>
 #include <QLabel>
 #include <QPushButton>
 #include <QScreen>
 
+#include "app/dialogs/progress_model.h"
+#include "platform/qt/dialog_builder.h"
 #include "platform/qt/message_pump.h"
 #include "platform/qt/qt_text.h"
 
 namespace pelmoraw {
-
-namespace {
-
-// The window's layout in dialog units (a quarter of the average character
-// width across, an eighth of the character height down).
-struct DialogUnits {
-    double x;
-    double y;
-    [[nodiscard]] QRect Rect(int left, int top, int width, int height) const {
-        return QRect(qRound(left * x), qRound(top * y), qRound(width * x), qRound(height * y));
-    }
-};
-
-DialogUnits UnitsOf(const QFont& font) {
-    const QFontMetrics m(font);
-    const double avg = m.horizontalAdvance(
-                           QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz")) /
-                       52.0;
-    return {avg / 4.0, m.height() / 8.0};
-}
-
-}  // namespace
 
 ProgressDialog::ProgressDialog(QWidget* parent) : parent_(parent) {}
 
@@ -47,22 +26,15 @@ void ProgressDialog::Open() {
     Close();
     auto* dialog = new QDialog(parent_ ? parent_->window() : nullptr);
     dialog->setAttribute(Qt::WA_DeleteOnClose, false);
-    dialog->setWindowTitle(Utf8("比較中"));
     dialog->setModal(false);
-    const DialogUnits du = UnitsOf(dialog->font());
-    dialog->setFixedSize(du.Rect(0, 0, 310, 83).size());
-
-    messageLabel_ = new QLabel(QStringLiteral("progress"), dialog);
-    messageLabel_->setGeometry(du.Rect(7, 7, 296, 35));
-    messageLabel_->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+    const platform::BuiltDialog built = platform::BuildDialog(*dialog, ProgressTemplate());
+    messageLabel_ = built.Get<QLabel>(progress::kMessage);
     messageLabel_->setWordWrap(true);
-    percentLabel_ = new QLabel(QStringLiteral("100%"), dialog);
-    percentLabel_->setGeometry(du.Rect(132, 48, 48, 8).adjusted(0, 0, 0, qRound(du.y * 2)));
+    percentLabel_ = built.Get<QLabel>(progress::kPercent);
+    // A little taller than the template's 8 units, so the digits' descent shows.
+    percentLabel_->setGeometry(percentLabel_->geometry().adjusted(0, 0, 0, built.Units.Y(2)));
     percentLabel_->setAlignment(Qt::AlignCenter);
-    auto* abort = new QPushButton(Utf8("中断"), dialog);
-    abort->setGeometry(du.Rect(129, 62, 50, 14));
-    abort->setDefault(true);
-    abort->setAutoDefault(true);
+    auto* abort = built.Get<QPushButton>(progress::kAbort);
     // The button, Escape and the window's close box all abort the run.
     QObject::connect(abort, &QPushButton::clicked, dialog, [this] { Abort(); });
     QObject::connect(dialog, &QDialog::rejected, dialog, [this] { aborted_ = true; });

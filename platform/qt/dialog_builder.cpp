@@ -55,9 +55,16 @@ QWidget* MakeControl(QDialog& dialog, const ControlTemplate& c, QWidget* previou
             QLabel* label =
                 (c.Style & kNotify) ? new NotifyLabel(text, &dialog) : new QLabel(text, &dialog);
             if (c.Style & kNoPrefix) label->setTextFormat(Qt::PlainText);
-            if (c.Style & kSunken) label->setFrameStyle(QFrame::Panel | QFrame::Sunken);
-            label->setAlignment((c.Style & kCentered ? Qt::AlignHCenter : Qt::AlignLeft) |
-                                Qt::AlignTop);
+            const Qt::Alignment across = c.Style & kCentered ? Qt::AlignHCenter : Qt::AlignLeft;
+            if (c.Style & kSunken) {
+                // A one-line box: the text sits in its middle, clear of the frame.
+                label->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+                label->setLineWidth(1);
+                label->setContentsMargins(1, 0, 1, 0);
+                label->setAlignment(across | Qt::AlignVCenter);
+            } else {
+                label->setAlignment(across | Qt::AlignTop);
+            }
             return label;
         }
         case ControlKind::Edit: return new QLineEdit(&dialog);
