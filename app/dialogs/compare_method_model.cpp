@@ -140,10 +140,14 @@ void CCompareMethodModel::StoreTo(CompareOptions& options) const {
         const MethodField& f = kFields[i];
         const OptionField* field = FieldOf(f);
         if (!field) continue;
-        if (f.IsText)
-            options.*(field->text) = values_[i].Text;
-        else
+        if (!f.IsText) {
             options.*(field->flag) = values_[i].Check;
+            continue;
+        }
+        // A number comes in held to its range, as from every other source.
+        options.*(field->text) = field->kind == OptionKind::Number
+                                     ? field->WithinLimits(values_[i].Text)
+                                     : values_[i].Text;
     }
     UpperCaseInPlace(options.WildCard);
 }

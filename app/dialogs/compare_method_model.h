@@ -60,7 +60,8 @@ class CCompareMethodModel {
 
     // Every option of the table into its control's value.
     void LoadFrom(const CompareOptions& options);
-    // Every value back into its option; WildCard is then upper-cased.
+    // Every value back into its option, numbers held to their ranges;
+    // WildCard is then upper-cased.
     void StoreTo(CompareOptions& options) const;
     // The first visible edit, in exchange order, whose text is longer than
     // its limit (possible only when the option was already that long);

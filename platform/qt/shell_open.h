@@ -6,7 +6,8 @@
 
 namespace pelmoraw::platform {
 
-// A path becomes a local-file address; a text with a scheme of two or more
+// A path becomes a local-file address (relative paths from the current
+// folder); a text with a scheme of two or more
 // letters ("https:", "mailto:") is taken as an address. A drive letter
 // ("C:") is a path, not a scheme.
 [[nodiscard]] QUrl ShellTarget(const QString& pathOrAddress);

@@ -1,3 +1,4 @@
+#include <QDir>
 #include <QFile>
 #include <QMessageBox>
 
@@ -105,6 +106,9 @@ TEST(ShellTargetTest, PathsBecomeFileAddressesAndAddressesStay) {
     };
     for (const Case& c : cases) EXPECT_EQ(platform::ShellTarget(c.in).scheme(), c.scheme) << c.in;
     EXPECT_EQ(platform::ShellTarget("/a b/history.txt").toLocalFile(), "/a b/history.txt");
+    // A relative path from the command line is found from the current folder.
+    EXPECT_EQ(platform::ShellTarget("sub/old.txt").toLocalFile(),
+              QDir::current().absoluteFilePath("sub/old.txt"));
 }
 
 }  // namespace

@@ -106,6 +106,19 @@ TEST(CompareMethodModelTest, OkStoresUpperCasesWildCardAndReportsADisplayWidthCh
     }
 }
 
+TEST(CompareMethodModelTest, NumbersComeInHeldToTheirRanges) {
+    CompareOptions o;
+    OnCompareMethod(o, [](CCompareMethodModel& m) {
+        m.SetText(kTabColumn, "-5");
+        m.SetText(kSameLineComp, "abc");  // converts to 0, inside the range: kept as typed
+        m.SetText(kComment, "-5");        // a text, not a number
+        return true;
+    });
+    EXPECT_EQ(o.TabColumn, "0");
+    EXPECT_EQ(o.SameLineComp, "abc");
+    EXPECT_EQ(o.Comment, "-5");
+}
+
 TEST(CompareMethodModelTest, CancelChangesNothing) {
     CompareOptions o = Sample();
     const MethodResult r = OnCompareMethod(o, [](CCompareMethodModel& m) {

@@ -605,13 +605,22 @@ void CPelmorawView::OnDraw(QPainter& painter, const QRect& area) {
     }
     painter.restore();
     // The selection band over everything else.
-    InvertBand(painter, BandPixels(sel_.SelBand));
+    DrawSelection(painter, 2);
+}
+
+void CPelmorawView::DrawSelection(QPainter& painter, int flags) {
+    // A paint has just drawn everything under the old band afresh, so only
+    // drawing the current band is left to do here; RedrawSelection takes an
+    // old band away by repainting its cells.
+    if (flags & 2) {
+        drawnBand_ = BandPixels(sel_.SelBand);
+        InvertBand(painter, drawnBand_);
+    }
 }
 
 void CPelmorawView::paintEvent(QPaintEvent* event) {
     QPainter painter(viewport());
     OnDraw(painter, event->rect());
-    drawnBand_ = BandPixels(sel_.SelBand);
 }
 
 void CPelmorawView::resizeEvent(QResizeEvent* event) {

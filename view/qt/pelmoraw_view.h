@@ -90,6 +90,8 @@ class CPelmorawView : public QAbstractScrollArea {
     [[nodiscard]] int DragTimer() const { return dragTimer_; }
     // Flag 1: the band now on screen goes; flag 2: the current band shows.
     void RedrawSelection(int flags);
+    // Inside a paint, after everything else: flag 2 inverts the current band.
+    void DrawSelection(QPainter& painter, int flags);
     // The window pixels of a band (bounds included); empty for none.
     [[nodiscard]] QRect BandPixels(const CellRect& band) const;
 
