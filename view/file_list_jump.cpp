@@ -10,9 +10,10 @@ PointAction ActionAtPoint(const CPelmorawDoc& doc, int64_t topRow, int64_t line,
     const ResultListing& listing = doc.Listing;
     // The row under the pointer, in the view's 32-bit row arithmetic.
     const auto r = static_cast<int32_t>(static_cast<uint32_t>(topRow + line - 1));
-    if (r < 0 || r >= listing.RowCount()) return action;
+    if (r < listing.FirstHeldRow() || r < 0 || r >= listing.RowCount()) return action;
 
-    const int k = doc.FindSummaryIndex(listing.Row(r));
+    std::string scratch;
+    const int k = doc.FindSummaryIndex(listing.Row(r, scratch));
     const auto& starts = listing.FileStartRows;
     if (k >= 0 && static_cast<size_t>(k) < starts.size()) {
         action.What = PointAction::Kind::Jump;

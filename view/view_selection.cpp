@@ -81,11 +81,13 @@ std::string SelectedRowsText(const ResultListing& listing, const SelectionState&
     const auto start = static_cast<int32_t>(static_cast<uint32_t>(first));
     if (first > last || start < 0) return text;
     const int64_t end = std::min(last, listing.RowCount() - 1);
+    // Rows a streaming listing has already passed on cannot be read.
+    if (start < listing.FirstHeldRow()) return text;
     size_t bytes = 0;
-    for (int64_t k = start; k <= end; ++k) bytes += listing.Row(k).size() + 1;
+    for (int64_t k = start; k <= end; ++k) bytes += listing.RowSize(k) + 1;
     text.reserve(bytes);
     for (int64_t k = start; k <= end; ++k) {
-        text.append(listing.Row(k));
+        listing.AppendRowTo(k, text);
         text.push_back('\n');
     }
     return text;

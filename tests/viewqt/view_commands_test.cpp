@@ -45,7 +45,7 @@ class FileListTest : public ViewTest {
     int LineOf(int64_t row) const { return static_cast<int>(row - view->TopRow() + 1); }
     int64_t SummaryRowOf(const std::string& name) const {
         for (int64_t r = doc.Listing.SummaryStartRow; r < doc.Listing.RowCount(); ++r)
-            if (std::string(doc.Listing.Row(r)).rfind(name, 0) == 0) return r;
+            if (doc.Listing.RowText(r).rfind(name, 0) == 0) return r;
         return -1;
     }
 
@@ -80,7 +80,8 @@ TEST_F(FileListTest, ADoubleClickElsewhereOpensTheFileOrFolderOfItsSide) {
     view->OnCommand(cmd::kFileList);
     int64_t folderRow = -1;
     for (int64_t r = doc.Listing.SummaryStartRow; r < doc.Listing.RowCount(); ++r)
-        if (doc.Listing.Kind(r) == RowKind::Separator && !doc.Listing.Row(r).empty()) folderRow = r;
+        if (doc.Listing.Kind(r) == RowKind::Separator && !doc.Listing.RowText(r).empty())
+            folderRow = r;
     ASSERT_GE(folderRow, 0);
     DoubleClick(1, LineOf(folderRow));
     DoubleClick(1, LineOf(doc.Listing.RowCount() - 1));  // the last row: nothing
