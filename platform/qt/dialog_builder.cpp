@@ -58,9 +58,7 @@ QWidget* MakeControl(QDialog& dialog, const ControlTemplate& c, QWidget* previou
             const Qt::Alignment across = c.Style & kCentered ? Qt::AlignHCenter : Qt::AlignLeft;
             if (c.Style & kSunken) {
                 // A one-line box: the text sits in its middle, clear of the frame.
-                label->setFrameStyle(QFrame::Panel | QFrame::Sunken);
-                label->setLineWidth(1);
-                label->setContentsMargins(1, 0, 1, 0);
+                label->setFrameStyle(QFrame::WinPanel | QFrame::Sunken);
                 label->setAlignment(across | Qt::AlignVCenter);
             } else {
                 label->setAlignment(across | Qt::AlignTop);
