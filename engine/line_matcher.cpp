@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "engine/build_row.h"
+#include "engine/line_matcher_search.h"
 #include "engine/similarity.h"
 #include "platform/codepage932.h"
 
@@ -16,13 +17,14 @@ namespace {
 
 // The window of the direct test that confirms a similar but unequal pair.
 constexpr int kDirectWindow = 8;
-constexpr size_t kNone = std::numeric_limits<size_t>::max();
 
 class Matcher {
   public:
     Matcher(const TextLines& oldLines, const TextLines& newLines, const CompareOptions& options,
-            ResultListing& listing, MatchCounters& counters, CompareProgress& progress)
+            ResultListing& listing, MatchCounters& counters, CompareProgress& progress,
+            const LookAheadPlan& plan)
         : cmp_(oldLines, newLines, options),
+          lookAhead_(cmp_, progress, plan),
           listing_(listing),
           counters_(counters),
           progress_(progress),
@@ -83,17 +85,8 @@ class Matcher {
         SameOrChanged(g, h, s == 1.0 || cmp_.Text(Side::Old, g) == cmp_.Text(Side::New, h));
     }
 
-    // A look-ahead candidate: strict, confirmed by the window when the
-    // window option asks for it.
-    SimilarityResult Probe(size_t oldIndex, size_t newIndex) {
-        SimilarityResult r =
-            cmp_.Compare(oldIndex, newIndex, 1, true, SimilarityValue::OnlyOnMatch);
-        if (window_ != 1 && r.match && (r.similarity != 1.0 || atBlockStart_))
-            r = cmp_.Compare(oldIndex, newIndex, window_, true, SimilarityValue::OnlyOnMatch);
-        return r;
-    }
-
-    void Resynchronise(size_t& g, size_t& h);
+    // False when the run was aborted during the search.
+    bool Resynchronise(size_t& g, size_t& h);
 
     // Every step takes at least one element and writes at most one row, so
     // the two list sizes bound the rows. Reserving that room up front saves
@@ -109,6 +102,7 @@ class Matcher {
     }
 
     LineComparer cmp_;
+    LookAhead lookAhead_;
     ResultListing& listing_;
     MatchCounters& counters_;
     CompareProgress& progress_;
@@ -152,8 +146,8 @@ int64_t Matcher::Run() {
             direct = cmp_.Compare(g, h, kDirectWindow, false, SimilarityValue::OnlyOnMatch);
         if (direct.match)
             WritePair(g, h, direct.similarity);
-        else
-            Resynchronise(g, h);
+        else if (!Resynchronise(g, h))
+            break;
 
         const std::string_view gt = cmp_.Text(Side::Old, g), ht = cmp_.Text(Side::New, h);
         if (cmp_.StartsWithMarker(Side::Old, g) && cmp_.StartsWithMarker(Side::New, h))
@@ -164,55 +158,35 @@ int64_t Matcher::Run() {
     return rows_;
 }
 
-void Matcher::Resynchronise(size_t& g, size_t& h) {
-    // Both searches run in step, one distance at a time, new side first. The
-    // nearer find wins and a tie goes to the new side, so once one side has
-    // found, the other's probes further out could not change the decision and
-    // are not made. Each search still ends exactly where it would alone: at
-    // its list's end or at a closing line outside a block start.
-    bool searchNew = !cmp_.Text(Side::Old, g).empty() && newCursor_ < newSize_;
-    bool searchOld = !cmp_.Text(Side::New, h).empty() && oldCursor_ < oldSize_;
-    size_t foundNew = kNone, foundOld = kNone;
-    double similarity = 0.0;
-    for (size_t d = 0; searchNew || searchOld; ++d) {
-        if (searchNew) {
-            const size_t x = newCursor_ + d;
-            if (x >= newSize_) {
-                searchNew = false;
-            } else if (const SimilarityResult r = Probe(g, x); r.match) {
-                foundNew = x;
-                similarity = r.similarity;
-                break;
-            } else if (!atBlockStart_ && cmp_.IsClosing(Side::New, x)) {
-                searchNew = false;
-            }
-        }
-        if (searchOld) {
-            const size_t y = oldCursor_ + d;
-            if (y >= oldSize_) {
-                searchOld = false;
-            } else if (const SimilarityResult r = Probe(y, h); r.match) {
-                foundOld = y;
-                similarity = r.similarity;
-                break;
-            } else if (!atBlockStart_ && cmp_.IsClosing(Side::Old, y)) {
-                searchOld = false;
-            }
-        }
-    }
+bool Matcher::Resynchronise(size_t& g, size_t& h) {
+    SearchRequest request;
+    request.g = g;
+    request.h = h;
+    request.first[Side::Old] = oldCursor_;
+    request.first[Side::New] = newCursor_;
+    if (!cmp_.Text(Side::Old, g).empty() && newCursor_ < newSize_)
+        request.count[Side::New] = newSize_ - newCursor_;
+    if (!cmp_.Text(Side::New, h).empty() && oldCursor_ < oldSize_)
+        request.count[Side::Old] = oldSize_ - oldCursor_;
+    request.atBlockStart = atBlockStart_;
+    request.window = window_;
+    const SearchResult found = lookAhead_.Run(request);
+    if (found.outcome == SearchResult::Outcome::Aborted) return false;
+    const bool foundNew = found.outcome == SearchResult::Outcome::Found && found.side == Side::New;
+    const bool foundOld = found.outcome == SearchResult::Outcome::Found && found.side == Side::Old;
 
-    if (foundNew != kNone) {
+    if (foundNew) {
         Added(h, newNo_++);
-        for (size_t x = newCursor_; x < foundNew; ++x) Added(x, newNo_++);
-        newCursor_ = foundNew + 1;
-        h = foundNew;
-        WritePair(g, h, similarity);
-    } else if (foundOld != kNone) {
+        for (size_t x = newCursor_; x < found.index; ++x) Added(x, newNo_++);
+        newCursor_ = found.index + 1;
+        h = found.index;
+        WritePair(g, h, found.similarity);
+    } else if (foundOld) {
         Deleted(g, oldNo_++);
-        for (size_t y = oldCursor_; y < foundOld; ++y) Deleted(y, oldNo_++);
-        oldCursor_ = foundOld + 1;
-        g = foundOld;
-        WritePair(g, h, similarity);
+        for (size_t y = oldCursor_; y < found.index; ++y) Deleted(y, oldNo_++);
+        oldCursor_ = found.index + 1;
+        g = found.index;
+        WritePair(g, h, found.similarity);
     } else if (IsEnd(Side::Old, g)) {
         Added(h, newNo_);
     } else if (IsEnd(Side::New, h)) {
@@ -220,14 +194,15 @@ void Matcher::Resynchronise(size_t& g, size_t& h) {
     } else {
         SameOrChanged(g, h, cmp_.Text(Side::Old, g) == cmp_.Text(Side::New, h));
     }
+    return true;
 }
 
 }  // namespace
 
 int64_t MatchLines(const TextLines& oldLines, const TextLines& newLines,
                    const CompareOptions& options, ResultListing& listing, MatchCounters& counters,
-                   CompareProgress& progress) {
-    Matcher matcher(oldLines, newLines, options, listing, counters, progress);
+                   CompareProgress& progress, const LookAheadPlan& plan) {
+    Matcher matcher(oldLines, newLines, options, listing, counters, progress, plan);
     return matcher.Run();
 }
 

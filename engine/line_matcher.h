@@ -2,9 +2,8 @@
 // lines and re-synchronises after insertions and deletions.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
-#include <string>
-#include <vector>
 
 #include "engine/compare_options.h"
 #include "engine/progress.h"
@@ -21,10 +20,28 @@ struct MatchCounters {
     bool Cut = false;
 };
 
+// How the look-ahead shares out a long search between threads. The rows never
+// depend on it: a shared search finds what a search on one thread finds.
+struct LookAheadPlan {
+    // Threads one search may use, the calling thread included; 0 picks one
+    // per usable processor (at most kMaxLookAheadThreads).
+    int threads = 0;
+    // Distances searched on the calling thread before a search is shared:
+    // most searches end within a few lines.
+    size_t inlineDistances = 256;
+    // Distances per shared chunk; 0 picks a size from the search's length.
+    size_t chunkDistances = 0;
+    // Work (about one unit per candidate) between two looks at the progress
+    // object during a search; 0 picks a fraction of a millisecond's worth.
+    size_t pollWork = 0;
+};
+
 // Appends one row per decision to listing and returns the number of rows
-// appended. Both lists end with their "[EOF]" element.
+// appended. Both lists end with their "[EOF]" element. The progress object
+// is used from the calling thread only; an abort is seen within a long
+// search too, and the rows appended so far remain.
 int64_t MatchLines(const TextLines& oldLines, const TextLines& newLines,
                    const CompareOptions& options, ResultListing& listing, MatchCounters& counters,
-                   CompareProgress& progress);
+                   CompareProgress& progress, const LookAheadPlan& plan = {});
 
 }  // namespace pelmoraw

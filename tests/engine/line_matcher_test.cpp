@@ -4,6 +4,7 @@
 
 #include <random>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "engine/build_row.h"
@@ -31,11 +32,11 @@ struct Outcome {
 };
 
 Outcome RunMatch(const Lines& oldLines, const Lines& newLines, const CompareOptions& options,
-                 CompareProgress& progress) {
+                 CompareProgress& progress, const LookAheadPlan& plan = {}) {
     ResultListing listing;
     Outcome out;
     out.returned = MatchLines(EofLines(oldLines), EofLines(newLines), options, listing,
-                              out.counters, progress);
+                              out.counters, progress, plan);
     for (int64_t i = 0; i < listing.RowCount(); ++i) {
         out.kinds += Marker(listing.Kind(i));
         out.rows.emplace_back(listing.RowText(i));
@@ -152,19 +153,27 @@ TEST(LineMatcherTest, LineReadingEofIsShownLikeAnyLine) {
     EXPECT_EQ(added.kinds, " A");
 }
 
+// Aborts from the given IsAborted call on; notes any call from a thread
+// other than the one that made it.
 class FakeProgress : public CompareProgress {
   public:
     explicit FakeProgress(int abortAfterSteps = -1) : abortAfter_(abortAfterSteps) {}
     void SetMessage(const std::string&) override {}
     void SetPercent(const std::string& text) override { percents.push_back(text); }
-    void PumpMessages() override { ++pumps; }
+    void PumpMessages() override {
+        ++pumps;
+        otherThread |= std::this_thread::get_id() != owner;
+    }
     bool IsAborted() const override {
         ++checks;
+        otherThread |= std::this_thread::get_id() != owner;
         return abortAfter_ >= 0 && checks > abortAfter_;
     }
     std::vector<std::string> percents;
     int pumps = 0;
     mutable int checks = 0;
+    mutable bool otherThread = false;
+    const std::thread::id owner = std::this_thread::get_id();
 
   private:
     int abortAfter_;
@@ -285,6 +294,96 @@ TEST(LineMatcherDifferentialTest, SameRowsAsLiteralMatcher) {
         ASSERT_EQ(out.counters.ChangedLines, ref.counters.ChangedLines);
         ASSERT_EQ(out.counters.AddedLines, ref.counters.AddedLines);
         ASSERT_EQ(out.counters.DeletedLines, ref.counters.DeletedLines);
+    }
+}
+
+// --- The shared look-ahead -------------------------------------------------
+
+// Prose-like lines, each unlike every other: no look-ahead finds anything,
+// so every search runs to the end of its list.
+Lines Unrelated(uint32_t seed, int n) {
+    static const char* const words[] = {"alpha",  "stone", "river",  "quiet",  "north",  "ember",
+                                        "gravel", "linen", "orchid", "pepper", "saddle", "tundra"};
+    std::mt19937 rng(seed);
+    Lines v;
+    for (int i = 0; i < n; ++i) {
+        std::string s = std::to_string(i) + ":";
+        for (int w = 0; w < 9; ++w) s += std::string(" ") + words[rng() % std::size(words)];
+        v.push_back(s);
+    }
+    return v;
+}
+
+void ExpectSameRows(const Outcome& a, const Outcome& b) {
+    ASSERT_EQ(a.returned, b.returned);
+    ASSERT_EQ(a.kinds, b.kinds);
+    ASSERT_EQ(a.rows, b.rows);
+    ASSERT_EQ(a.counters.ChangedLines, b.counters.ChangedLines);
+    ASSERT_EQ(a.counters.AddedLines, b.counters.AddedLines);
+    ASSERT_EQ(a.counters.DeletedLines, b.counters.DeletedLines);
+}
+
+// However a search is cut into chunks and shared out, the rows are those
+// of one thread searching alone.
+TEST(LineMatcherLookAheadTest, EveryPlanGivesTheRowsOfOneThread) {
+    const LookAheadPlan plans[] = {{2, 1, 1, 0},   {4, 3, 7, 0},   {8, 16, 64, 0},
+                                   {3, 256, 0, 0}, {0, 256, 0, 0}, {16, 1, 2, 0}};
+    FileMaker maker(5);
+    struct Pair {
+        Lines oldLines, newLines;
+    };
+    std::vector<Pair> pairs;
+    for (int i = 0; i < 6; ++i) {
+        Lines old = maker.File(300 + maker.Pick(300));
+        pairs.push_back({old, maker.Edit(old)});
+    }
+    // Searches that run to the end of long lists, and some that find far away.
+    Lines unrelated = Unrelated(1, 1500);
+    pairs.push_back({unrelated, Unrelated(2, 1500)});
+    Lines late = Unrelated(3, 1200);
+    late.push_back(unrelated[700]);
+    pairs.push_back({unrelated, late});
+    const char* windows[] = {"1", "3", "999999"};
+    for (size_t p = 0; p < pairs.size(); ++p) {
+        for (const char* window : windows) {
+            CompareOptions options;
+            options.SameLineComp = window;
+            options.Upper = static_cast<int>(p % 2);
+            SilentProgress silent;
+            const Outcome alone =
+                RunMatch(pairs[p].oldLines, pairs[p].newLines, options, silent, {1, 256, 0, 0});
+            for (const LookAheadPlan& plan : plans) {
+                // Chunks of a distance or two are for the short lists.
+                if (pairs[p].oldLines.size() > 1000 && plan.chunkDistances != 0 &&
+                    plan.chunkDistances < 16)
+                    continue;
+                SCOPED_TRACE("pair " + std::to_string(p) + " window " + window + " threads " +
+                             std::to_string(plan.threads) + " chunk " +
+                             std::to_string(plan.chunkDistances));
+                ExpectSameRows(
+                    RunMatch(pairs[p].oldLines, pairs[p].newLines, options, silent, plan), alone);
+            }
+        }
+    }
+}
+
+// An abort is seen inside one long search, from the calling thread only:
+// the search is left, and the rows before it stay.
+TEST(LineMatcherLookAheadTest, AbortIsSeenWithinALongSearch) {
+    Lines oldLines = Unrelated(11, 3000), newLines = Unrelated(12, 3000);
+    oldLines.insert(oldLines.begin(), kL1);
+    newLines.insert(newLines.begin(), kL1);
+    for (int threads : {1, 4}) {
+        SCOPED_TRACE(threads);
+        // Checks 1 and 2 are the steps' own; the third comes from inside the
+        // second step's search.
+        FakeProgress progress(2);
+        const Outcome out = RunMatch(oldLines, newLines, {}, progress, {threads, 16, 64, 100});
+        EXPECT_EQ(out.kinds, " ");
+        EXPECT_EQ(out.returned, 1);
+        EXPECT_EQ(progress.checks, 3);
+        EXPECT_GT(progress.pumps, 2);
+        EXPECT_FALSE(progress.otherThread);
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <random>
 #include <string>
 #include <vector>
@@ -17,6 +18,19 @@ SimilarityRules Rules(bool upper = false, bool skipSpace = true) {
     r.upper = upper;
     r.skipSpace = skipSpace;
     return r;
+}
+
+// LinesSimilar of two texts as the comparer answers it, each text first in
+// its own list and followed by the given lines.
+SimilarityResult CompareTexts(const std::string& oldText, const std::string& newText,
+                              const SimilarityRules& rules, int window = 1, bool strict = false,
+                              std::vector<std::string> oldAfter = {},
+                              std::vector<std::string> newAfter = {}) {
+    oldAfter.insert(oldAfter.begin(), oldText);
+    newAfter.insert(newAfter.begin(), newText);
+    const TextLines oldList = testing::LinesOf(oldAfter), newList = testing::LinesOf(newAfter);
+    LineComparer cmp(oldList, newList, rules);
+    return cmp.Compare(0, 0, window, strict);
 }
 
 struct SimilarityCase {
@@ -42,12 +56,17 @@ TEST(SimilarityTest, MeasureCases) {
         {"nothing alike", "abc", "xyz", false, true, false, 0.0},
         {"double-byte bytes count", "\x82\xA0\x82\xA2", "\x82\xA0\x82\xA4", false, true, false,
          0.75},
+        {"a trail byte is not folded", "\x83\x41", "\x83\x61", false, true, false, 0.5},
     };
     for (const SimilarityCase& c : cases) {
         SCOPED_TRACE(c.name);
-        const SimilarityResult r = Similarity(c.newText, c.oldText, Rules(c.upper, c.skipSpace));
+        const SimilarityRules rules = Rules(c.upper, c.skipSpace);
+        const SimilarityResult r = CompareTexts(c.oldText, c.newText, rules);
         EXPECT_EQ(r.match, c.match);
         EXPECT_DOUBLE_EQ(r.similarity, c.similarity);
+        const SimilarityResult ref = reference::Similarity(c.newText, c.oldText, rules);
+        EXPECT_EQ(ref.match, c.match);
+        EXPECT_DOUBLE_EQ(ref.similarity, c.similarity);
     }
 }
 
@@ -74,7 +93,7 @@ TEST(SimilarityTest, LinesSimilarCases) {
     const SimilarityRules rules = Rules();
     for (const LinesCase& c : cases) {
         SCOPED_TRACE(c.name);
-        const SimilarityResult r = LinesSimilar(c.oldText, c.newText, {}, {}, 1, c.strict, rules);
+        const SimilarityResult r = CompareTexts(c.oldText, c.newText, rules, 1, c.strict);
         EXPECT_EQ(r.match, c.match);
         EXPECT_DOUBLE_EQ(r.similarity, c.similarity);
     }
@@ -83,15 +102,17 @@ TEST(SimilarityTest, LinesSimilarCases) {
 TEST(SimilarityTest, WindowJoinsFollowingLinesAndStopsAtListEnd) {
     const SimilarityRules rules = Rules();
     // Old window "abcdefgh" + "1234" + "[EOF]", new window "abcdefgX" + "1234" + "[EOF]".
-    const std::vector<std::string_view> oldAfter{"1234", "[EOF]"}, newAfter{"1234", "[EOF]"};
-    SimilarityResult r = LinesSimilar("abcdefgh", "abcdefgX", oldAfter, newAfter, 8, false, rules);
-    EXPECT_TRUE(r.match);
-    EXPECT_DOUBLE_EQ(r.similarity, 16.0 / 17.0);
-    // The window's text is trimmed only at its ends and collapsed across joins.
-    const std::vector<std::string_view> spaced{" b "};
-    r = LinesSimilar("a ", "a b", spaced, {}, 2, false, rules);
-    EXPECT_DOUBLE_EQ(r.similarity, reference::Similarity("a b", "a  b ", rules).similarity);
-    EXPECT_TRUE(r.match);
+    for (int window : {8, LineComparer::kBuiltWindowLines + 1}) {
+        SCOPED_TRACE(window);
+        SimilarityResult r = CompareTexts("abcdefgh", "abcdefgX", rules, window, false,
+                                          {"1234", "[EOF]"}, {"1234", "[EOF]"});
+        EXPECT_TRUE(r.match);
+        EXPECT_DOUBLE_EQ(r.similarity, 16.0 / 17.0);
+        // The window's text is trimmed only at its ends and collapsed across joins.
+        r = CompareTexts("a ", "a b", rules, window, false, {" b "});
+        EXPECT_DOUBLE_EQ(r.similarity, reference::Similarity("a b", "a  b ", rules).similarity);
+        EXPECT_TRUE(r.match);
+    }
 }
 
 TEST(SimilarityTest, ClosingLines) {
@@ -110,17 +131,27 @@ TEST(SimilarityTest, ClosingLines) {
     EXPECT_FALSE(IsClosingLine(" END IF", basic));
 }
 
-// --- The prepared comparer against the literal rules ------------------------
+// --- The comparer against the literal rules ---------------------------------
 
 class LineMaker {
   public:
-    explicit LineMaker(uint32_t seed) : rng_(seed) {}
+    // longRuns: now and then a line of hundreds of bytes.
+    explicit LineMaker(uint32_t seed, bool longRuns = false) : rng_(seed), longRuns_(longRuns) {}
 
     std::string Line() {
-        static const char* const pieces[] = {
-            "a",    "b", "c",   "A",        "B",        " ",        "  ",       "\t",
-            "}",    ";", "x",   "</div>",   "</TABLE>", "\x83\x41", "\x82\xA0", "\x81\x5B",
-            "\x82", "Q", "int", "return 0", "\x83\x81", "  }",      "\r",       "{"};
+        // Besides ordinary pieces: a lead byte with its trail a capital
+        // letter (not folded), a lone lead byte (at a line's end it would
+        // take the next line's first byte in a window), long runs that
+        // overflow a byte count, and marker heads after white space.
+        static const std::string pieces[] = {
+            "a",    "b",    "c",   "A",        "B",        " ",        "  ",       "\t",
+            "}",    ";",    "x",   "</div>",   "</TABLE>", "\x83\x41", "\x82\xA0", "\x81\x5B",
+            "\x82", "Q",    "int", "return 0", "\x83\x81", "  }",      "\r",       "{",
+            "\x81", "    ", "Ab",  "aB",       "}}",       "\x82Z"};
+        static const std::string longRuns[] = {std::string(300, 'a'), std::string(300, ' '),
+                                               std::string(140, '\x82') + "A"};
+        if (longRuns_ && Pick(40) == 0)
+            return longRuns[Pick(std::size(longRuns))] + (Pick(2) ? "b" : "");
         const int parts = Pick(12);
         std::string s;
         for (int i = 0; i < parts; ++i) s += pieces[Pick(std::size(pieces))];
@@ -149,54 +180,71 @@ class LineMaker {
         v.push_back("[EOF]");
         return v;
     }
+    // The old lines again with edits: mutated, replaced, kept, dropped.
+    std::vector<std::string> Edited(const std::vector<std::string>& oldLines) {
+        std::vector<std::string> newLines;
+        for (size_t i = 0; i + 1 < oldLines.size(); ++i) {
+            const int k = Pick(4);
+            if (k == 0) newLines.push_back(Mutate(oldLines[i]));
+            if (k == 1) newLines.push_back(Line());
+            if (k != 3) newLines.push_back(oldLines[i]);
+        }
+        newLines.push_back("[EOF]");
+        return newLines;
+    }
     int Pick(int n) { return std::uniform_int_distribution<int>(0, n - 1)(rng_); }
     int Pick(size_t n) { return Pick(static_cast<int>(n)); }
 
   private:
     std::mt19937 rng_;
+    bool longRuns_;
 };
 
 SimilarityRules RandomRules(LineMaker& maker) {
     SimilarityRules r;
     r.upper = maker.Pick(2) == 1;
     r.skipSpace = maker.Pick(4) != 0;
-    const double thresholds[] = {0.75, 0.75, 0.5, 0.0, 0.9, 1.0};
+    const double thresholds[] = {0.75, 0.75, 0.75, 0.5, 0.0, 0.9, 1.0, 1.5, -0.25, std::nan("")};
     r.threshold = thresholds[maker.Pick(std::size(thresholds))];
     const char* markers[] = {"}", "}", "", "</"};
     r.closingMarker = markers[maker.Pick(std::size(markers))];
     return r;
 }
 
+std::string Describe(const std::string& oldText, const std::string& newText, int window,
+                     bool strict, const SimilarityRules& rules) {
+    return "old [" + oldText + "] new [" + newText + "] window " + std::to_string(window) +
+           (strict ? " strict" : "") + " threshold " + std::to_string(rules.threshold) +
+           (rules.upper ? " upper" : "") + (rules.skipSpace ? " skip" : "") + " marker [" +
+           rules.closingMarker + "]";
+}
+
 TEST(SimilarityDifferentialTest, MeasureMatchesLiteralRules) {
-    LineMaker maker(20240611);
+    LineMaker maker(20240611, true);
     for (int i = 0; i < 20000; ++i) {
         const SimilarityRules rules = RandomRules(maker);
         const std::string o = maker.Line();
         const std::string n = maker.Pick(2) ? maker.Mutate(o) : maker.Line();
-        const SimilarityResult fast = Similarity(n, o, rules);
-        const SimilarityResult ref = reference::Similarity(n, o, rules);
-        ASSERT_EQ(fast.match, ref.match) << "new [" << n << "] old [" << o << "]";
-        ASSERT_EQ(fast.similarity, ref.similarity) << "new [" << n << "] old [" << o << "]";
-        ASSERT_EQ(IsClosingLine(n, rules), reference::IsClosingLine(n, rules)) << n;
+        const bool strict = maker.Pick(2) == 1;
+        const SimilarityResult fast = CompareTexts(o, n, rules, 1, strict);
+        const std::vector<std::string> ol{o}, nl{n};
+        const SimilarityResult ref = reference::LinesSimilar(o, n, ol, 1, nl, 1, 1, strict, rules);
+        SCOPED_TRACE(Describe(o, n, 1, strict, rules));
+        ASSERT_EQ(fast.match, ref.match);
+        ASSERT_EQ(fast.similarity, ref.similarity);
+        ASSERT_EQ(IsClosingLine(n, rules), reference::IsClosingLine(n, rules));
     }
 }
 
-TEST(SimilarityDifferentialTest, PreparedComparerMatchesLiteralRules) {
+TEST(SimilarityDifferentialTest, ComparerMatchesLiteralRulesForEveryPairAndWindow) {
     LineMaker maker(7);
-    for (int round = 0; round < 60; ++round) {
+    const int windows[] = {1, 0, 2, 3, 8, LineComparer::kBuiltWindowLines + 1, 40, 999999};
+    for (int round = 0; round < 80; ++round) {
         const SimilarityRules rules = RandomRules(maker);
         const std::vector<std::string> oldLines = maker.Lines(1 + maker.Pick(25));
-        std::vector<std::string> newLines;
-        for (size_t i = 0; i + 1 < oldLines.size(); ++i) {
-            const int k = maker.Pick(4);
-            if (k == 0) newLines.push_back(maker.Mutate(oldLines[i]));
-            if (k == 1) newLines.push_back(maker.Line());
-            if (k != 3) newLines.push_back(oldLines[i]);
-        }
-        newLines.push_back("[EOF]");
+        const std::vector<std::string> newLines = maker.Edited(oldLines);
         const TextLines oldList = testing::LinesOf(oldLines), newList = testing::LinesOf(newLines);
         LineComparer cmp(oldList, newList, rules);
-        const int windows[] = {1, 0, 2, 3, 8};
         for (size_t oi = 0; oi <= oldLines.size(); ++oi) {
             for (size_t ni = 0; ni <= newLines.size(); ++ni) {
                 const std::string ot(cmp.Text(LineComparer::Old, oi));
@@ -212,21 +260,57 @@ TEST(SimilarityDifferentialTest, PreparedComparerMatchesLiteralRules) {
                         const SimilarityResult all = cmp.Compare(oi, ni, w, strict);
                         const SimilarityResult some =
                             cmp.Compare(oi, ni, w, strict, SimilarityValue::OnlyOnMatch);
-                        SCOPED_TRACE("old [" + ot + "] new [" + nt + "] window " +
-                                     std::to_string(w) + (strict ? " strict" : ""));
+                        SCOPED_TRACE(Describe(ot, nt, w, strict, rules));
                         ASSERT_EQ(all.match, ref.match);
                         ASSERT_EQ(all.similarity, ref.similarity);
                         ASSERT_EQ(some.match, ref.match);
                         if (some.match) {
                             ASSERT_EQ(some.similarity, ref.similarity);
                         }
-                        // The plain text form agrees as well.
-                        const std::span<const std::string_view> of = oldList.From(oAfter);
-                        const std::span<const std::string_view> nf = newList.From(nAfter);
-                        const SimilarityResult plain =
-                            LinesSimilar(ot, nt, of, nf, w, strict, rules);
-                        ASSERT_EQ(plain.match, ref.match);
-                        ASSERT_EQ(plain.similarity, ref.similarity);
+                    }
+                }
+            }
+        }
+    }
+}
+
+// The look-ahead's rejection never skips a candidate whose strict probe
+// matches, nor a closing line where the search would stop.
+TEST(SimilarityDifferentialTest, CandidateScanSkipsOnlyLinesThatCannotMatch) {
+    LineMaker maker(31, true);
+    for (int round = 0; round < 300; ++round) {
+        const SimilarityRules rules = RandomRules(maker);
+        const std::vector<std::string> oldLines = maker.Lines(1 + maker.Pick(300));
+        const std::vector<std::string> newLines = maker.Edited(oldLines);
+        const TextLines oldList = testing::LinesOf(oldLines), newList = testing::LinesOf(newLines);
+        LineComparer cmp(oldList, newList, rules);
+        const bool stopAtClosing = maker.Pick(2) == 1;
+        for (LineComparer::Side side : {LineComparer::New, LineComparer::Old}) {
+            const LineComparer::Side other =
+                side == LineComparer::New ? LineComparer::Old : LineComparer::New;
+            for (int probe = 0; probe < 6; ++probe) {
+                const size_t fixed = static_cast<size_t>(maker.Pick(cmp.Size(other) + 1));
+                const size_t size = cmp.Size(side) + 1;
+                const size_t from = static_cast<size_t>(maker.Pick(size));
+                const LineComparer::Search search = cmp.StartSearch(side, fixed, stopAtClosing);
+                size_t next = cmp.NextCandidate(search, from, size);
+                for (size_t x = from; x < size; ++x) {
+                    if (x == next) {
+                        next = cmp.NextCandidate(search, x + 1, size);
+                        continue;
+                    }
+                    const size_t oi = side == LineComparer::Old ? x : fixed;
+                    const size_t ni = side == LineComparer::New ? x : fixed;
+                    const std::string ot(cmp.Text(LineComparer::Old, oi));
+                    const std::string nt(cmp.Text(LineComparer::New, ni));
+                    const SimilarityResult ref = reference::LinesSimilar(
+                        ot, nt, oldLines, std::min(oi + 1, oldLines.size()), newLines,
+                        std::min(ni + 1, newLines.size()), 1, true, rules);
+                    SCOPED_TRACE(Describe(ot, nt, 1, true, rules));
+                    ASSERT_FALSE(ref.match);
+                    if (stopAtClosing) {
+                        ASSERT_FALSE(
+                            reference::IsClosingLine(std::string(cmp.Text(side, x)), rules));
                     }
                 }
             }

@@ -1,0 +1,364 @@
+#include "engine/line_matcher_search.h"
+
+#include <algorithm>
+#include <atomic>
+
+#include "engine/line_matcher_threads.h"
+#include "platform/processors.h"
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+namespace pelmoraw {
+
+namespace {
+
+using Side = LineComparer::Side;
+constexpr Side kSides[2] = {LineComparer::New, LineComparer::Old};
+
+// Work is counted in candidates looked at; a probe that reaches the bytes
+// counts as many, a window probe as more. The calling thread pumps messages
+// and asks for an abort after kCallerPollWork, a helper looks whether its job
+// was called off after kHelperPollWork: both well under a millisecond.
+constexpr size_t kProbeWork = 64;
+constexpr size_t kWindowProbeWork = 1024;
+constexpr size_t kCallerPollWork = size_t{1} << 19;
+constexpr size_t kHelperPollWork = size_t{1} << 12;
+// A waiting caller counts each pause as this much work.
+constexpr size_t kWaitWork = 16;
+// Pauses the caller waits for a chunk a helper has taken before it works the
+// chunk itself: several times what a chunk takes.
+constexpr size_t kStallSpins = 2048;
+
+// Distances per chunk: enough that taking a chunk costs little next to
+// probing it, few enough that every thread gets several.
+constexpr size_t kMinChunk = 512;
+constexpr size_t kMaxChunk = 8192;
+constexpr size_t kAloneChunk = 4096;
+
+void CpuRelax() {
+#if defined(__SSE2__)
+    _mm_pause();
+#else
+    std::this_thread::yield();
+#endif
+}
+
+int ThreadsFor(const LookAheadPlan& plan) {
+    if (plan.threads > 0) return std::min(plan.threads, kMaxLookAheadThreads);
+    static const int usable = std::min(platform::UsableProcessors(), kMaxLookAheadThreads);
+    return usable;
+}
+
+}  // namespace
+
+struct LookAhead::SideEvent {
+    enum Kind : uint8_t { kNone, kFound, kStopped };
+    Kind kind = kNone;
+    size_t distance = 0;
+    double similarity = 0.0;
+};
+
+struct LookAhead::ChunkEvents {
+    SideEvent side[2];  // by LineComparer::Side
+};
+
+class LookAhead::Meter {
+  public:
+    // The calling thread's meter polls the progress object.
+    explicit Meter(LookAhead& caller) : caller_(&caller), every_(caller.pollWork_) {}
+    // A helper's meter watches its job.
+    explicit Meter(const std::atomic<bool>& calledOff)
+        : calledOff_(&calledOff), every_(kHelperPollWork) {}
+
+    // True when the work in hand is to stop.
+    bool Add(size_t work) {
+        work_ += work;
+        if (work_ < every_) return false;
+        work_ = 0;
+        return caller_ ? caller_->Poll() : calledOff_->load(std::memory_order_relaxed);
+    }
+
+  private:
+    LookAhead* caller_ = nullptr;
+    const std::atomic<bool>* calledOff_ = nullptr;
+    size_t every_;
+    size_t work_ = 0;
+};
+
+// Takes the chunks' events in order of distance. Within a chunk each side's
+// event is the first on that side (a find, or a closing line that ends the
+// search), so ordering the two events by distance, the new side first on a
+// tie, replays exactly the single search's steps.
+class LookAhead::Combiner {
+  public:
+    explicit Combiner(const SearchRequest& request) : request_(request) {
+        for (Side s : kSides) alive_[s] = request.count[s] > 0;
+    }
+    [[nodiscard]] bool Alive(Side s) const { return alive_[s]; }
+
+    // The events of the distances up to to; true once the search is decided
+    // (result holds a find, or stays Neither).
+    bool Take(const ChunkEvents& events, size_t to, SearchResult& result) {
+        const SideEvent& n = events.side[LineComparer::New];
+        const SideEvent& o = events.side[LineComparer::Old];
+        const bool newFirst =
+            Has(LineComparer::New, n) && (!Has(LineComparer::Old, o) || n.distance <= o.distance);
+        const Side order[2] = {newFirst ? LineComparer::New : LineComparer::Old,
+                               newFirst ? LineComparer::Old : LineComparer::New};
+        for (Side s : order) {
+            const SideEvent& e = events.side[s];
+            if (!Has(s, e)) continue;
+            if (e.kind == SideEvent::kFound) {
+                result = {SearchResult::Outcome::Found, s, request_.first[s] + e.distance,
+                          e.similarity};
+                return true;
+            }
+            alive_[s] = false;
+        }
+        for (Side s : kSides)
+            if (to >= request_.count[s]) alive_[s] = false;
+        return !alive_[LineComparer::New] && !alive_[LineComparer::Old];
+    }
+
+  private:
+    bool Has(Side s, const SideEvent& e) const { return alive_[s] && e.kind != SideEvent::kNone; }
+
+    const SearchRequest& request_;
+    bool alive_[2];
+};
+
+// One shared search: chunk c holds distances [start + c * chunk, + chunk).
+class LookAhead::Job final : public LookAheadThreads::Job {
+  public:
+    struct Slot {
+        ChunkEvents events;
+        bool cut = false;
+        std::atomic<bool> done{false};
+    };
+
+    Job(const LookAhead& search, const SearchRequest& request, const Combiner& combiner,
+        size_t start, size_t chunk, size_t chunks)
+        : search_(search),
+          request_(request),
+          start_(start),
+          chunk_(chunk),
+          slots_(new Slot[chunks]) {
+        for (Side s : kSides) {
+            const size_t count = request.count[s];
+            const size_t end =
+                combiner.Alive(s) && count > start ? (count - start + chunk - 1) / chunk : 0;
+            sideEnd_[s].store(end, std::memory_order_relaxed);
+        }
+    }
+
+    [[nodiscard]] size_t Useful() const {
+        return std::max(sideEnd_[0].load(std::memory_order_relaxed),
+                        sideEnd_[1].load(std::memory_order_relaxed));
+    }
+    [[nodiscard]] const Slot& At(size_t c) const { return slots_[c]; }
+    [[nodiscard]] size_t End(size_t c) const { return start_ + (c + 1) * chunk_; }
+    void CallOff() { calledOff_.store(true, std::memory_order_relaxed); }
+
+    void RunChunk(size_t c) override {
+        thread_local LineComparer::Scratch scratch;
+        Meter meter(calledOff_);
+        Work(c, scratch, meter);
+    }
+
+    // Once one side has an event in chunk c, that side's probes in later
+    // chunks can never be read: the combiner decides at c, or the side has
+    // ended there or before. Chunks where neither side is needed are not
+    // taken at all.
+    // Chunk c worked again into events, for the caller alone: the slot is
+    // left to its helper. False when the meter cut it short.
+    bool WorkCopy(size_t c, LineComparer::Scratch& scratch, Meter& meter,
+                  ChunkEvents& events) const {
+        bool scan[2];
+        for (Side s : kSides) scan[s] = c < sideEnd_[s].load(std::memory_order_relaxed);
+        const size_t from = start_ + c * chunk_;
+        return search_.ScanChunk(request_, from, from + chunk_, scan, scratch, meter, events);
+    }
+
+    void Work(size_t c, LineComparer::Scratch& scratch, Meter& meter) {
+        Slot& slot = slots_[c];
+        bool scan[2];
+        for (Side s : kSides) scan[s] = c < sideEnd_[s].load(std::memory_order_relaxed);
+        const size_t from = start_ + c * chunk_;
+        slot.cut =
+            !search_.ScanChunk(request_, from, from + chunk_, scan, scratch, meter, slot.events);
+        if (!slot.cut) {
+            for (Side s : kSides) {
+                if (!scan[s] || slot.events.side[s].kind == SideEvent::kNone) continue;
+                size_t now = sideEnd_[s].load(std::memory_order_relaxed);
+                while (c + 1 < now && !sideEnd_[s].compare_exchange_weak(now, c + 1)) {
+                }
+            }
+            Limit(Useful());
+        }
+        slot.done.store(true, std::memory_order_release);
+    }
+
+  private:
+    const LookAhead& search_;
+    const SearchRequest& request_;
+    const size_t start_, chunk_;
+    std::unique_ptr<Slot[]> slots_;
+    std::atomic<size_t> sideEnd_[2];
+    std::atomic<bool> calledOff_{false};
+};
+
+LookAhead::LookAhead(const LineComparer& cmp, CompareProgress& progress, const LookAheadPlan& plan)
+    : cmp_(cmp),
+      progress_(progress),
+      helpers_(ThreadsFor(plan) - 1),
+      inlineDistances_(std::max<size_t>(plan.inlineDistances, 1)),
+      chunkDistances_(plan.chunkDistances),
+      pollWork_(plan.pollWork ? plan.pollWork : kCallerPollWork) {}
+
+LookAhead::~LookAhead() = default;
+
+bool LookAhead::Poll() {
+    progress_.PumpMessages();
+    if (progress_.IsAborted()) aborted_ = true;
+    return aborted_;
+}
+
+SearchResult LookAhead::Run(const SearchRequest& request) {
+    SearchResult result;
+    Combiner combiner(request);
+    const size_t longest = std::max(request.count[0], request.count[1]);
+    if (longest == 0) return result;
+    // Prepared once here, read by every chunk (on any thread) from now on.
+    for (Side s : kSides)
+        if (request.count[s] > 0)
+            searches_[s] = cmp_.StartSearch(s, s == LineComparer::New ? request.g : request.h,
+                                            !request.atBlockStart);
+    const size_t to = std::min(inlineDistances_, longest);
+    const bool scan[2] = {combiner.Alive(LineComparer::Old), combiner.Alive(LineComparer::New)};
+    ChunkEvents events;
+    Meter meter(*this);
+    bool whole = ScanChunk(request, 0, to, scan, scratch_, meter, events);
+    if (whole && !combiner.Take(events, to, result))
+        whole = helpers_ > 0 ? RunShared(request, to, combiner, result)
+                             : RunAlone(request, to, combiner, result);
+    if (!whole) result = {SearchResult::Outcome::Aborted};
+    return result;
+}
+
+bool LookAhead::RunAlone(const SearchRequest& request, size_t start, Combiner& combiner,
+                         SearchResult& result) {
+    const size_t chunk = chunkDistances_ ? chunkDistances_ : kAloneChunk;
+    Meter meter(*this);
+    for (size_t from = start;; from += chunk) {
+        const bool scan[2] = {combiner.Alive(LineComparer::Old), combiner.Alive(LineComparer::New)};
+        ChunkEvents events;
+        if (!ScanChunk(request, from, from + chunk, scan, scratch_, meter, events)) return false;
+        if (combiner.Take(events, from + chunk, result)) return true;
+    }
+}
+
+bool LookAhead::RunShared(const SearchRequest& request, size_t start, Combiner& combiner,
+                          SearchResult& result) {
+    const size_t longest = std::max(request.count[0], request.count[1]);
+    const size_t remaining = longest - start;
+    const size_t threads = static_cast<size_t>(helpers_) + 1;
+    const size_t chunk = chunkDistances_
+                             ? chunkDistances_
+                             : std::clamp(remaining / (threads * 4), kMinChunk, kMaxChunk);
+    const size_t chunks = (remaining + chunk - 1) / chunk;
+    Job job(*this, request, combiner, start, chunk, chunks);
+    LookAheadThreads& pool = LookAheadThreads::Shared();
+    pool.Post(job, job.Useful(), helpers_);
+
+    Meter meter(*this);
+    bool whole = true, decided = false;
+    size_t waited = 0;
+    for (size_t k = 0; whole && !decided && k < chunks;) {
+        const Job::Slot& slot = job.At(k);
+        if (slot.done.load(std::memory_order_acquire)) {
+            decided = combiner.Take(slot.events, job.End(k), result);
+            ++k;
+            waited = 0;
+            continue;
+        }
+        size_t c;
+        if (job.Claim(c)) {
+            job.Work(c, scratch_, meter);
+            whole = !job.At(c).cut;
+        } else if (!job.Taken(k)) {
+            break;  // never happens: the combiner decides before the useful chunks end
+        } else if (++waited > kStallSpins) {
+            // The helper with chunk k has not finished in many times a
+            // chunk's work (on a busy machine it may have lost its
+            // processor): a chunk is a pure function of the search, so it
+            // is worked here again instead of waited for.
+            ChunkEvents events;
+            whole = job.WorkCopy(k, scratch_, meter, events);
+            if (whole) decided = combiner.Take(events, job.End(k), result);
+            ++k;
+            waited = 0;
+        } else {
+            CpuRelax();
+            whole = !meter.Add(kWaitWork);
+        }
+    }
+    job.CallOff();
+    pool.Withdraw(job);
+    return whole;
+}
+
+bool LookAhead::ScanChunk(const SearchRequest& request, size_t from, size_t to, const bool scan[2],
+                          LineComparer::Scratch& scratch, Meter& meter, ChunkEvents& out) const {
+    for (Side s : kSides) {
+        out.side[s] = {};
+        if (!scan[s] || from >= request.count[s]) continue;
+        if (!ScanSide(request, searches_[s], from, to, scratch, meter, out.side[s])) return false;
+    }
+    return true;
+}
+
+bool LookAhead::ScanSide(const SearchRequest& request, const LineComparer::Search& search,
+                         size_t from, size_t to, LineComparer::Scratch& scratch, Meter& meter,
+                         SideEvent& out) const {
+    const Side side = search.side;
+    const size_t first = request.first[side];
+    const size_t end = first + std::min(to, request.count[side]);
+    for (size_t x = first + from; x < end; ++x) {
+        const size_t next = cmp_.NextCandidate(search, x, end);
+        if (meter.Add(next - x)) return false;
+        if (next == end) break;
+        x = next;
+        size_t work = kProbeWork;
+        const SimilarityResult r = side == LineComparer::New
+                                       ? Probe(request, request.g, x, scratch, work)
+                                       : Probe(request, x, request.h, scratch, work);
+        if (r.match) {
+            out = {SideEvent::kFound, x - first, r.similarity};
+            return true;
+        }
+        if (!request.atBlockStart && cmp_.IsClosing(side, x)) {
+            out = {SideEvent::kStopped, x - first, 0.0};
+            return true;
+        }
+        if (meter.Add(work)) return false;
+    }
+    return true;
+}
+
+// A look-ahead candidate: strict, confirmed by the window when the window
+// option asks for it.
+SimilarityResult LookAhead::Probe(const SearchRequest& request, size_t oldIndex, size_t newIndex,
+                                  LineComparer::Scratch& scratch, size_t& work) const {
+    SimilarityResult r =
+        cmp_.Compare(oldIndex, newIndex, 1, true, SimilarityValue::OnlyOnMatch, scratch);
+    if (request.window != 1 && r.match && (r.similarity != 1.0 || request.atBlockStart)) {
+        r = cmp_.Compare(oldIndex, newIndex, request.window, true, SimilarityValue::OnlyOnMatch,
+                         scratch);
+        work += kWindowProbeWork;
+    }
+    return r;
+}
+
+}  // namespace pelmoraw

@@ -1,0 +1,82 @@
+// The look-ahead of one matching step: the new side is searched for the
+// current old line and the old side for the current new line, both at once,
+// one distance at a time; the nearer find wins and a tie goes to the new
+// side. A long search is cut into chunks of distances that worker threads
+// probe while the calling thread takes their results in order, so the find
+// is the one a single thread makes.
+#pragma once
+
+#include <cstddef>
+#include <memory>
+
+#include "engine/line_matcher.h"
+#include "engine/progress.h"
+#include "engine/similarity.h"
+
+namespace pelmoraw {
+
+struct SearchRequest {
+    size_t g = 0, h = 0;  // the current old and new elements
+    // The first candidate and the number of candidates of each side
+    // (LineComparer::Side order); a count of 0 leaves that side unsearched.
+    size_t first[2] = {0, 0};
+    size_t count[2] = {0, 0};
+    bool atBlockStart = false;
+    int window = 1;  // the window that confirms a candidate (SameLineComp)
+};
+
+struct SearchResult {
+    enum class Outcome { Neither, Found, Aborted };
+    Outcome outcome = Outcome::Neither;
+    LineComparer::Side side = LineComparer::New;  // where the find is
+    size_t index = 0;                             // the element found
+    double similarity = 0.0;
+};
+
+class LookAhead {
+  public:
+    LookAhead(const LineComparer& cmp, CompareProgress& progress, const LookAheadPlan& plan);
+    ~LookAhead();
+    LookAhead(const LookAhead&) = delete;
+    LookAhead& operator=(const LookAhead&) = delete;
+
+    // Aborted when the progress object asked for it during the search.
+    [[nodiscard]] SearchResult Run(const SearchRequest& request);
+
+    struct SideEvent;
+    struct ChunkEvents;
+    class Meter;
+    class Job;
+    class Combiner;
+
+  private:
+    // Probes distances [from, to) of both sides; false when the meter cut
+    // it short.
+    bool ScanChunk(const SearchRequest& request, size_t from, size_t to, const bool scan[2],
+                   LineComparer::Scratch& scratch, Meter& meter, ChunkEvents& out) const;
+    bool ScanSide(const SearchRequest& request, const LineComparer::Search& search, size_t from,
+                  size_t to, LineComparer::Scratch& scratch, Meter& meter, SideEvent& out) const;
+    [[nodiscard]] SimilarityResult Probe(const SearchRequest& request, size_t oldIndex,
+                                         size_t newIndex, LineComparer::Scratch& scratch,
+                                         size_t& work) const;
+    // The shared part of a search, from distance start on.
+    bool RunShared(const SearchRequest& request, size_t start, Combiner& combiner,
+                   SearchResult& result);
+    bool RunAlone(const SearchRequest& request, size_t start, Combiner& combiner,
+                  SearchResult& result);
+    // Pumps messages and asks for an abort; true when aborted.
+    bool Poll();
+
+    const LineComparer& cmp_;
+    CompareProgress& progress_;
+    const int helpers_;
+    const size_t inlineDistances_;
+    const size_t chunkDistances_;
+    const size_t pollWork_;
+    LineComparer::Scratch scratch_;
+    // The current search of each side (LineComparer::Side order).
+    LineComparer::Search searches_[2];
+    bool aborted_ = false;
+};
+
+}  // namespace pelmoraw

@@ -1,0 +1,105 @@
+// Per-line keys for the look-ahead: a few bytes read from each line once, from
+// which most strict probes are ruled out without touching the lines. Every
+// test here only rules out pairs the literal rules cannot match; a pair it
+// lets through is measured in full.
+#pragma once
+
+#include <algorithm>
+#include <atomic>
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string_view>
+
+#include "engine/similarity_measure.h"
+#include "engine/similarity_rules.h"
+#include "engine/text_lines.h"
+
+namespace pelmoraw::similarity {
+
+// Unequal lines shorter than this never agree in the strict look-ahead.
+inline constexpr size_t kStrictMinBytes = 7;
+
+// Byte counts of a line's compared form in 32 buckets. Each bucket holds a
+// capital and its small letter together, so the counts of a line and of its
+// folded form are the same and no line needs folding to be counted.
+inline constexpr size_t kBuckets = 32;
+struct alignas(kBuckets) ByteBuckets {
+    uint8_t count[kBuckets];
+};
+
+struct LineKey {
+    enum : uint8_t {
+        kClosing = 1,     // a closing line (IsClosingLine)
+        kMarker = 2,      // the line itself begins with the closing marker
+        kShort = 4,       // shorter than kStrictMinBytes
+        kUnbounded = 8,   // the bucket bound does not apply (see Build)
+        kCollapses = 16,  // the trimmed line has runs of spaces
+    };
+    uint16_t rawSize;   // bytes of the line, at most 0xFFFF
+    uint16_t formSize;  // bytes of its compared form (meaningful when bounded)
+    // The fewest matching bytes a partner whose form is no longer than this
+    // one's needs; kNeverNeed when no count is enough.
+    uint16_t need;
+    uint8_t flags;
+    uint8_t spare;
+};
+inline constexpr uint16_t kNeverNeed = 0xFFFF;
+
+// The keys of one side's lines, built a block at a time when a search first
+// reaches it. Index size() stands for the exhausted list's "[EOF]". Blocks are
+// built by whichever thread needs them first; others wait for it, so the
+// keys may be read from any thread.
+class LineKeys {
+  public:
+    LineKeys(const TextLines& lines, const SimilarityRules& rules, const NeedTable& needs);
+
+    // Keys and buckets of one line, computed on the spot (for the fixed side
+    // of a search, which is only one line).
+    void Build(std::string_view text, LineKey& key, ByteBuckets& buckets) const;
+
+    // Makes sure the keys of [from, to) are built.
+    void Ensure(size_t from, size_t to) const;
+    // Only after Ensure covered index.
+    [[nodiscard]] const LineKey& Key(size_t index) const { return keys_[index]; }
+    [[nodiscard]] const ByteBuckets& Buckets(size_t index) const { return buckets_[index]; }
+    // The same needs and flags, one after another, for reading a few lines'
+    // at once.
+    [[nodiscard]] const uint16_t* Needs() const { return lineNeeds_.get(); }
+    [[nodiscard]] const uint8_t* Flags() const { return lineFlags_.get(); }
+    [[nodiscard]] std::string_view Text(size_t index) const;
+    // Where the line index entry of index lies (for prefetching: a scan
+    // reads few entries, far apart, each of which would miss the cache).
+    [[nodiscard]] const void* TextEntry(size_t index) const {
+        return &*lines_.begin() + std::min(index, lines_.size());
+    }
+    [[nodiscard]] const SimilarityRules& Rules() const { return rules_; }
+
+    [[nodiscard]] static constexpr size_t BlockStart(size_t index) {
+        return index - index % kBlockLines;
+    }
+    static constexpr size_t kBlockLines = 128;
+
+  private:
+    void BuildBlock(size_t block) const;
+
+    const TextLines& lines_;
+    const SimilarityRules& rules_;
+    const NeedTable& needs_;
+    // Only a threshold of 1 or more (or not a number): no count is enough,
+    // only lines that are equal once folded or trimmed agree.
+    const bool outrightOnly_;
+    // Allocated uninitialised: no page is touched before its block is built.
+    std::unique_ptr<LineKey[]> keys_;
+    std::unique_ptr<ByteBuckets[]> buckets_;
+    std::unique_ptr<uint16_t[]> lineNeeds_;
+    std::unique_ptr<uint8_t[]> lineFlags_;
+    enum : uint8_t { kEmpty = 0, kBuilding = 1, kBuilt = 2 };
+    std::unique_ptr<std::atomic<uint8_t>[]> blocks_;
+    size_t blockCount_;
+};
+
+// The upper bound of the greedy count of two lines that their buckets give.
+[[nodiscard]] unsigned BucketBound(const ByteBuckets& a, const ByteBuckets& b);
+
+}  // namespace pelmoraw::similarity

@@ -1,0 +1,228 @@
+#include "engine/similarity_measure.h"
+
+#include <algorithm>
+#include <bit>
+#include <cmath>
+#include <cstring>
+
+#include "platform/codepage932.h"
+
+namespace pelmoraw::similarity {
+
+namespace {
+
+// Eight bytes at a time. Per byte, the high bit of (b & 0x7F) + (0x80 - 'A')
+// is set from 'A' up and that of (b & 0x7F) + (0x80 - 'Z' - 1) above 'Z'; no
+// carry leaves a byte. Bytes with their own high bit set are no letters.
+constexpr uint64_t kOnes = kWordOnes, kHigh = kWordHighBits;
+
+// 0x80 in every byte of w that is an ASCII capital letter.
+uint64_t CapitalsOf(uint64_t w) {
+    const uint64_t low7 = w & ~kHigh;
+    return (low7 + (0x80 - 'A') * kOnes) & ~(low7 + (0x80 - 'Z' - 1) * kOnes) & ~w & kHigh;
+}
+
+// Folds text that has no byte of 0x80 or above, and so no double-byte
+// character: capitals become small letters, byte by byte.
+void FoldAscii(char* p, size_t n) {
+    size_t i = 0;
+    for (; i + 8 <= n; i += 8) {
+        const uint64_t w = LoadWord(p + i);
+        const uint64_t folded = w | (CapitalsOf(w) >> 2);  // 'A' | 0x20 == 'a'
+        std::memcpy(p + i, &folded, 8);
+    }
+    for (; i < n; ++i) p[i] = cp932::ToLowerByte(p[i]);
+}
+
+}  // namespace
+
+LetterScan ScanLetters(std::string_view s) {
+    uint64_t capitals = 0, high = 0;
+    size_t i = 0;
+    for (; i + 8 <= s.size(); i += 8) {
+        const uint64_t w = LoadWord(s.data() + i);
+        capitals |= CapitalsOf(w);
+        high |= w;
+    }
+    LetterScan r{capitals != 0, (high & kHigh) != 0};
+    for (; i < s.size(); ++i) {
+        r.capitals |= s[i] >= 'A' && s[i] <= 'Z';
+        r.highBytes |= (static_cast<unsigned char>(s[i]) & 0x80) != 0;
+    }
+    return r;
+}
+
+void FoldInto(std::string_view text, bool highBytes, std::string& out) {
+    out.assign(text);
+    if (highBytes)
+        cp932::ToLowerInPlace(out);
+    else
+        FoldAscii(out.data(), out.size());
+}
+
+void FoldInPlace(std::string& text) {
+    if (ScanLetters(text).highBytes)
+        cp932::ToLowerInPlace(text);
+    else
+        FoldAscii(text.data(), text.size());
+}
+
+size_t SpacesAfterSpace(std::string_view s) {
+    size_t count = 0, i = 0;
+    bool previous = false;
+    if constexpr (std::endian::native == std::endian::little) {
+        uint64_t carry = 0;  // 0x80 when the byte before the word is a space
+        for (; i + 8 <= s.size(); i += 8) {
+            const uint64_t spaces = BytesEqual(LoadWord(s.data() + i), ' ');
+            // Little-endian: the byte before byte k is the next lower one.
+            // One bit per byte (0x80): shifted to 0x01 and summed into the
+            // top byte by the multiply; without a popcount instruction in the
+            // target, std::popcount would be a library call.
+            const uint64_t pairs = (spaces & ((spaces << 8) | carry)) >> 7;
+            count += static_cast<size_t>((pairs * kOnes) >> 56);
+            carry = spaces >> 56;
+        }
+        previous = carry != 0;
+    }
+    for (; i < s.size(); ++i) {
+        const bool space = s[i] == ' ';
+        count += space && previous;
+        previous = space;
+    }
+    return count;
+}
+
+void AppendCollapsed(std::string_view s, std::string& out) {
+    for (size_t i = 0; i < s.size(); ++i) {
+        if (s[i] == ' ' && i > 0 && s[i - 1] == ' ') continue;
+        out.push_back(s[i]);
+    }
+}
+
+// Division by a fixed positive number is monotone, so "count >= result" is
+// exactly "similarity > threshold".
+size_t MinMatchingCount(double threshold, size_t longest) {
+    if (std::isnan(threshold)) return longest + 1;
+    const double l = static_cast<double>(longest);
+    const double guess = threshold * l;
+    size_t c = guess <= 0 ? 0 : guess >= l ? longest : static_cast<size_t>(guess);
+    while (c > 0 && static_cast<double>(c - 1) / l > threshold) --c;
+    while (c <= longest && !(static_cast<double>(c) / l > threshold)) ++c;
+    return c;
+}
+
+NeedTable::NeedTable(double threshold)
+    : threshold_(threshold), slots_(new std::atomic<uint16_t>[kRemembered]) {
+    for (size_t i = 0; i < kRemembered; ++i) slots_[i].store(0, std::memory_order_relaxed);
+}
+
+size_t NeedTable::operator()(size_t longest) const {
+    if (longest >= kRemembered) return MinMatchingCount(threshold_, longest);
+    std::atomic<uint16_t>& slot = slots_[longest];
+    uint16_t v = slot.load(std::memory_order_relaxed);
+    if (v == 0) {
+        v = static_cast<uint16_t>(MinMatchingCount(threshold_, longest) + 1);
+        slot.store(v, std::memory_order_relaxed);
+    }
+    return v - 1u;
+}
+
+// Matched byte pairs advance strictly on both sides, so at any point no more
+// than min(bytes left in n, bytes left in o) further matches can come. With
+// need > 0 the walk stops, returning -1, once count plus that bound falls
+// below need: the count could no longer reach it.
+ptrdiff_t GreedyCount(std::string_view ns, std::string_view os, size_t need) {
+    const auto* N = reinterpret_cast<const unsigned char*>(ns.data());
+    const auto* O = reinterpret_cast<const unsigned char*>(os.data());
+    const auto lN = static_cast<ptrdiff_t>(ns.size());
+    const auto lO = static_cast<ptrdiff_t>(os.size());
+    if (lN == 0 || lO == 0) return 0;
+    const auto want = static_cast<ptrdiff_t>(need);
+    ptrdiff_t count = 0, n = -1, o = -1, prevO = -2, prevN = -2;
+    for (;;) {
+        // Pass over N: the next byte of O is sought forward in N. Bytes of N
+        // skipped by memchr are exactly those the byte-by-byte pass tests and
+        // rejects.
+        ptrdiff_t q = o + 1, a = n + 1;
+        while (q < lO && a < lN) {
+            const void* hit = std::memchr(N + a, O[q], static_cast<size_t>(lN - a));
+            if (!hit) break;
+            a = static_cast<const unsigned char*>(hit) - N;
+            ++count;
+            n = a++;
+            o = q++;
+        }
+        // Pass over O: the next byte of N is sought forward in O.
+        a = n + 1;
+        q = o + 1;
+        while (q < lO && a < lN) {
+            const void* hit = std::memchr(O + q, N[a], static_cast<size_t>(lO - q));
+            if (!hit) break;
+            q = static_cast<const unsigned char*>(hit) - O;
+            ++count;
+            o = q++;
+            n = a++;
+        }
+        if (o == prevO && n == prevN) {
+            ++o;
+            ++n;
+        }
+        prevO = o;
+        prevN = n;
+        if (n >= lN || o >= lO) break;
+        if (want > 0 && count + std::min(lN - 1 - n, lO - 1 - o) < want) return -1;
+    }
+    return count;
+}
+
+SimilarityResult Score(std::string_view n, std::string_view o, const NeedTable& needs,
+                       SimilarityValue value) {
+    const double threshold = needs.Threshold();
+    // Equal forms (both empty included): the walk matches every byte, so the
+    // similarity is exactly 1.0; no need to walk.
+    if (n == o) return {1.0 > threshold, 1.0};
+    const size_t longest = std::max(n.size(), o.size());
+    size_t need = 0;
+    if (value == SimilarityValue::OnlyOnMatch) {
+        need = needs(longest);
+        // Length bound: the count never exceeds the shorter form.
+        if (std::min(n.size(), o.size()) < need) return {false, kNotComputed};
+    }
+    const ptrdiff_t count = GreedyCount(n, o, need);
+    if (count < 0) return {false, kNotComputed};
+    const double s = static_cast<double>(count) / static_cast<double>(longest);
+    return {s > threshold, s};
+}
+
+MeasureForms MakeForms(std::string_view text, const SimilarityRules& rules, FormBuffers& buffers) {
+    MeasureForms f;
+    f.folded = text;
+    if (!rules.upper) {
+        const LetterScan letters = ScanLetters(text);
+        if (letters.capitals) {
+            FoldInto(text, letters.highBytes, buffers.folded);
+            f.folded = buffers.folded;
+        }
+    }
+    f.trimmed = rules.skipSpace ? TrimBlanks(f.folded) : f.folded;
+    f.compact = f.trimmed;
+    if (rules.skipSpace && SpacesAfterSpace(f.trimmed) != 0) {
+        buffers.compact.clear();
+        AppendCollapsed(f.trimmed, buffers.compact);
+        f.compact = buffers.compact;
+    }
+    return f;
+}
+
+SimilarityResult Measure(const MeasureForms& n, const MeasureForms& o, const SimilarityRules& rules,
+                         const NeedTable& needs, SimilarityValue value) {
+    if (n.folded == o.folded) return {true, 1.0};
+    if (rules.skipSpace && !rules.StartsWithMarker(n.trimmed) &&
+        !rules.StartsWithMarker(o.trimmed)) {
+        if (n.trimmed == o.trimmed) return {true, 1.0};
+        return Score(n.compact, o.compact, needs, value);
+    }
+    return Score(n.folded, o.folded, needs, value);
+}
+
+}  // namespace pelmoraw::similarity

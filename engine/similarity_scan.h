@@ -1,0 +1,36 @@
+// The look-ahead's rejection: of the candidates of one side, which ones the
+// strict probe against a fixed line of the other side might match. Tests
+// run cheapest first (flags and sizes, then the byte buckets, then the common
+// subsequence), and each only ever rules out pairs the literal rules cannot
+// match; the candidates left are measured in full.
+#pragma once
+
+#include <cstddef>
+
+#include "engine/similarity_keys.h"
+#include "engine/similarity_subsequence.h"
+
+namespace pelmoraw::similarity {
+
+struct CandidateFilter {
+    LineKey fixed;
+    ByteBuckets fixedBuckets;
+    SubsequenceBound subsequence;  // prepared unless a test before it decides
+    // The strict rule turns every unequal pair of this search into none: the
+    // fixed line is short, or it is the new side and a closing line.
+    bool onlyEqual = false;
+    // The strict rule's closing test falls on the candidates (new side).
+    bool candidatesAreNew = false;
+    // Report closing candidates, where the search may stop.
+    bool stopAtClosing = false;
+    // Only a threshold of 1 or more (or not a number): no count is enough.
+    bool outrightOnly = false;
+};
+
+// The first index in [from, to) whose strict probe against the fixed line
+// might match, or that is a closing line when filter.stopAtClosing; to when
+// there is none. keys.Ensure must cover [from, to).
+[[nodiscard]] size_t NextCandidate(const LineKeys& keys, const CandidateFilter& filter, size_t from,
+                                   size_t to);
+
+}  // namespace pelmoraw::similarity

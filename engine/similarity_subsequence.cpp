@@ -1,0 +1,212 @@
+#include "engine/similarity_subsequence.h"
+
+#include <algorithm>
+
+#include "engine/similarity_measure.h"
+#include "engine/text_scan.h"
+#include "platform/codepage932.h"
+
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+#include <immintrin.h>
+#define PELMORAW_WIDE_SUBSEQUENCE 1
+#endif
+
+namespace pelmoraw::similarity {
+
+namespace {
+
+// Bits set in w, without a popcount instruction in the baseline target.
+inline unsigned Ones(uint64_t w) {
+    w = w - ((w >> 1) & 0x5555555555555555ull);
+    w = (w & 0x3333333333333333ull) + ((w >> 2) & 0x3333333333333333ull);
+    w = (w + (w >> 4)) & 0x0F0F0F0F0F0F0F0Full;
+    return static_cast<unsigned>((w * 0x0101010101010101ull) >> 56);
+}
+
+// Every this many candidate bytes the bound so far plus the bytes still to
+// come is checked against the need.
+constexpr size_t kCheckEvery = 16;
+
+uint64_t LowBits(size_t bits) { return bits >= 64 ? ~uint64_t{0} : (uint64_t{1} << bits) - 1; }
+
+#if defined(PELMORAW_WIDE_SUBSEQUENCE)
+bool HasAvx2() {
+    static const bool has = __builtin_cpu_supports("avx2") && __builtin_cpu_supports("popcnt");
+    return has;
+}
+#endif
+
+}  // namespace
+
+bool SubsequenceBound::Prepare(std::string_view form, bool foldAll) {
+    words_ = 0;
+    if (form.empty() || form.size() > kMaxBytes) return false;
+    const size_t words = (form.size() + 63) / 64;
+    for (size_t w = 0; w < words; ++w) std::fill(masks_[w], masks_[w] + 257, uint64_t{0});
+    for (size_t i = 0; i < form.size(); ++i) {
+        const char c = foldAll ? cp932::ToLowerByte(form[i]) : form[i];
+        masks_[i / 64][static_cast<unsigned char>(c)] |= uint64_t{1} << (i % 64);
+    }
+    // A capital of the candidate is read as its small letter.
+    if (foldAll)
+        for (size_t w = 0; w < words; ++w)
+            for (int c = 'A'; c <= 'Z'; ++c) masks_[w][c] = masks_[w][c + ('a' - 'A')];
+    words_ = words;
+    length_ = form.size();
+    return true;
+}
+
+SubsequenceBound::Candidate SubsequenceBound::Read(std::string_view raw, bool skipSpace,
+                                                   bool collapses, size_t need) {
+    size_t first = 0, last = raw.size();
+    if (skipSpace) {
+        while (first < last && IsBlank(raw[first])) ++first;
+        while (last > first && IsBlank(raw[last - 1])) --last;
+    }
+    return {reinterpret_cast<const unsigned char*>(raw.data()) + first, last - first, need,
+            skipSpace && collapses};
+}
+
+// V holds a 0 for every fixed byte on the best common subsequence so far;
+// each candidate byte c updates it as V' = (V + (V & M[c])) | (V & ~M[c]),
+// the addition carrying from word to word. The subsequence grows by at most
+// one per candidate byte, so once its length plus the bytes left is below
+// need it can no longer reach it.
+template <size_t W, bool Collapse>
+bool SubsequenceBound::Run(const Candidate& cand) const {
+    uint64_t v[W];
+    for (size_t w = 0; w < W; ++w) v[w] = ~uint64_t{0};
+    uint64_t inForm[W];
+    for (size_t w = 0; w < W; ++w) inForm[w] = LowBits(length_ - 64 * w);
+    auto found = [&] {
+        size_t zeros = 0;
+        for (size_t w = 0; w < W; ++w) zeros += Ones(~v[w] & inForm[w]);
+        return zeros;
+    };
+    const unsigned char* p = cand.bytes;
+    const size_t n = cand.size;
+    bool previousSpace = false;
+    size_t nextCheck = kCheckEvery;
+    for (size_t i = 0; i < n; ++i) {
+        const unsigned char c = p[i];
+        if constexpr (Collapse) {
+            if (c == ' ' && previousSpace) continue;
+            previousSpace = c == ' ';
+        }
+        uint64_t carry = 0;
+        for (size_t w = 0; w < W; ++w) {
+            const uint64_t m = masks_[w][c];
+            const uint64_t u = v[w] & m;
+            const uint64_t sum = v[w] + u;
+            const uint64_t total = sum + carry;
+            if constexpr (W > 1) carry = (sum < v[w]) | (total < sum);
+            v[w] = total | (v[w] & ~m);
+        }
+        if (i + 1 >= nextCheck) {
+            nextCheck = i + 1 + kCheckEvery;
+            if (found() + (n - i - 1) < cand.need) return false;
+        }
+    }
+    return found() >= cand.need;
+}
+
+bool SubsequenceBound::ReachesOne(const Candidate& c) const {
+    if (c.collapse) {
+        switch (words_) {
+            case 1: return Run<1, true>(c);
+            case 2: return Run<2, true>(c);
+            case 3: return Run<3, true>(c);
+            default: return Run<4, true>(c);
+        }
+    }
+    switch (words_) {
+        case 1: return Run<1, false>(c);
+        case 2: return Run<2, false>(c);
+        case 3: return Run<3, false>(c);
+        default: return Run<4, false>(c);
+    }
+}
+
+unsigned SubsequenceBound::Reach(const Candidate* candidates, size_t count) const {
+#if defined(PELMORAW_WIDE_SUBSEQUENCE)
+    if (words_ == 1 && HasAvx2()) {
+        Candidate four[kBatch];
+        unsigned wide = 0, reach = 0;
+        for (size_t k = 0; k < kBatch; ++k) {
+            if (k < count && !candidates[k].collapse) {
+                four[k] = candidates[k];
+                wide |= 1u << k;
+            } else {
+                four[k] = {};
+                four[k].need = 1;  // an empty candidate never reaches 1
+            }
+        }
+        if (wide) reach = ReachFourWide(four) & wide;
+        for (size_t k = 0; k < count; ++k)
+            if (!(wide >> k & 1) && ReachesOne(candidates[k])) reach |= 1u << k;
+        return reach;
+    }
+#endif
+    unsigned reach = 0;
+    for (size_t k = 0; k < count; ++k)
+        if (ReachesOne(candidates[k])) reach |= 1u << k;
+    return reach;
+}
+
+#if defined(PELMORAW_WIDE_SUBSEQUENCE)
+// Run<1, false> of four candidates at once, one in each 64-bit lane; a
+// candidate that has ended reads the empty mask, which leaves its lane as it
+// is. (Written without lambdas: they would not take the function's target.)
+__attribute__((target("avx2,popcnt"))) unsigned SubsequenceBound::ReachFourWide(
+    const Candidate* c) const {
+    const uint64_t* masks = masks_[0];
+    const uint64_t inForm = LowBits(length_);
+    size_t shortest = c[0].size, longest = c[0].size;
+    for (size_t k = 1; k < kBatch; ++k) {
+        shortest = std::min(shortest, c[k].size);
+        longest = std::max(longest, c[k].size);
+    }
+    const unsigned char *p0 = c[0].bytes, *p1 = c[1].bytes, *p2 = c[2].bytes, *p3 = c[3].bytes;
+    const size_t n0 = c[0].size, n1 = c[1].size, n2 = c[2].size, n3 = c[3].size;
+    __m256i v = _mm256_set1_epi64x(-1);
+    unsigned live = 0xF;
+    alignas(32) uint64_t lanes[kBatch];
+    size_t i = 0;
+    for (;;) {
+        const size_t stop = std::min(longest, i + kCheckEvery);
+        const size_t together = std::min(stop, shortest);
+        for (; i < together; ++i) {
+            const __m256i m = _mm256_setr_epi64x(
+                static_cast<long long>(masks[p0[i]]), static_cast<long long>(masks[p1[i]]),
+                static_cast<long long>(masks[p2[i]]), static_cast<long long>(masks[p3[i]]));
+            v = _mm256_or_si256(_mm256_add_epi64(v, _mm256_and_si256(v, m)),
+                                _mm256_andnot_si256(m, v));
+        }
+        for (; i < stop; ++i) {
+            const __m256i m =
+                _mm256_setr_epi64x(static_cast<long long>(masks[i < n0 ? p0[i] : 256]),
+                                   static_cast<long long>(masks[i < n1 ? p1[i] : 256]),
+                                   static_cast<long long>(masks[i < n2 ? p2[i] : 256]),
+                                   static_cast<long long>(masks[i < n3 ? p3[i] : 256]));
+            v = _mm256_or_si256(_mm256_add_epi64(v, _mm256_and_si256(v, m)),
+                                _mm256_andnot_si256(m, v));
+        }
+        _mm256_store_si256(reinterpret_cast<__m256i*>(lanes), v);
+        for (size_t k = 0; k < kBatch; ++k) {
+            const size_t left = c[k].size > i ? c[k].size - i : 0;
+            if (static_cast<size_t>(_mm_popcnt_u64(~lanes[k] & inForm)) + left < c[k].need)
+                live &= ~(1u << k);
+        }
+        if (i >= longest || !live) return live;
+    }
+}
+#else
+unsigned SubsequenceBound::ReachFourWide(const Candidate* c) const {
+    unsigned reach = 0;
+    for (size_t k = 0; k < kBatch; ++k)
+        if (ReachesOne(c[k])) reach |= 1u << k;
+    return reach;
+}
+#endif
+
+}  // namespace pelmoraw::similarity

@@ -1,0 +1,61 @@
+// The longest common subsequence of one fixed form with candidate lines, an
+// upper bound of the greedy walk's count: the walk's matched bytes are equal
+// bytes taken in order on both sides, so they are a common subsequence.
+// Computed a machine word of the fixed form at a time (bit-parallel), four
+// candidates at once where the processor has AVX2.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+
+namespace pelmoraw::similarity {
+
+class SubsequenceBound {
+  public:
+    // Fixed forms up to this many bytes; a longer one gives no bound.
+    static constexpr size_t kWords = 4;
+    static constexpr size_t kMaxBytes = 64 * kWords;
+
+    // Provided, so that making one never clears the masks (Prepare fills
+    // what it uses).
+    SubsequenceBound() {}
+
+    // form: the fixed line's compared form. Both forms are read with every
+    // capital as its small letter, trail bytes included (foldAll): mapping
+    // equal bytes to equal bytes never shortens a common subsequence, so the
+    // bound stays an upper bound of the true forms' one. False (and no
+    // bound) for an empty or too long form.
+    bool Prepare(std::string_view form, bool foldAll);
+    [[nodiscard]] bool Usable() const { return words_ > 0; }
+
+    // A candidate's compared form, read straight from its raw line: trimmed
+    // (skipSpace) and, when it has runs of spaces, collapsed on the way.
+    struct Candidate {
+        const unsigned char* bytes = nullptr;
+        size_t size = 0;
+        size_t need = 0;
+        bool collapse = false;
+    };
+    [[nodiscard]] static Candidate Read(std::string_view raw, bool skipSpace, bool collapses,
+                                        size_t need);
+
+    // Bit k set when the bound against candidates[k] reaches its need
+    // (count at most 4).
+    [[nodiscard]] unsigned Reach(const Candidate* candidates, size_t count) const;
+    static constexpr size_t kBatch = 4;
+
+  private:
+    template <size_t W, bool Collapse>
+    bool Run(const Candidate& c) const;
+    [[nodiscard]] bool ReachesOne(const Candidate& c) const;
+    [[nodiscard]] unsigned ReachFourWide(const Candidate* c) const;
+
+    size_t words_ = 0;
+    size_t length_ = 0;
+    // masks_[w][b]: the positions 64w to 64w + 63 of the fixed form that
+    // hold byte b. Entry 256 is empty: a candidate that has ended reads it.
+    uint64_t masks_[kWords][257];
+};
+
+}  // namespace pelmoraw::similarity
