@@ -9,6 +9,8 @@
 #include <string>
 #include <string_view>
 
+#include "engine/row_layout.h"
+
 namespace pelmoraw {
 
 // Leading white space and one sign accepted, conversion stops at the first
@@ -44,14 +46,14 @@ template <>
 template <>
 [[nodiscard]] double OptionDefault<double>(const char* text);
 
-// Upper limits of the widths. A row is 2 x DispColumn + 14 bytes, built,
+// Upper limits of the widths. A row is 2 x DispColumn + kRowExtra bytes, built,
 // held and painted for every line, so W stays far below sizes that would
 // overflow or exhaust memory, yet well above any screen. A tab costs
 // TabColumn bytes wherever it stands, and the compare method dialog takes
 // three digits. A rule longer than the widest row shows nothing more.
 inline constexpr int kMaxDispColumn = 9999;
 inline constexpr int kMaxTabColumn = 999;
-inline constexpr int kMaxOutputColumns = 2 * kMaxDispColumn + 14;
+inline constexpr int kMaxOutputColumns = 2 * kMaxDispColumn + kRowExtra;
 
 struct CompareOptions {
 #define PELMORAW_OPTION(type, field, kind, key, def, lowest, highest) \
@@ -62,8 +64,11 @@ struct CompareOptions {
     // Numeric options as they are used, each held to its range.
     // The display width W of one side.
     [[nodiscard]] int DispWidth() const;
-    // The byte column of the bar: DispWidth, plus 6 with line numbers.
-    [[nodiscard]] int SplitColumn() const { return DispWidth() + (DispLineNo == 1 ? 6 : 0); }
+    // The byte column of the bar: DispWidth, moved right past the line
+    // number when numbers are shown.
+    [[nodiscard]] int SplitColumn() const {
+        return DispWidth() + (DispLineNo == 1 ? kNumberedTextOffset : 0);
+    }
     // Spaces per tab (TabColumn).
     [[nodiscard]] int TabWidth() const;
     // Dashes of a rule row (OutputColumns).
