@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Where pelmoraw-cli's time goes on the benchmark pair: samples with perf,
 # summed by area of the program (self time of each function, kernel work
-# included), so each area's owner sees its share.
+# included, helper threads too), so each area's owner sees its share.
+# CPUS="0" pins the run (taskset), e.g. to see the one-core split.
 #
 #   bench/text_pair/profile.sh [BUILD_DIR]
 #   LINES=N     lines of the old file (default 200000)
@@ -17,14 +18,16 @@ work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
 python3 "$here/make_pair.py" "$work" "$lines" 1
 "$cli" --encoding cp932 "$work/old.cpp" "$work/new.cpp" >/dev/null || true
+pin=()
+[[ -n "${CPUS:-}" ]] && pin=(taskset -c "$CPUS")
 perf record -q -F 10000 -o "$work/perf.data" -- \
-    "$cli" --encoding cp932 "$work/old.cpp" "$work/new.cpp" >/dev/null 2>&1 || true
+    "${pin[@]}" "$cli" --encoding cp932 "$work/old.cpp" "$work/new.cpp" >/dev/null 2>&1 || true
 perf report -i "$work/perf.data" --no-children --sort symbol --stdio 2>/dev/null |
     awk '/^ +[0-9.]+%/ { p = $1; sub(/%/, "", p); $1 = ""; $2 = ""; print p "\t" $0 }' |
     awk -F'\t' '
     # First match wins: kernel work is told apart by what it serves.
     function area(s) {
-        if (s ~ /LineComparer|MatchLines|Matcher|Similar|Score|ShorterRejects|IsClosingLine|Resynchronise/)
+        if (s ~ /similarity::|LookAhead|sched_yield|finish_task_switch|LineComparer|LineKeys|MatchLines|Matcher|Similar|Score|ShorterRejects|IsClosingLine|Resynchronise/)
             return "matching"
         if (s ~ /ResultListing|RowStore|FitRow|PaintRow|FitText|FitLength|AppendBuiltRow|ReadRecord|BuildRow/)
             return "rows (lay out, keep, read back)"
