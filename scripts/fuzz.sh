@@ -33,6 +33,7 @@ status=0
 for t in "${targets[@]}"; do
   work="$build/corpus/$t"
   mkdir -p "$work"
+  [ -d "$root/fuzz/corpus/$t" ] || { echo "fuzz.sh: no seed inputs in fuzz/corpus/$t" >&2; status=1; continue; }
   echo "== $t" >&2
   if ! ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
       "$build/bin/fuzz_$t" "${limit[@]}" -max_len=65536 -artifact_prefix="$build/crashes/$t-" \
