@@ -28,6 +28,7 @@
 #include "engine/compare_document_file.h"
 #include "engine/report_writer.h"
 #include "platform/file_system.h"
+#include "platform/program_folders.h"
 #include "platform/qt/qt_text.h"
 #include "platform/qt/shell_file_type.h"
 #include "platform/qt/shell_open.h"
@@ -130,7 +131,7 @@ bool CPelmorawApp::InitInstance(const QStringList& arguments) {
     previewPages_ = profile_->GetProfileInt(kSettings, QStringLiteral("PreviewPages"), 0);
 
     exeFolder_ = platform::ExecutableDirectory();
-    const std::string defaultTemplate = exeFolder_ + "pelmoraw.ini";
+    const std::string defaultTemplate = platform::ProgramDataDirectory() + "pelmoraw.ini";
     m_strTemplate = ToCp932(profile_->GetProfileString(kSetting, QStringLiteral("Template"),
                                                        FromCp932(defaultTemplate)));
     m_strPlugInPath = ToCp932(
@@ -164,7 +165,8 @@ bool CPelmorawApp::InitInstance(const QStringList& arguments) {
     type.TypeName = Utf8(ShellTypeName());
     type.Title = Utf8(WindowTitle());
     type.Executable = QCoreApplication::applicationFilePath();
-    platform::RegisterShellFileTypes(type);
+    // An installed package registered the type for every user already.
+    if (!platform::RunsInstalled()) platform::RegisterShellFileTypes(type);
 
     const QScreen* screen = QGuiApplication::primaryScreen();
     const QSize avail = screen ? screen->availableGeometry().size() : QSize(1280, 800);
@@ -436,7 +438,7 @@ void CPelmorawApp::ShellOpenFile(const QString& pathOrAddress) {
 
 bool CPelmorawApp::OpenHelpFile(const char* name) {
     // Nothing checks that the file is there: the desktop reports that.
-    ShellOpenFile(PathFromCp932(exeFolder_ + name));
+    ShellOpenFile(PathFromCp932(platform::ProgramDataDirectory() + name));
     return true;
 }
 

@@ -15,9 +15,11 @@ std::string_view Trim(std::string_view s) {
     return s;
 }
 
+}  // namespace
+
 // Letter case is folded for single-byte characters only: the trail byte of a
 // double-byte character can look like an ASCII letter and must match exactly.
-bool SameName(std::string_view a, std::string_view b) {
+bool SameProfileName(std::string_view a, std::string_view b) {
     if (a.size() != b.size()) return false;
     for (size_t i = 0; i < a.size();) {
         if (cp932::CharWidthAt(a, i) == 2) {
@@ -30,6 +32,8 @@ bool SameName(std::string_view a, std::string_view b) {
     }
     return true;
 }
+
+namespace {
 
 std::string_view Unquote(std::string_view v) {
     if (v.size() >= 2 && v.front() == v.back() && (v.front() == '"' || v.front() == '\''))
@@ -97,9 +101,9 @@ void IniFile::Parse(std::string_view text) {
 
 std::optional<std::string> IniFile::Find(std::string_view section, std::string_view key) const {
     for (const Section& s : sections_) {
-        if (!SameName(s.name, section)) continue;
+        if (!SameProfileName(s.name, section)) continue;
         for (const Entry& e : s.entries)
-            if (SameName(e.key, key)) return e.value;
+            if (SameProfileName(e.key, key)) return e.value;
         return std::nullopt;  // later sections of the same name are not searched
     }
     return std::nullopt;
@@ -109,6 +113,17 @@ std::string IniFile::GetString(std::string_view section, std::string_view key,
                                std::string_view defaultValue) const {
     std::optional<std::string> v = Find(section, key);
     return v ? std::move(*v) : std::string(defaultValue);
+}
+
+std::vector<std::pair<std::string, std::string>> IniFile::SectionEntries(
+    std::string_view section) const {
+    std::vector<std::pair<std::string, std::string>> entries;
+    for (const Section& s : sections_) {
+        if (!SameProfileName(s.name, section)) continue;
+        for (const Entry& e : s.entries) entries.emplace_back(e.key, e.value);
+        break;
+    }
+    return entries;
 }
 
 std::string GetProfileString(std::string_view cp932Path, std::string_view section,

@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace pelmoraw::platform {
@@ -19,6 +20,10 @@ inline constexpr size_t kMaxProfileValue = 1023;
 // larger is no settings file, and reading it whole (/dev/zero, a runaway
 // log) would only exhaust memory.
 inline constexpr size_t kMaxIniFileBytes = size_t{1} << 20;
+
+// Whether two section or key names are the same name to the reader: ASCII
+// letters match in either case, double-byte characters exactly.
+[[nodiscard]] bool SameProfileName(std::string_view a, std::string_view b);
 
 class IniFile {
   public:
@@ -42,6 +47,11 @@ class IniFile {
     // Find, or defaultValue when the section or the key is missing.
     [[nodiscard]] std::string GetString(std::string_view section, std::string_view key,
                                         std::string_view defaultValue) const;
+    // Every line of section as key and value, in file order and with each
+    // line's own value (keys may repeat); only the section's first
+    // occurrence is read. Empty when the section is missing.
+    [[nodiscard]] std::vector<std::pair<std::string, std::string>> SectionEntries(
+        std::string_view section) const;
 
   private:
     struct Entry {

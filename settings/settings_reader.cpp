@@ -3,6 +3,7 @@
 #include "platform/codepage932.h"
 #include "platform/file_system.h"
 #include "platform/ini_file.h"
+#include "platform/program_folders.h"
 
 namespace pelmoraw {
 
@@ -48,7 +49,7 @@ O ReadGroup(const std::string& path, Group g) {
 
 }  // namespace
 
-std::string DefaultSettingsPath() { return platform::ExecutableDirectory() + "pelmoraw.ini"; }
+std::string DefaultSettingsPath() { return platform::ProgramDataDirectory() + "pelmoraw.ini"; }
 
 const std::string& DefaultFileFilter() {
     static const std::string text = cp932::FromUtf8(

@@ -13,7 +13,8 @@ namespace pelmoraw {
 // The section that holds every key.
 inline constexpr const char* kSettingsSection = "Setting";
 
-// The executable's folder followed by "pelmoraw.ini" (code page 932).
+// The program's data folder followed by "pelmoraw.ini" (code page 932): next
+// to the executable, or in the installation's data folder.
 [[nodiscard]] std::string DefaultSettingsPath();
 
 // Built-in defaults of the two dialog keys, code page 932.

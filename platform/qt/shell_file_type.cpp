@@ -51,6 +51,24 @@ void RefreshCache(const QString& tool, const QString& folder) {
     process.waitForFinished(1000);
 }
 
+// The user's MIME database is generated from its packages folder alone, and
+// an applications folder's MIME cache from its entries: with no source left,
+// what was generated goes too, so a removed type leaves nothing behind.
+void DropEmptyCaches(const QString& mimeRoot, const QString& appRoot) {
+    const QDir packages(mimeRoot + QStringLiteral("/packages"));
+    if (packages.exists() &&
+        packages.isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden))
+        QDir(mimeRoot).removeRecursively();
+    const QDir apps(appRoot);
+    const QStringList left = apps.entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
+    if (left == QStringList{QStringLiteral("mimeinfo.cache")}) {
+        QFile::remove(apps.filePath(left.front()));
+        QDir().rmdir(appRoot);
+    } else if (left.isEmpty()) {
+        QDir().rmdir(appRoot);
+    }
+}
+
 }  // namespace
 
 QString MimeTypeName(const ShellFileType& type) {
@@ -80,6 +98,8 @@ QString ExecArgument(const QString& argument) {
         quoted += c;
     }
     quoted.replace('\\', QStringLiteral("\\\\"));
+    // A percent sign would start a field code, quoted or not.
+    quoted.replace('%', QStringLiteral("%%"));
     return '"' + quoted + '"';
 }
 
@@ -139,6 +159,30 @@ ShellRegistration RegisterShellFileTypes(const ShellFileType& type, QString data
     if (appChanged) RefreshCache(QStringLiteral("update-desktop-database"), appRoot);
 #endif
     return result;
+}
+
+bool UnregisterShellFileTypes(const QString& typeId, QString dataDir) {
+#ifdef Q_OS_WIN
+    QSettings classes(QStringLiteral("HKEY_CURRENT_USER\\Software\\Classes"),
+                      QSettings::NativeFormat);
+    const bool existed = classes.childGroups().contains(typeId);
+    classes.remove(typeId);
+    classes.sync();
+    (void)dataDir;
+    return existed;
+#else
+    if (dataDir.isEmpty())
+        dataDir = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
+    if (dataDir.isEmpty()) return false;
+    const QString mimeRoot = dataDir + QStringLiteral("/mime");
+    const QString appRoot = dataDir + QStringLiteral("/applications");
+    const bool mimeRemoved = QFile::remove(mimeRoot + "/packages/" + typeId + ".xml");
+    const bool appRemoved = QFile::remove(appRoot + '/' + typeId + ".desktop");
+    if (mimeRemoved) RefreshCache(QStringLiteral("update-mime-database"), mimeRoot);
+    if (appRemoved) RefreshCache(QStringLiteral("update-desktop-database"), appRoot);
+    DropEmptyCaches(mimeRoot, appRoot);
+    return mimeRemoved || appRemoved;
+#endif
 }
 
 }  // namespace pelmoraw::platform

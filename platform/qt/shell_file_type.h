@@ -22,8 +22,8 @@ struct ShellFileType {
 [[nodiscard]] QString MimePackageXml(const ShellFileType& type);
 [[nodiscard]] QString DesktopEntry(const ShellFileType& type);
 
-// Quotes one argument for a desktop entry's Exec key (quoting and the
-// string escape of the key both applied).
+// Quotes one argument for a desktop entry's Exec key (quoting, the string
+// escape of the key and the doubling of "%" applied).
 [[nodiscard]] QString ExecArgument(const QString& argument);
 
 struct ShellRegistration {
@@ -36,5 +36,10 @@ struct ShellRegistration {
 // hold the same text are left alone; when something changed, the desktop's
 // caches are refreshed if their tools are installed.
 ShellRegistration RegisterShellFileTypes(const ShellFileType& type, QString dataDir = {});
+
+// Removes the two files RegisterShellFileTypes writes for typeId under
+// dataDir (the user's XDG data folder when empty) and refreshes the caches.
+// True when something was removed.
+bool UnregisterShellFileTypes(const QString& typeId, QString dataDir = {});
 
 }  // namespace pelmoraw::platform

@@ -219,6 +219,7 @@ TEST(ShellFileTypeTest, ExecArgumentsAreQuotedAndEscaped) {
     EXPECT_EQ(platform::ExecArgument("/a b/Pel$x"), "\"/a b/Pel\\\\$x\"");
     EXPECT_EQ(platform::ExecArgument("q\"t"), "\"q\\\\\"t\"");
     EXPECT_EQ(platform::ExecArgument("back\\slash"), "\"back\\\\\\\\slash\"");
+    EXPECT_EQ(platform::ExecArgument("100%f"), "\"100%%f\"");
 }
 
 }  // namespace

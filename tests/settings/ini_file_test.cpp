@@ -4,6 +4,8 @@
 
 #include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "support/temp_dir.h"
 
@@ -67,6 +69,14 @@ TEST(IniFileTest, FindFollowsTheProfileRules) {
         ini.Parse(c.text);
         EXPECT_EQ(ini.Find(c.section, c.key), c.expected);
     }
+}
+
+TEST(IniFileTest, SectionEntriesKeepEveryLineInOrder) {
+    IniFile ini;
+    ini.Parse("[rename]\r\nNUL=/a\r\nb=/c\r\nNUL=/d\r\n[Other]\r\nx=1\r\n[Rename]\r\nNUL=/e\r\n");
+    using Entries = std::vector<std::pair<std::string, std::string>>;
+    EXPECT_EQ(ini.SectionEntries("Rename"), (Entries{{"NUL", "/a"}, {"b", "/c"}, {"NUL", "/d"}}));
+    EXPECT_TRUE(ini.SectionEntries("Missing").empty());
 }
 
 TEST(IniFileTest, FilesAreReadAfreshAndMissingOnesGiveDefaults) {

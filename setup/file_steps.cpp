@@ -1,0 +1,100 @@
+// Folders, copies and deletions of the installation, and the copy page's
+// steps.
+#include "platform/native_files.h"
+#include "setup/path_text.h"
+#include "setup/setup_session.h"
+#include "setup/setup_texts.h"
+
+namespace pelmoraw::setup {
+
+bool SetupSession::CreateOneFolder(const std::string& path) {
+    const std::string folder = WithoutTrailingSlash(path);
+    if (folder == "/" || platform::IsDirectory(folder)) return true;
+    if (platform::GetEntryKind(folder) != platform::EntryKind::Missing) {
+        host_.ShowError(folder + texts::kFileInTheWay);
+        return false;
+    }
+    if (!platform::MakeDirectory(folder)) {
+        host_.ShowError(folder + texts::kFolderFailed);
+        return false;
+    }
+    return true;
+}
+
+bool SetupSession::CreateFolderPath(const std::string& path) {
+    if (path.empty() || path[0] != '/') return CreateOneFolder(path);
+    for (size_t slash = path.find('/', 1); slash != std::string::npos;
+         slash = path.find('/', slash + 1)) {
+        if (!CreateOneFolder(path.substr(0, slash + 1))) return false;
+    }
+    return true;
+}
+
+bool SetupSession::DeleteOneFile(const std::string& path) {
+    const platform::EntryKind kind = platform::GetEntryKind(path);
+    if (kind == platform::EntryKind::Missing) return true;
+    // A running program's file is held the way an open file is elsewhere.
+    const bool held = kind == platform::EntryKind::File && platform::IsFileInUse(path);
+    if (kind == platform::EntryKind::Directory || held || !platform::DeleteFileEntry(path)) {
+        host_.ShowError(path + texts::kDeleteSkipped);
+        return false;
+    }
+    return true;
+}
+
+bool SetupSession::CopyInstallEntry() {
+    const std::string& destination = state.entryDestination;
+    if (state.entrySource.empty()) return DeleteOneFile(destination);
+    // The folders that stand for the system's own are made when missing.
+    const std::string base = destination.substr(0, state.entryNamePos);
+    if (!platform::IsDirectory(base) && !CreateFolderPath(base)) return false;
+    for (size_t slash = destination.find('/', state.entryNamePos); slash != std::string::npos;
+         slash = destination.find('/', slash + 1)) {
+        if (!CreateOneFolder(destination.substr(0, slash + 1))) return false;
+    }
+    const std::string source = state.entrySource[0] == '/'
+                                   ? ToSlashes(state.entrySource)
+                                   : state.setupFolder + ToSlashes(state.entrySource);
+    switch (platform::CopyFileReplacing(source, destination)) {
+        case platform::CopyStatus::Copied: return true;
+        case platform::CopyStatus::InUse:
+            host_.ShowError(destination + texts::kInUse);
+            return false;
+        case platform::CopyStatus::SourceFailed:
+        case platform::CopyStatus::DestinationFailed: break;
+    }
+    host_.ShowError(state.entrySource + texts::kCopyFailed);
+    return false;
+}
+
+void SetupSession::RunCopyStep() {
+    const int last = ProgressMaximum();
+    if (state.step == 0) {
+        CreateFolderPath(state.destination);  // a failure shows in the copies
+    } else if (state.step < last) {
+        ResolveInstallEntry(state.step - 2);
+        if (!CopyInstallEntry()) state.failed = true;
+    } else if (state.step == last) {
+        if (state.resident) {
+            ManageShortcuts(kStartupShortcut, false);
+        } else {
+            if (state.startMenu) ManageShortcuts(kStartMenuShortcut, false);
+            if (state.desktop) ManageShortcuts(kDesktopShortcut, false);
+        }
+        WriteUninstallKey();
+    }
+    ++state.step;
+}
+
+std::string SetupSession::ClosingMessage() const {
+    if (!state.failed) return texts::kInstallDone;
+    return state.resident ? texts::kInstallFailedResident : texts::kInstallFailed;
+}
+
+void SetupSession::Finish() {
+    platform::SetCurrentFolder(state.destination);
+    const std::string open = InfoValue("Install", "Open");
+    if (!open.empty()) host_.OpenFile(state.destination + ToSlashes(open));
+}
+
+}  // namespace pelmoraw::setup

@@ -1,0 +1,215 @@
+#include <gtest/gtest.h>
+
+#include "platform/codepage932.h"
+#include "platform/qt/registry_store.h"
+#include "platform/qt/uninstall_entry.h"
+#include "setup/setup_command.h"
+#include "setup/setup_texts.h"
+#include "setup_fixture.h"
+
+namespace pelmoraw {
+namespace {
+
+using setup::SetupMode;
+
+TEST(SetupCommandTest, NamesAndModes) {
+    const struct {
+        const char* program;
+        const char* info;
+    } names[] = {{"setup", "setup.INF"},
+                 {"install.exe", "install.INF"},
+                 {"SETUP.EXE", "SETUP.INF"},
+                 {"a.b", "INF"},
+                 {".setup", ".setup.INF"}};
+    for (const auto& n : names) EXPECT_EQ(setup::InfoFileName(n.program), n.info) << n.program;
+
+    const struct {
+        std::vector<std::string> args;
+        SetupMode mode;
+        const char* path;
+    } commands[] = {
+        {{}, SetupMode::Install, ""},
+        {{""}, SetupMode::Install, ""},
+        {{"/r"}, SetupMode::UninstallRequest, ""},
+        {{"R"}, SetupMode::UninstallRequest, ""},
+        {{"/remove-anything"}, SetupMode::UninstallRequest, ""},
+        {{"x", "/opt/P/setup"}, SetupMode::Uninstall, "/opt/P/setup"},
+        {{"/x", "/opt/P/setup"}, SetupMode::Uninstall, "/opt/P/setup"},
+        {{"x /opt/P/setup"}, SetupMode::Uninstall, "/opt/P/setup"},
+        {{"x"}, SetupMode::Install, ""},                    // no installation named
+        {{"x", "relative/setup"}, SetupMode::Install, ""},  // nor with a relative path
+        {{"X", "/opt/P/setup"}, SetupMode::Install, ""},
+        {{"/s"}, SetupMode::Install, ""},
+    };
+    for (const auto& c : commands) {
+        const setup::SetupCommand command = setup::ParseSetupCommand(c.args);
+        const std::string line = c.args.empty() ? "(none)" : c.args[0];
+        EXPECT_EQ(command.mode, c.mode) << line;
+        EXPECT_EQ(command.installedPath, c.path) << line;
+    }
+}
+
+TEST(InstallFoldersTest, UserAndSuperuserMappings) {
+    const auto user = platform::InstallFoldersFor(false, "/home/u", "/home/u/.local/share",
+                                                  "/home/u/.config", "/home/u/Desktop");
+    EXPECT_EQ(user.programs, "/home/u/.local/opt/");
+    EXPECT_EQ(user.folderRoot, "/home/u/");
+    EXPECT_EQ(user.windows, "/home/u/.local/share/");
+    EXPECT_EQ(user.system, "/home/u/.local/lib/");
+    EXPECT_EQ(user.startMenu, "/home/u/.local/share/applications/");
+    EXPECT_EQ(user.desktop, "/home/u/Desktop/");
+    EXPECT_EQ(user.startup, "/home/u/.config/autostart/");
+    const auto root = platform::InstallFoldersFor(true, "/root", "/root/.local/share",
+                                                  "/root/.config", "/root/Desktop");
+    EXPECT_EQ(root.programs, "/opt/");
+    EXPECT_EQ(root.folderRoot, "/");
+    EXPECT_EQ(root.startMenu, "/root/.local/share/applications/");
+}
+
+class SetupInfoTest : public testing::SetupTest {};
+
+TEST_F(SetupInfoTest, ListsEndAtTheFirstGapAndTheDestinationIsProposed) {
+    const struct {
+        const char* name;
+        std::string info;
+        int files;
+        int groups;
+        bool resident;
+        std::string destination;  // below the home folder
+        std::string folder;
+    } cases[] = {
+        {"gaps end lists",
+         "[Install]\nTitle=T\nFolder=Prog\n1=a\n2=b\n4=d\n[Group]\n1=A,a\n2=no comma\n3=C,c\n", 2,
+         1, false, ".local/opt/Prog/", "Prog"},
+        {"empty entry ends the list", "[Install]\nTitle=T\nFolder=P\n1=a\n2=\n3=c\n", 1, 0, false,
+         ".local/opt/P/", "P"},
+        {"group without a name ends it", "[Install]\nTitle=T\nFolder=P\n[Group]\n1=,a\n", 0, 0,
+         false, ".local/opt/P/", "P"},
+        {"resident", "[Install]\nTitle=T\nFolder=P\nTSR=1yes\n", 0, 0, true, ".local/opt/P/", "P"},
+        {"not resident", "[Install]\nTitle=T\nFolder=P\nTSR=01\n", 0, 0, false, ".local/opt/P/",
+         "P"},
+        {"leading backslash", "[Install]\nTitle=T\nFolder=\\Tools\\X\n", 0, 0, false, "Tools/X/",
+         "Tools\\X"},
+        {"leading slash", "[Install]\nTitle=T\nFolder=/Tools/X\n", 0, 0, false, "Tools/X/",
+         "Tools\\X"},
+        {"crlf and case", "[install]\r\ntitle=T\r\nFOLDER=P\r\n1=a\r\n", 1, 0, false,
+         ".local/opt/P/", "P"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        WriteSetupFolder(c.info);
+        auto session = ReadSession();
+        EXPECT_EQ(session->state.fileCount, c.files);
+        EXPECT_EQ(session->state.groupCount, c.groups);
+        EXPECT_EQ(session->state.resident, c.resident);
+        EXPECT_EQ(session->state.destination, Home() + c.destination);
+        EXPECT_EQ(session->state.folder, c.folder);
+        EXPECT_TRUE(host_.errors.empty());
+    }
+}
+
+TEST_F(SetupInfoTest, ABrokenOrMissingFileIsReportedOnce) {
+    const char* const broken[] = {"[Install]\nFolder=P\n", "[Install]\nTitle=T\n",
+                                  "[Install]\nTitle=\nFolder=P\n", "[Other]\nTitle=T\nFolder=P\n",
+                                  ""};
+    for (const char* info : broken) {
+        WriteSetupFolder(info);
+        host_.errors.clear();
+        EXPECT_FALSE(NewSession()->ReadInfoFile()) << info;
+        EXPECT_EQ(host_.errors, std::vector<std::string>{setup::texts::kBrokenInfoFile}) << info;
+    }
+    host_.errors.clear();
+    auto missing = std::make_unique<setup::SetupSession>(host_, Folders());
+    missing->SetProgramPath(Path("nowhere/setup"));
+    EXPECT_FALSE(missing->ReadInfoFile());
+    EXPECT_EQ(host_.errors.size(), 1u);
+}
+
+TEST_F(SetupInfoTest, CodePage932AndUtf8FilesGiveTheSameTexts) {
+    const std::string utf8 = "[Install]\nTitle=ソルテア\nFolder=比較\n1=説明.txt\n";
+    for (const std::string& info : {utf8, cp932::FromUtf8(utf8)}) {
+        WriteSetupFolder(info);
+        auto session = ReadSession();
+        EXPECT_EQ(session->state.title, "ソルテア");
+        EXPECT_EQ(session->state.destination, Home() + ".local/opt/比較/");
+        session->ResolveInstallEntry(1);
+        EXPECT_EQ(session->state.entryDestination, Home() + ".local/opt/比較/説明.txt");
+    }
+}
+
+TEST_F(SetupInfoTest, EveryInstallEntryForm) {
+    WriteSetupFolder(
+        "[Install]\nTitle=T\nFolder=P\n1=a.txt\n2=doc\\a.txt\n3=a.txt,b\\c.txt\n4=a.dll,w!a.dll\n"
+        "5=a.dll,W!sub\\a.dll\n6=a.dll,s!a.dll\n7=a.dll,x!a.dll\n8=,old.dll\n");
+    auto session = ReadSession();
+    const std::string d = session->state.destination;
+    const std::string w = Folders().windows;
+    const std::string s = Folders().system;
+    const struct {
+        int index;
+        const char* source;
+        std::string destination;
+        size_t namePos;
+        bool notSystem;
+    } cases[] = {
+        {-1, "setup", d + "setup", d.size(), true},
+        {0, "setup.INF", d + "setup.INF", d.size(), true},
+        {1, "a.txt", d + "a.txt", d.size(), true},
+        {2, "doc\\a.txt", d + "doc/a.txt", d.size(), true},
+        {3, "a.txt", d + "b/c.txt", d.size(), true},
+        {4, "a.dll", w + "a.dll", w.size(), true},
+        {5, "a.dll", w + "sub/a.dll", w.size(), true},
+        {6, "a.dll", s + "a.dll", s.size(), false},
+        {7, "a.dll", s + "a.dll", s.size(), false},
+        {8, "", d + "old.dll", d.size(), true},
+        {9, "", "", 0, true},
+    };
+    EXPECT_EQ(session->state.fileCount, 8);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.index);
+        EXPECT_EQ(session->ResolveInstallEntry(c.index), c.notSystem);
+        EXPECT_EQ(session->state.entrySource, c.source);
+        EXPECT_EQ(session->state.entryDestination, c.destination);
+        EXPECT_EQ(session->state.entryNamePos, c.namePos);
+    }
+}
+
+TEST_F(SetupInfoTest, GroupEntriesKeepTheirArguments) {
+    WriteSetupFolder(
+        "[Install]\nTitle=T\nFolder=P\n[Group]\n1=名前,bin\\tool\n2=n,bin\\tool,/x C:\\y\n");
+    auto session = ReadSession();
+    const std::string d = session->state.destination;
+    session->ReadGroupEntry(1);
+    EXPECT_EQ(session->state.entrySource, "名前");
+    EXPECT_EQ(session->state.entryDestination, d + "bin/tool");
+    session->ReadGroupEntry(2);
+    EXPECT_EQ(session->state.entryDestination, d + "bin/tool,/x C:\\y");
+    session->ReadGroupEntry(3);
+    EXPECT_EQ(session->state.entrySource, "");
+}
+
+TEST_F(SetupInfoTest, AReinstallationProposesTheEarlierFolder) {
+    using platform::RegistryRoot;
+    const struct {
+        const char* command;
+        std::string destination;  // empty: the default stays
+    } cases[] = {
+        {"\"/srv/my tools/P/setup\" /r", "/srv/my tools/P/"},
+        {"/srv/P2/setup /r", "/srv/P2/"},
+        {"/srv/P3/setup", "/srv/P3/"},
+        {"setup /r", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.command);
+        WriteSetupFolder("[Install]\nTitle=T\nFolder=\\Tools\\X\n");
+        ASSERT_TRUE(platform::registry::SetString(RegistryRoot::LocalMachine,
+                                                  platform::UninstallKey("Tools\\X"),
+                                                  "UninstallString", c.command));
+        auto session = ReadSession();
+        EXPECT_EQ(session->state.destination,
+                  c.destination.empty() ? Home() + "Tools/X/" : c.destination);
+    }
+}
+
+}  // namespace
+}  // namespace pelmoraw
