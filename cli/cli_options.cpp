@@ -258,8 +258,9 @@ std::string UsageText() {
         column += 1 + name.size();
     }
     text +=
-        "\n\nThe compare defaults come from section [Setting] of pelmoraw.ini next to the\n"
-        "program; when that file is missing the built-in defaults apply.\n"
+        "\n\nThe compare defaults come from section [Setting] of pelmoraw.ini in the\n"
+        "program's data folder (share/pelmoraw when installed, else next to the\n"
+        "program); when that file is missing the built-in defaults apply.\n"
         "\nOLD or NEW may be - for standard input.\n"
         "\nExit status: 0 no differences, 1 differences found (also bytes the listing\n"
         "cannot show, said in a notice), 2 trouble (bad usage, a missing or unreadable\n"

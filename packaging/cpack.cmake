@@ -18,15 +18,15 @@ set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # Japanese faces the view falls back on, and the opener of help texts and
 # addresses.
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "fonts-ipafont-mincho, fonts-ipafont-gothic, xdg-utils")
+# The long description; CPack puts the summary above it and indents it.
 set(CPACK_DEBIAN_PACKAGE_DESCRIPTION
-    "side-by-side compare of text files and folders
- Pelmoraw compares an old and a new text file, or two folder trees, line by
- line and shows one side-by-side listing with unchanged, changed, added and
- deleted lines in their own colours and the differing characters of changed
- lines marked, followed by a table of program step counts.
- .
- Text is read as Shift-JIS, UTF-16LE, ISO-2022-JP, EUC-JP or UTF-8. The
- package holds the desktop program Pelmoraw and the command-line program
- pelmoraw-cli.")
+    "Pelmoraw compares an old and a new text file, or two folder trees, line by
+line and shows one side-by-side listing with unchanged, changed, added and
+deleted lines in their own colours and the differing characters of changed
+lines marked, followed by a table of program step counts.
+
+Text is read as Shift-JIS, UTF-16LE, ISO-2022-JP, EUC-JP or UTF-8. The
+package holds the desktop program Pelmoraw and the command-line program
+pelmoraw-cli.")
 set(CPACK_GENERATOR DEB)
 include(CPack)

@@ -65,6 +65,7 @@ void DestinationPage::OnCreate() {
 void DestinationPage::OnSetActive() {
     Sheet()->SetWizardButtons(WizardSheet::kNextButton);
     edit_->setText(Text(session_.state.destination));
+    edit_->setFocus();
 }
 
 void DestinationPage::Browse() {
