@@ -4,8 +4,9 @@
 
 #include <cstdio>
 #include <fstream>
-#include <iterator>
 
+#include "platform/file_reader.h"
+#include "platform/file_system.h"
 #include "platform/ini_file.h"
 
 namespace pelmoraw::platform {
@@ -29,10 +30,10 @@ bool HeaderName(std::string_view line, std::string_view& name) {
 }
 
 bool ReadWhole(const std::string& path, std::string& text) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return false;
-    text.assign(std::istreambuf_iterator<char>(in), {});
-    return !in.bad();
+    const FileBytes file = ReadWholeFile(FilePath::FromNative(path), kMaxIniFileBytes);
+    if (file.problem != ReadProblem::None) return false;
+    text.assign(file.Bytes());
+    return true;
 }
 
 bool IsBlankText(std::string_view text) {

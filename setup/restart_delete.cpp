@@ -1,7 +1,8 @@
 // Removing the uninstaller copy once it has done its work.
 #include <fstream>
-#include <iterator>
 
+#include "platform/file_reader.h"
+#include "platform/file_system.h"
 #include "platform/ini_file.h"
 #include "platform/native_files.h"
 #include "platform/restart_rename.h"
@@ -19,9 +20,10 @@ constexpr size_t kMaxRenameSection = 30000;
 constexpr char kEndOfFileMark = '\x1A';
 
 bool ReadWhole(const std::string& path, std::string& text) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return false;
-    text.assign(std::istreambuf_iterator<char>(in), {});
+    const platform::FileBytes file =
+        platform::ReadWholeFile(platform::FilePath::FromNative(path), platform::kMaxIniFileBytes);
+    if (file.problem != platform::ReadProblem::None) return false;
+    text.assign(file.Bytes());
     return true;
 }
 

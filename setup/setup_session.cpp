@@ -2,10 +2,10 @@
 
 #include <QByteArray>
 #include <QStringDecoder>
-#include <fstream>
-#include <iterator>
 
 #include "platform/codepage932.h"
+#include "platform/file_reader.h"
+#include "platform/file_system.h"
 #include "platform/native_files.h"
 #include "platform/restart_rename.h"
 #include "setup/path_text.h"
@@ -19,10 +19,10 @@ namespace {
 // The file as UTF-8: taken as it is when it is valid UTF-8, otherwise read
 // as code page 932, the encoding such files were written in.
 bool ReadInfoText(const std::string& path, std::string& text) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return false;
-    std::string bytes((std::istreambuf_iterator<char>(in)), {});
-    if (in.bad()) return false;
+    const platform::FileBytes file =
+        platform::ReadWholeFile(platform::FilePath::FromNative(path), platform::kMaxIniFileBytes);
+    if (file.problem != platform::ReadProblem::None) return false;
+    const std::string_view bytes = file.Bytes();
     QStringDecoder utf8(QStringDecoder::Utf8);
     const QString decoded = utf8(QByteArray::fromRawData(bytes.data(), qsizetype(bytes.size())));
     text = utf8.hasError() ? cp932::ToUtf8(bytes) : decoded.toStdString();

@@ -1,4 +1,7 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <filesystem>
 
 #include "platform/codepage932.h"
 #include "platform/qt/registry_store.h"
@@ -123,6 +126,11 @@ TEST_F(SetupInfoTest, ABrokenOrMissingFileIsReportedOnce) {
     missing->SetProgramPath(Path("nowhere/setup"));
     EXPECT_FALSE(missing->ReadInfoFile());
     EXPECT_EQ(host_.errors.size(), 1u);
+    // A pipe in its place is refused without waiting for a writer.
+    std::filesystem::remove(SetupFolder() + "setup.INF");
+    ASSERT_EQ(::mkfifo((SetupFolder() + "setup.INF").c_str(), 0600), 0);
+    EXPECT_FALSE(NewSession()->ReadInfoFile());
+    EXPECT_EQ(host_.errors.size(), 2u);
 }
 
 TEST_F(SetupInfoTest, CodePage932AndUtf8FilesGiveTheSameTexts) {
