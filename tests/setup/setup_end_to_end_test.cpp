@@ -90,8 +90,8 @@ TEST_F(EndToEndTest, InstallRunAndUninstallLeaveOnlyTheUsersFiles) {
     ASSERT_EQ(setup::RunSetup(install, host_), 0);
     EXPECT_TRUE(host_.errors.empty()) << host_.errors.front();
     const std::string d = Home() + ".local/opt/Pelmoraw/";
-    EXPECT_EQ(Tree(d), (Paths{"Pelmoraw", "Pelmoraw.svg", "pelmoraw-cli", "pelmoraw.ini", "setup",
-                              "setup.INF"}));
+    EXPECT_EQ(Tree(d), (Paths{"Pelmoraw", "Pelmoraw.svg", "history.txt", "pelmoraw-cli",
+                              "pelmoraw.ini", "readme.txt", "setting.txt", "setup", "setup.INF"}));
     const std::string shortcut = Read(Folders().startMenu + "ソルテア.desktop");
     EXPECT_NE(shortcut.find("Exec=\"" + d + "Pelmoraw\"\n"), std::string::npos) << shortcut;
     EXPECT_NE(shortcut.find("Icon=" + d + "Pelmoraw.svg\n"), std::string::npos) << shortcut;
