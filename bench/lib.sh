@@ -21,13 +21,12 @@ stats() {
         printf "%s %s %s\n", m, v[1], v[NR] }'
 }
 
-# The CPU sets of the rows: one core, two cores, every core.
+# The CPU sets of the rows: one core, two cores, and "all" for a run that is
+# not pinned at all.
 cpu_sets() {
-    local all
-    all="$(nproc)"
     echo "0"
-    ((all >= 2)) && echo "0,1"
-    ((all > 2)) && echo "0-$((all - 1))"
+    (($(nproc) >= 2)) && echo "0,1"
+    echo "all"
     return 0
 }
 

@@ -152,30 +152,43 @@ void ListingWriter::Flush() {
     size_ = 0;
 }
 
-void ListingWriter::TakeRows(const ResultListing& listing, int64_t from, int64_t to) {
-    const bool plain = !style_.utf8 && !style_.color;
-    for (int64_t i = from; i < to; ++i) {
-        const RowKind kind = listing.Kind(i);
-        if (firstDifference_ < 0 && IsDifference(kind)) firstDifference_ = i;
-        if (!ok_) continue;
-        std::string_view row;
-        if (plain) {
-            // The row is laid out straight into the block that is written.
-            const size_t size = listing.RowSize(i);
-            char* at = Extend(size + 2);
-            at[0] = Marker(kind);
-            listing.CopyRow(i, at + 1);
-            at[size + 1] = '\n';
-            row = std::string_view(at + 1, size);
-        } else {
-            row = listing.Row(i, scratch_);
-            styled_.clear();
-            AppendRow(styled_, row, kind, style_);
-            std::memcpy(Extend(styled_.size()), styled_.data(), styled_.size());
-        }
-        if (report_) report_->Add(kind, row);
-        if (size_ >= kFlushBytes) Flush();
+template <typename Layout>
+void ListingWriter::Put(int64_t index, RowKind kind, size_t size, const Layout& layout) {
+    if (firstDifference_ < 0 && IsDifference(kind)) firstDifference_ = index;
+    if (!ok_) return;
+    std::string_view row;
+    if (!style_.utf8 && !style_.color) {
+        // The row is laid out straight into the block that is written.
+        char* at = Extend(size + 2);
+        at[0] = Marker(kind);
+        layout(at + 1);
+        at[size + 1] = '\n';
+        row = std::string_view(at + 1, size);
+    } else {
+        scratch_.resize(size);
+        layout(scratch_.data());
+        row = scratch_;
+        styled_.clear();
+        AppendRow(styled_, row, kind, style_);
+        std::memcpy(Extend(styled_.size()), styled_.data(), styled_.size());
     }
+    if (report_) report_->Add(kind, row);
+    if (size_ >= kFlushBytes) Flush();
+}
+
+void ListingWriter::TakeRows(const ResultListing& listing, int64_t from, int64_t to) {
+    for (int64_t i = from; i < to; ++i)
+        Put(i, listing.Kind(i), listing.RowSize(i), [&](char* out) { listing.CopyRow(i, out); });
+}
+
+void ListingWriter::TakeRow(int64_t index, RowKind kind, const RowParts& parts) {
+    Put(index, kind, RowWidth(parts.width), [&](char* out) { PaintRow(parts, out); });
+}
+
+void ListingWriter::TakeRow(int64_t index, RowKind kind, std::string_view text) {
+    Put(index, kind, text.size(), [&](char* out) {
+        if (!text.empty()) std::memcpy(out, text.data(), text.size());
+    });
 }
 
 bool ListingWriter::Finish() {

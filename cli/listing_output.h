@@ -42,6 +42,8 @@ class ListingWriter final : public RowSink {
     std::function<void()> onFailure;
 
     void TakeRows(const ResultListing& listing, int64_t from, int64_t to) override;
+    void TakeRow(int64_t index, RowKind kind, const RowParts& parts) override;
+    void TakeRow(int64_t index, RowKind kind, std::string_view text) override;
     // Writes what is gathered and flushes the file; false when a write failed.
     [[nodiscard]] bool Finish();
     // The errno of the write that failed, 0 while none did.
@@ -50,6 +52,10 @@ class ListingWriter final : public RowSink {
     [[nodiscard]] int64_t FirstDifferenceRow() const { return firstDifference_; }
 
   private:
+    // Row index of size bytes, which layout writes to the address it is
+    // given: to the file's block, and to the report.
+    template <typename Layout>
+    void Put(int64_t index, RowKind kind, size_t size, const Layout& layout);
     [[nodiscard]] char* Extend(size_t bytes);
     void Flush();
 

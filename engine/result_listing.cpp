@@ -266,19 +266,36 @@ void ResultListing::MakeTableResident() {
     residentRows_ = rows + kTableStretch;
 }
 
+bool ResultListing::Straight(RowKind kind) {
+    if (!sink_) return false;
+    if (holding_) {
+        if (!IsDifference(kind)) return false;
+        // The first difference: no "all same" row can replace the run now.
+        holding_ = false;
+    }
+    if (!kinds_.empty()) PassOn();
+    return true;
+}
+
 void ResultListing::Append(std::string_view text, RowKind kind) {
+    if (sink_ && Straight(kind)) {
+        sink_->TakeRow(firstHeld_++, kind, text);
+        return;
+    }
     const size_t size = 1 + VarintSize(text.size()) + text.size();
     char* p = NewRecord(size, text.size(), kind);
     *p++ = static_cast<char>(kPlainTag);
     p = PutVarint(p, text.size());
     // An empty view may carry no pointer, which memcpy must not be given.
     if (!text.empty()) std::memcpy(p, text.data(), text.size());
-    PassOnWhenDue();
 }
 
 void ResultListing::Append(const RowParts& parts, RowKind kind) {
+    if (sink_ && Straight(kind)) {
+        sink_->TakeRow(firstHeld_++, kind, parts);
+        return;
+    }
     PutRecord(NewRecord(RecordSize(parts), RowWidth(parts.width), kind), parts);
-    PassOnWhenDue();
 }
 
 size_t ResultListing::RowSize(int64_t i) const { return ReadSize(records_[Held(i)]); }
@@ -333,7 +350,8 @@ void ResultListing::TakeRows(ResultListing& from) {
     from.DropHeldRows();
     from.firstHeld_ = 0;
     if (from.store_) from.stores_.push_back(from.store_);
-    PassOnWhenDue();
+    // Rows that nothing holds back go on with the pair that brought them.
+    if (sink_ && !holding_) PassOn();
 }
 
 void ResultListing::WriteInto(std::shared_ptr<RowStore> store) {

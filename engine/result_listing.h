@@ -44,6 +44,11 @@ class RowSink {
     // Rows [from, to) of listing are final; the listing forgets them once
     // this returns.
     virtual void TakeRows(const ResultListing& listing, int64_t from, int64_t to) = 0;
+    // Row index as it is appended, while the listing holds nothing back: a
+    // laid-out row as its parts, or a row kept as it is. Nothing of it is
+    // kept after the call.
+    virtual void TakeRow(int64_t index, RowKind kind, const RowParts& parts) = 0;
+    virtual void TakeRow(int64_t index, RowKind kind, std::string_view text) = 0;
 };
 
 // Append-only byte blocks. Bytes handed out stay where they are until the
@@ -152,12 +157,14 @@ class ResultListing {
     // linear time; the part never written costs address space only.
     void ReserveMore(size_t rows);
 
-    // From now on rows go to sink a stretch at a time, and the listing
-    // forgets them; RowCount and every row index still count them. With
+    // From now on rows go to sink and the listing forgets them; RowCount and
+    // every row index still count them. A row appended goes on at once; rows
+    // taken in from another listing go on as a stretch. With
     // holdUntilDifference nothing goes before a changed, added or deleted
     // row has been appended, because a run found all the same is replaced
-    // by one row at its end (an "all same" run holds every row). nullptr
-    // stops passing rows on.
+    // by one row at its end (an "all same" run holds every row); the rows
+    // held go on as one stretch with the first difference. nullptr stops
+    // passing rows on.
     void StreamTo(RowSink* sink, bool holdUntilDifference);
     // Passes every row held to the sink now, held back or not.
     void PassOn();
@@ -171,7 +178,9 @@ class ResultListing {
     [[nodiscard]] size_t Held(int64_t i) const { return static_cast<size_t>(i - firstHeld_); }
     void Keep(const std::shared_ptr<RowStore>& store);
     [[nodiscard]] char* NewRecord(size_t recordSize, size_t rowSize, RowKind kind);
-    void PassOnWhenDue();
+    // Lets a row appended now go straight to the sink, passing on held rows
+    // first; false when the row is to be held.
+    [[nodiscard]] bool Straight(RowKind kind);
     void GrowTable();
     void DropHeldRows();
     void ReuseOwnStore(bool keepBlocks);
@@ -189,12 +198,6 @@ class ResultListing {
     // a stretch at a time ahead of the rows appended.
     size_t residentRows_ = 0;
 
-    // A streaming listing passes its rows on once they keep this many bytes:
-    // large enough that passing costs nothing per row, small enough that the
-    // rows of a huge pair never pile up, and the blocks they filled are used
-    // again for the next stretch.
-    static constexpr size_t kPassBytes = size_t{256} << 10;
-
     RowSink* sink_ = nullptr;
     bool holding_ = false;
     int64_t firstHeld_ = 0;  // index of the first row held; rows before it were passed on
@@ -211,12 +214,7 @@ inline char* ResultListing::NewRecord(size_t recordSize, size_t rowSize, RowKind
     kinds_.push_back(kind);
     byteSize_ += rowSize;
     recordBytes_ += recordSize;
-    if (holding_ && IsDifference(kind)) holding_ = false;
     return p;
-}
-
-inline void ResultListing::PassOnWhenDue() {
-    if (sink_ && !holding_ && recordBytes_ >= kPassBytes) PassOn();
 }
 
 }  // namespace pelmoraw

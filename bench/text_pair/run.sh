@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Times pelmoraw-cli against diff -y -W 230 on a generated 200,000-line
 # C++-like pair (code page 932, about 1% of the lines edited, inserted or
-# deleted), both pinned with taskset to one core, two cores and every core,
-# runs interleaved. Prints per row the median and min-max of wall time, the
+# deleted), both pinned with taskset to one core and to two cores, and not
+# pinned, runs interleaved. Prints per row the median and min-max of wall time, the
 # median peak memory of both and the time ratio with its goal, then peak
 # memory against the listing's bytes for pelmoraw-cli (which streams its
 # rows) and the desktop program (which keeps the listing), run offscreen on a
@@ -37,24 +37,29 @@ printf "%-6s %-26s %-26s %-6s %-16s %s\n" cores "pelmoraw-cli s (min-max)" \
     "diff -y s (min-max)" ratio goal "peak KiB cli / diff"
 cli_peak=0
 while read -r cpus; do
+    pin=()
+    [[ "$cpus" != all ]] && pin=(taskset -c "$cpus")
     : >"$work/p"
     : >"$work/d"
     for ((i = 0; i < runs; i++)); do
-        measure taskset -c "$cpus" "$cli" --encoding cp932 "$old" "$new" >>"$work/p"
-        measure taskset -c "$cpus" diff -y -W 230 "$old" "$new" >>"$work/d"
+        measure "${pin[@]}" "$cli" --encoding cp932 "$old" "$new" >>"$work/p"
+        measure "${pin[@]}" diff -y -W 230 "$old" "$new" >>"$work/d"
     done
     read -r pt plo phi < <(cut -d' ' -f1 "$work/p" | stats)
     read -r dt dlo dhi < <(cut -d' ' -f1 "$work/d" | stats)
     read -r pm _ _ < <(cut -d' ' -f2 "$work/p" | stats)
     read -r dm _ _ < <(cut -d' ' -f2 "$work/d" | stats)
     cli_peak=$(awk -v a="$cli_peak" -v b="$pm" 'BEGIN { print (b > a) ? b : a }')
-    awk -v n="$(taskset -c "$cpus" nproc)" -v pt="$pt" -v plo="$plo" -v phi="$phi" \
+    label="$("${pin[@]}" nproc)"
+    [[ "$cpus" == all ]] && label="$label*"
+    awk -v n="$label" -v pt="$pt" -v plo="$plo" -v phi="$phi" \
         -v dt="$dt" -v dlo="$dlo" -v dhi="$dhi" -v pm="$pm" -v dm="$dm" 'BEGIN {
         r = dt > 0 ? pt / dt : 0
-        printf "%-6d %.3f (%.3f-%.3f)    %.3f (%.3f-%.3f)    %-6.2f <= 0.70 %-7s %d / %d\n",
+        printf "%-6s %.3f (%.3f-%.3f)    %.3f (%.3f-%.3f)    %-6.2f <= 0.70 %-7s %d / %d\n",
             n, pt, plo, phi, dt, dlo, dhi, r, r <= 0.70 ? "met" : "NOT met", pm, dm
     }'
 done < <(cpu_sets)
+echo "(* not pinned)"
 
 "$cli" --save-cmp "$work/pair.cmp" "$old" "$new"
 desktop="$(desktop_peak "$build/bin/Pelmoraw" "$work/pair.cmp")"

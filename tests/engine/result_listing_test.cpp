@@ -144,24 +144,33 @@ TEST(ResultListingTest, TakenRowsKeepTheirOrderAndOutliveTheirListing) {
 class RecordingSink final : public RowSink {
   public:
     void TakeRows(const ResultListing& listing, int64_t from, int64_t to) override {
-        EXPECT_EQ(from, next);
         EXPECT_LT(from, to);
-        for (int64_t i = from; i < to; ++i) rows.push_back({listing.RowText(i), listing.Kind(i)});
-        next = to;
+        for (int64_t i = from; i < to; ++i) Take(i, listing.Kind(i), listing.RowText(i));
         ++stretches;
-        held = std::max(held, listing.MemoryBytes());
+    }
+    void TakeRow(int64_t index, RowKind kind, const RowParts& parts) override {
+        std::string text(RowWidth(parts.width), '\0');
+        PaintRow(parts, text.data());
+        Take(index, kind, text);
+    }
+    void TakeRow(int64_t index, RowKind kind, std::string_view text) override {
+        Take(index, kind, text);
     }
     std::vector<Expected> rows;
-    int64_t next = 0;
     int stretches = 0;
-    size_t held = 0;  // most memory the listing held at a pass
+
+  private:
+    void Take(int64_t index, RowKind kind, std::string_view text) {
+        EXPECT_EQ(index, static_cast<int64_t>(rows.size()));
+        rows.push_back({std::string(text), kind});
+    }
 };
 
-TEST(ResultListingTest, StreamingPassesEveryRowOnceInStretchesOfBoundedSize) {
+TEST(ResultListingTest, StreamingPassesEveryRowOnceAsSoonAsNothingHoldsItBack) {
     struct Case {
         const char* name;
         bool hold;
-        int firstDifference;  // index of the first changed row, -1 for none
+        int firstDifference;  // index of the first changed line, -1 for none
     } cases[] = {
         {"no hold", false, 5},
         {"held until the first difference", true, 60000},
@@ -175,31 +184,26 @@ TEST(ResultListingTest, StreamingPassesEveryRowOnceInStretchesOfBoundedSize) {
         std::vector<Expected> rows;
         const RowGeometry g{100, true};
         for (int i = 0; i < 100000; ++i) {
-            const RowKind kind = i == c.firstDifference ? RowKind::Changed : RowKind::Same;
+            const bool changed = i == c.firstDifference;
+            const RowKind kind = changed ? RowKind::Changed : RowKind::Same;
+            const RowLayout layout = changed ? RowLayout::Changed : RowLayout::Same;
             const std::string text = "line " + std::to_string(i) + " of some length";
             if (i % 1000 == 0) {
                 l.Append(text, RowKind::Info);
                 rows.push_back({text, RowKind::Info});
             }
-            AppendBuiltRow(l, kind, kind == RowKind::Changed ? RowLayout::Changed : RowLayout::Same,
-                           text, i, text, i, g);
-            rows.push_back(
-                {BuildRow(kind == RowKind::Changed ? RowLayout::Changed : RowLayout::Same, text, i,
-                          text, i, g),
-                 kind});
-            if (c.hold && (c.firstDifference < 0 || i < c.firstDifference)) {
-                ASSERT_EQ(sink.stretches, 0) << i;
-            }
+            AppendBuiltRow(l, kind, layout, text, i, text, i, g);
+            rows.push_back({BuildRow(layout, text, i, text, i, g), kind});
+            const bool held = c.hold && (c.firstDifference < 0 || i < c.firstDifference);
+            // Held rows wait in the listing; the others are gone at once.
+            ASSERT_EQ(sink.rows.size(), held ? 0 : rows.size()) << i;
+            ASSERT_EQ(l.MemoryBytes() == 0, !held) << i;
         }
         EXPECT_EQ(l.RowCount(), static_cast<int64_t>(rows.size()));
-        if (c.firstDifference >= 0) {
-            EXPECT_GT(sink.stretches, 1);
-            // A stretch goes on once it keeps about a megabyte.
-            EXPECT_LT(sink.held, size_t{3} << 20);
-        }
         l.PassOn();
         EXPECT_EQ(l.FirstHeldRow(), l.RowCount());
         ExpectRows(l, {});
+        EXPECT_EQ(sink.stretches, c.hold ? 1 : 0);
         ASSERT_EQ(sink.rows.size(), rows.size());
         for (size_t i = 0; i < rows.size(); ++i) {
             ASSERT_EQ(sink.rows[i].text, rows[i].text) << i;
@@ -225,12 +229,10 @@ TEST(ResultListingTest, StreamingTakesInRowsOfOtherListings) {
             rows.push_back({text, kind});
         }
         main.TakeRows(worker);
-        // The held rows wait for the pair with a difference.
-        if (pair < 100) {
-            ASSERT_EQ(sink.stretches, 0) << pair;
-        }
+        // The held rows wait for the pair with a difference; from then on
+        // each pair's rows go on as it is taken in.
+        ASSERT_EQ(sink.stretches, pair < 100 ? 0 : pair - 99) << pair;
     }
-    EXPECT_GT(sink.stretches, 0);
     main.PassOn();
     ASSERT_EQ(sink.rows.size(), rows.size());
     for (size_t i = 0; i < rows.size(); ++i) ASSERT_EQ(sink.rows[i].text, rows[i].text) << i;

@@ -23,25 +23,31 @@ class StreamSink final : public RowSink {
               return true;
           }) {}
     void TakeRows(const ResultListing& listing, int64_t from, int64_t to) override {
-        EXPECT_EQ(from, next_);
-        for (int64_t i = from; i < to; ++i) {
-            const std::string_view row = listing.Row(i, scratch_);
-            lines += Marker(listing.Kind(i));
-            lines.append(row);
-            lines += '\n';
-            report_.Add(listing.Kind(i), row);
-        }
-        next_ = to;
-        ++stretches;
+        for (int64_t i = from; i < to; ++i) Take(i, listing.Kind(i), listing.Row(i, scratch_));
+    }
+    void TakeRow(int64_t index, RowKind kind, const RowParts& parts) override {
+        scratch_.resize(RowWidth(parts.width));
+        PaintRow(parts, scratch_.data());
+        Take(index, kind, scratch_);
+    }
+    void TakeRow(int64_t index, RowKind kind, std::string_view text) override {
+        Take(index, kind, text);
     }
     std::string lines;
     std::string report;
-    int stretches = 0;
+    int64_t taken = 0;  // rows taken so far
 
   private:
+    void Take(int64_t index, RowKind kind, std::string_view row) {
+        EXPECT_EQ(index, taken);
+        lines += Marker(kind);
+        lines.append(row);
+        lines += '\n';
+        report_.Add(kind, row);
+        ++taken;
+    }
     CompareReport report_;
     std::string scratch_;
-    int64_t next_ = 0;
 };
 
 std::string Lines(const ResultListing& listing) {
@@ -64,7 +70,7 @@ std::string Text(int lines, int changedAt, const char* change) {
 
 TEST(StreamingRunTest, StreamedRowsAndReportEqualTheWholeListings) {
     testing::TempDir dir("pelmoraw_stream_");
-    // Enough lines for several stretches of rows.
+    // Enough lines that a listing kept whole would hold megabytes.
     const std::string base = Text(60000, -1, "");
     dir.Write("a/old.txt", base);
     dir.Write("a/new.txt", Text(60000, 100, " // edited"));
@@ -85,15 +91,15 @@ TEST(StreamingRunTest, StreamedRowsAndReportEqualTheWholeListings) {
         int sameAllSkip;
         int lineNumbers;
         int threads;
-        int stretches;  // at least: rows went on during the run, not only at its end
+        bool passedDuringRun;  // rows went on before the run's end
     } cases[] = {
-        {"pair", "a/old.txt", "a/new.txt", 0, 0, 1, 2},
-        {"pair with numbers, all-same rule on", "a/old.txt", "a/new.txt", 1, 1, 1, 2},
-        {"difference late, all-same rule on", "late/old.txt", "late/new.txt", 1, 0, 1, 1},
-        {"all same, replaced by one row", "same/old.txt", "same/new.txt", 1, 0, 1, 1},
-        {"all same, rule off", "same/old.txt", "same/new.txt", 0, 0, 1, 2},
-        {"tree on one thread", "tree/old", "tree/new", 0, 0, 1, 1},
-        {"tree on worker threads", "tree/old", "tree/new", 1, 1, 4, 1},
+        {"pair", "a/old.txt", "a/new.txt", 0, 0, 1, true},
+        {"pair with numbers, all-same rule on", "a/old.txt", "a/new.txt", 1, 1, 1, true},
+        {"difference late, all-same rule on", "late/old.txt", "late/new.txt", 1, 0, 1, true},
+        {"all same, replaced by one row", "same/old.txt", "same/new.txt", 1, 0, 1, false},
+        {"all same, rule off", "same/old.txt", "same/new.txt", 0, 0, 1, true},
+        {"tree on one thread", "tree/old", "tree/new", 0, 0, 1, true},
+        {"tree on worker threads", "tree/old", "tree/new", 1, 1, 4, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -109,6 +115,7 @@ TEST(StreamingRunTest, StreamedRowsAndReportEqualTheWholeListings) {
         streamed.Listing.StreamTo(&sink, c.sameAllSkip == 1);
         ASSERT_TRUE(whole.StartCompare());
         ASSERT_TRUE(streamed.StartCompare());
+        EXPECT_EQ(sink.taken > 0, c.passedDuringRun);
         streamed.Listing.PassOn();
 
         EXPECT_EQ(streamed.Listing.RowCount(), whole.Listing.RowCount());
@@ -121,7 +128,6 @@ TEST(StreamingRunTest, StreamedRowsAndReportEqualTheWholeListings) {
             return true;
         }));
         EXPECT_EQ(sink.report, report);
-        EXPECT_GE(sink.stretches, c.stretches);
     }
     SetPairWorkerThreads(0);
 }
