@@ -1,12 +1,13 @@
 #include "setup/ui/dialog_look.h"
 
-#include <QFontMetrics>
 #include <QGuiApplication>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPixmap>
 #include <QScreen>
 #include <QWidget>
+
+#include "platform/qt/dialog_builder.h"
 
 namespace pelmoraw::setup {
 

@@ -1,6 +1,5 @@
-// The look the setup program's windows share: the dialog font, dialog units
-// (a quarter of the font's average character width across, an eighth of its
-// height down), centring on the screen, the window icon, and texts.
+// The look the setup program's windows share: the platform's dialog font and
+// dialog units, centring on the screen, the window icon, and texts.
 #pragma once
 
 #include <QFont>
@@ -13,8 +12,7 @@ class QWidget;
 
 namespace pelmoraw::setup {
 
-// "ＭＳ Ｐゴシック" 9 points, or a proportional Japanese gothic face where
-// it is missing.
+// "ＭＳ Ｐゴシック" 9 points, or its substitute where it is missing.
 [[nodiscard]] QFont DialogFont();
 // Pixels for a size in dialog units of the dialog font.
 [[nodiscard]] QSize DialogUnits(int width, int height);
