@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Screenshots of the setup program on a virtual display: the wizard's three
-# pages, the uninstall request, the deletion question and the uninstall
-# window. Installs from a setup folder made from the build into a scratch
-# home folder and removes it again.
+# pages and its folder browser, the uninstall request, the deletion question,
+# the message for the folder kept, and the uninstall window. Installs from a
+# setup folder made from the build into a scratch home folder and removes it
+# again.
 # Usage: scripts/setup-screenshots.sh [output folder]   (default: ./shots)
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
@@ -38,6 +39,9 @@ wait_for() { for _ in $(seq 100); do eval "$1" && return 0; sleep 0.1; done; ret
 
 "$tmp/setup-folder/setup" & pid=$!
 shoot "のインストール" setup-page1.png
+xdotool key alt+b
+shoot "参照" setup-browse.png
+xdotool key Escape
 xdotool key ctrl+a; xdotool type --delay 5 "$dest"
 xdotool key Return
 shoot "のインストール" setup-page2.png
