@@ -1,0 +1,83 @@
+// The line matcher on two arbitrary inputs, against the literal matcher the
+// tests hold it to: the same rows, kinds and counts for every input and
+// every option variant. The first two bytes pick the options, the rest is
+// the old text and the new text, parted by the first 0xFF byte.
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/compare_options.h"
+#include "engine/end_element.h"
+#include "engine/line_matcher.h"
+#include "engine/progress.h"
+#include "engine/result_listing.h"
+#include "engine/similarity_reference.h"
+#include "engine/text_lines.h"
+
+namespace {
+
+// Lines of text, at most kMaxLines of them (the literal matcher is slow on
+// long lists), then the end element.
+std::vector<std::string> LinesOf(std::string_view text) {
+    constexpr size_t kMaxLines = 48;
+    std::vector<std::string> lines;
+    while (!text.empty() && lines.size() < kMaxLines) {
+        const size_t end = text.find('\n');
+        lines.emplace_back(text.substr(0, end));
+        text = end == std::string_view::npos ? std::string_view() : text.substr(end + 1);
+    }
+    lines.emplace_back(pelmoraw::kEndElement);
+    return lines;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    if (size < 2) return 0;
+    pelmoraw::CompareOptions options;
+    const char* const windows[] = {"1", "2", "3", "0", "1"};
+    const char* const widths[] = {"100", "12", "0", "40"};
+    options.SameLineComp = windows[data[0] % 5];
+    options.Upper = (data[0] >> 3) & 1;
+    options.SkipSpace = (data[0] >> 4) & 1;
+    options.DispLineNo = (data[0] >> 5) & 1;
+    options.DispColumn = widths[data[1] % 4];
+    const std::string_view rest(reinterpret_cast<const char*>(data + 2), size - 2);
+    const size_t part = rest.find('\xFF');
+    const std::vector<std::string> oldLines = LinesOf(rest.substr(0, part));
+    const std::vector<std::string> newLines =
+        LinesOf(part == std::string_view::npos ? std::string_view() : rest.substr(part + 1));
+
+    // A file's own "[EOF]" line is a line to the engine, while the literal
+    // matcher takes it for the end: such inputs have no common answer.
+    for (const auto* lines : {&oldLines, &newLines})
+        for (size_t i = 0; i + 1 < lines->size(); ++i)
+            if ((*lines)[i] == pelmoraw::kEndElement) return 0;
+
+    pelmoraw::TextLines oldList, newList;
+    for (const auto& l : oldLines) oldList.Append(l);
+    for (const auto& l : newLines) newList.Append(l);
+    pelmoraw::ResultListing listing;
+    pelmoraw::MatchCounters counters;
+    pelmoraw::SilentProgress progress;
+    const int64_t returned =
+        pelmoraw::MatchLines(oldList, newList, options, listing, counters, progress);
+
+    const pelmoraw::reference::MatchResult ref =
+        pelmoraw::reference::MatchLines(oldLines, newLines, options);
+    if (returned != ref.returned || listing.RowCount() != static_cast<int64_t>(ref.rows.size()))
+        std::abort();
+    for (size_t i = 0; i < ref.rows.size(); ++i) {
+        const auto row = static_cast<int64_t>(i);
+        if (pelmoraw::Marker(listing.Kind(row)) != ref.rows[i].kind) std::abort();
+        if (listing.RowText(row) != ref.rows[i].text) std::abort();
+    }
+    if (counters.ChangedLines != ref.counters.ChangedLines ||
+        counters.AddedLines != ref.counters.AddedLines ||
+        counters.DeletedLines != ref.counters.DeletedLines)
+        std::abort();
+    return 0;
+}
