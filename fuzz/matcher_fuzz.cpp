@@ -4,6 +4,7 @@
 // the old text and the new text, parted by the first 0xFF byte.
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <string_view>
@@ -19,18 +20,29 @@
 
 namespace {
 
-// Lines of text, at most kMaxLines of them (the literal matcher is slow on
-// long lists), then the end element.
+// Lines of text as the reader gives them, at most kMaxLines of them (the
+// literal matcher is slow on long lists), then the end element.
 std::vector<std::string> LinesOf(std::string_view text) {
     constexpr size_t kMaxLines = 48;
     std::vector<std::string> lines;
     while (!text.empty() && lines.size() < kMaxLines) {
         const size_t end = text.find('\n');
-        lines.emplace_back(text.substr(0, end));
+        // As the reader gives them: a line ends at a zero byte.
+        const std::string_view line = text.substr(0, end);
+        lines.emplace_back(line.substr(0, line.find('\0')));
         text = end == std::string_view::npos ? std::string_view() : text.substr(end + 1);
     }
     lines.emplace_back(pelmoraw::kEndElement);
     return lines;
+}
+
+bool ReadsAsEnd(std::string_view line) {
+    std::string folded;
+    for (char c : line) {
+        if (c == ' ' || (c >= '\t' && c <= '\r')) continue;
+        folded += c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+    }
+    return folded == "[eof]";
 }
 
 }  // namespace
@@ -51,11 +63,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::vector<std::string> newLines =
         LinesOf(part == std::string_view::npos ? std::string_view() : rest.substr(part + 1));
 
-    // A file's own "[EOF]" line is a line to the engine, while the literal
-    // matcher takes it for the end: such inputs have no common answer.
+    // A file's own line that reads as "[EOF]" (letter case and blanks aside)
+    // is a line to the engine, while the literal matcher takes it for the
+    // end: such inputs have no common answer.
     for (const auto* lines : {&oldLines, &newLines})
         for (size_t i = 0; i + 1 < lines->size(); ++i)
-            if ((*lines)[i] == pelmoraw::kEndElement) return 0;
+            if (ReadsAsEnd((*lines)[i])) return 0;
 
     pelmoraw::TextLines oldList, newList;
     for (const auto& l : oldLines) oldList.Append(l);
@@ -68,12 +81,23 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
     const pelmoraw::reference::MatchResult ref =
         pelmoraw::reference::MatchLines(oldLines, newLines, options);
-    if (returned != ref.returned || listing.RowCount() != static_cast<int64_t>(ref.rows.size()))
+    if (returned != ref.returned || listing.RowCount() != static_cast<int64_t>(ref.rows.size())) {
+        for (int64_t i = 0; i < listing.RowCount(); ++i)
+            std::fprintf(stderr, "engine  %c[%s]\n", pelmoraw::Marker(listing.Kind(i)),
+                         std::string(listing.RowText(i)).c_str());
+        for (const auto& r : ref.rows)
+            std::fprintf(stderr, "literal %c[%s]\n", r.kind, r.text.c_str());
         std::abort();
+    }
     for (size_t i = 0; i < ref.rows.size(); ++i) {
         const auto row = static_cast<int64_t>(i);
-        if (pelmoraw::Marker(listing.Kind(row)) != ref.rows[i].kind) std::abort();
-        if (listing.RowText(row) != ref.rows[i].text) std::abort();
+        const std::string text(listing.RowText(row));
+        if (pelmoraw::Marker(listing.Kind(row)) != ref.rows[i].kind || text != ref.rows[i].text) {
+            std::fprintf(stderr, "row %zu: '%c' [%s]\nliteral: '%c' [%s]\n", i,
+                         pelmoraw::Marker(listing.Kind(row)), text.c_str(), ref.rows[i].kind,
+                         ref.rows[i].text.c_str());
+            std::abort();
+        }
     }
     if (counters.ChangedLines != ref.counters.ChangedLines ||
         counters.AddedLines != ref.counters.AddedLines ||
