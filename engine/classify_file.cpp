@@ -34,9 +34,10 @@ bool ExtensionListed(std::string_view ext, std::string_view list) {
     return false;
 }
 
-FileClass ClassifyFile(const platform::FilePath& path, const CompareOptions& options) {
+FileClass ClassifyFile(const platform::FilePath& path, const CompareOptions& options,
+                       std::optional<platform::PathKind> known) {
     FileClass result;
-    result.kind = platform::GetPathKind(path, &result.error);
+    result.kind = known ? *known : platform::GetPathKind(path, &result.error);
     if (result.kind == platform::PathKind::Directory) return result;
     std::string_view ext = ExtensionOf(path.shown);
     if (ExtensionListed(ext, options.WildCard)) {

@@ -2,6 +2,7 @@
 // and whether it is compared as text or as binary.
 #pragma once
 
+#include <optional>
 #include <string_view>
 
 #include "engine/compare_options.h"
@@ -22,7 +23,9 @@ struct FileClass {
 [[nodiscard]] bool ExtensionListed(std::string_view ext, std::string_view list);
 
 // A directory is never listed; a missing path is judged by its extension.
-// The extension is read from the shown path, the kind from the file system.
-[[nodiscard]] FileClass ClassifyFile(const platform::FilePath& path, const CompareOptions& options);
+// The extension is read from the shown path, the kind from the file system,
+// or from known when a directory listing already told it.
+[[nodiscard]] FileClass ClassifyFile(const platform::FilePath& path, const CompareOptions& options,
+                                     std::optional<platform::PathKind> known = std::nullopt);
 
 }  // namespace pelmoraw

@@ -71,7 +71,7 @@ void CollectDirectoryPair(CPelmorawDoc& doc, const platform::FilePath& oldDir,
         std::vector<platform::DirEntry> entries;
         if (platform::ListDirectory(oldDir, entries, &oldError)) {
             for (auto& e : entries) {
-                const FileClass cls = ClassifyFile(JoinPath(oldDir, e), options);
+                const FileClass cls = ClassifyFile(JoinPath(oldDir, e), options, e.kind);
                 if (!cls.listed) {
                     if (leftOut(cls)) oldUnlisted.push_back(std::move(e.native));
                     continue;
@@ -108,7 +108,7 @@ void CollectDirectoryPair(CPelmorawDoc& doc, const platform::FilePath& oldDir,
         std::vector<std::pair<FilePath, FilePath>> subdirs;
         for (const auto& e : newEntries) {
             FilePath newChild = JoinPath(newDir, e);
-            const FileClass cls = ClassifyFile(newChild, options);
+            const FileClass cls = ClassifyFile(newChild, options, e.kind);
             if (cls.listed) {
                 addPair(JoinPath(oldDir, e), std::move(newChild), cls);
                 if (includeOld) {
@@ -130,7 +130,7 @@ void CollectDirectoryPair(CPelmorawDoc& doc, const platform::FilePath& oldDir,
             for (size_t i = 0; i < oldOnly.size(); ++i) {
                 if (oldTaken[i]) continue;
                 FilePath oldChild = JoinPath(oldDir, oldOnly[i]);
-                const FileClass cls = ClassifyFile(oldChild, options);
+                const FileClass cls = ClassifyFile(oldChild, options, oldOnly[i].kind);
                 if (!cls.listed) continue;
                 addPair(std::move(oldChild), JoinPath(newDir, oldOnly[i]), cls);
             }

@@ -152,6 +152,24 @@ FilePath JoinPath(const FilePath& dir, const DirEntry& entry) {
     return FilePath(JoinPath(dir.shown, entry.name), JoinPath(dir.native, entry.native));
 }
 
+namespace {
+
+// An entry's type from the listing, as a look-up that follows links would
+// find it; a link and an unknown type need that look-up.
+std::optional<PathKind> KindOfListed(unsigned char type) {
+    switch (type) {
+        case DT_REG: return PathKind::File;
+        case DT_DIR: return PathKind::Directory;
+        case DT_FIFO:
+        case DT_CHR:
+        case DT_BLK:
+        case DT_SOCK: return PathKind::Other;
+        default: return std::nullopt;
+    }
+}
+
+}  // namespace
+
 bool ListDirectory(const FilePath& dir, std::vector<DirEntry>& entries, int* error) {
     entries.clear();
     if (error) *error = 0;
@@ -160,12 +178,16 @@ bool ListDirectory(const FilePath& dir, std::vector<DirEntry>& entries, int* err
         if (error) *error = errno;
         return false;
     }
+    // In a folder that cannot be searched a look-up of an entry fails
+    // whatever the listing says it is.
+    const bool searchable = ::access(dir.native.c_str(), X_OK) == 0;
     std::vector<DirEntry> found;
     errno = 0;
     while (const dirent* entry = ::readdir(stream)) {
         const std::string_view name = entry->d_name;
         if (name != "." && name != "..")
-            found.push_back(DirEntry{FromNativePath(name), std::string(name)});
+            found.push_back(DirEntry{FromNativePath(name), std::string(name),
+                                     searchable ? KindOfListed(entry->d_type) : std::nullopt});
         errno = 0;
     }
     // A listing cut short is no listing: the names seen would pass for all.

@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <map>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -88,6 +89,12 @@ enum class PathKind { Missing, File, Directory, Other, Unreadable };
 struct DirEntry {
     std::string name;
     std::string native;
+    // What the listing itself says the entry is, so most entries need no
+    // look-up of their own: a regular file, a folder or another special
+    // file as GetPathKind would find it. Empty where only a look-up can tell
+    // (a symbolic link, a file system that gives no types, a folder that can
+    // be read but not searched, where a look-up fails).
+    std::optional<PathKind> kind;
 };
 // dir's child named by entry, both forms.
 [[nodiscard]] FilePath JoinPath(const FilePath& dir, const DirEntry& entry);

@@ -1,6 +1,7 @@
 #include "platform/file_system.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -137,13 +138,32 @@ TEST_F(FileSystemTest, KindsAndListingFailures) {
     EXPECT_EQ(error, ELOOP);
     EXPECT_EQ(platform::GetPathKind("/dev/null"), platform::PathKind::Other);
 
-    std::vector<DirEntry> entries = {DirEntry{"stale", "stale"}};
+    std::vector<DirEntry> entries = {DirEntry{"stale", "stale", {}}};
     EXPECT_FALSE(platform::ListDirectory(rootPath_.shown + "/none", entries, &error));
     EXPECT_EQ(error, ENOENT);
     EXPECT_TRUE(entries.empty());
     EXPECT_TRUE(platform::RealPath(rootPath_.shown + "/loop", error).empty());
     EXPECT_EQ(error, ELOOP);
     EXPECT_EQ(platform::RealPath(rootPath_.shown + "/d", error), fs::canonical(root_ / "d"));
+}
+
+// A kind the listing tells is the kind a look-up finds; links are left to
+// the look-up.
+TEST_F(FileSystemTest, ListedKindsAgreeWithLookUps) {
+    WriteFile(root_ / "file", "x");
+    fs::create_directory(root_ / "dir");
+    fs::create_symlink("file", root_ / "to-file");
+    fs::create_symlink("dir", root_ / "to-dir");
+    fs::create_symlink("none", root_ / "dangling");
+    ASSERT_EQ(::mkfifo((root_ / "fifo").c_str(), 0600), 0);
+    const std::vector<DirEntry> entries = List(rootPath_);
+    ASSERT_EQ(entries.size(), 6u);
+    for (const DirEntry& e : entries) {
+        SCOPED_TRACE(e.name);
+        const platform::PathKind looked = platform::GetPathKind(JoinPath(rootPath_, e));
+        EXPECT_EQ(e.kind.value_or(looked), looked);
+        EXPECT_EQ(e.kind.has_value(), e.name.rfind("to-", 0) != 0 && e.name != "dangling");
+    }
 }
 
 TEST_F(FileSystemTest, ListingIsSortedByCodePage932Bytes) {
