@@ -24,7 +24,7 @@ constexpr Side kSides[2] = {LineComparer::New, LineComparer::Old};
 constexpr size_t kProbeWork = 64;
 constexpr size_t kWindowProbeWork = 1024;
 constexpr size_t kCallerPollWork = size_t{1} << 19;
-constexpr size_t kHelperPollWork = size_t{1} << 12;
+constexpr size_t kHelperPollWork = size_t{1} << 9;
 // A waiting caller counts each pause as this much work.
 constexpr size_t kWaitWork = 16;
 // Pauses the caller waits for a chunk a helper has taken before it works the

@@ -36,6 +36,20 @@ constexpr std::array<uint8_t, 256> MakeBucketTable() {
 }
 constexpr std::array<uint8_t, 256> kBucketOf = MakeBucketTable();
 
+// The bucket counts of a line. Two sets of counters, so that runs of one
+// bucket do not wait on each other's increments.
+template <class T>
+void CountBuckets(std::string_view raw, T (&even)[kBuckets], T (&odd)[kBuckets]) {
+    const auto* p = reinterpret_cast<const unsigned char*>(raw.data());
+    const size_t size = raw.size();
+    size_t i = 0;
+    for (; i + 2 <= size; i += 2) {
+        ++even[kBucketOf[p[i]]];
+        ++odd[kBucketOf[p[i + 1]]];
+    }
+    if (i < size) ++even[kBucketOf[p[i]]];
+}
+
 // Does the folded, trimmed line begin with the closing marker? The trimmed
 // line starts on a character boundary (white bytes are neither lead nor
 // trail bytes), and folding its head alone gives the same bytes as folding
@@ -78,19 +92,21 @@ LineKeys::LineKeys(const TextLines& lines, const SimilarityRules& rules, const N
 // white count would be wrong, so such a line is marked unbounded, as is one
 // with a bucket over 255.
 void LineKeys::Build(std::string_view raw, LineKey& key, ByteBuckets& buckets) const {
-    const auto* p = reinterpret_cast<const unsigned char*>(raw.data());
     const size_t size = raw.size();
-    // Two sets of counters, so that runs of one bucket do not wait on each
-    // other's increments.
-    uint32_t even[kBuckets] = {}, odd[kBuckets] = {};
-    size_t i = 0;
-    for (; i + 2 <= size; i += 2) {
-        ++even[kBucketOf[p[i]]];
-        ++odd[kBucketOf[p[i + 1]]];
-    }
-    if (i < size) ++even[kBucketOf[p[i]]];
+    // No count of a line of at most 255 bytes can pass 255: those (nearly
+    // all) are counted in bytes.
+    const bool small = size <= 0xFF;
     uint32_t counts[kBuckets];
-    for (size_t b = 0; b < kBuckets; ++b) counts[b] = even[b] + odd[b];
+    if (small) {
+        uint8_t even[kBuckets] = {}, odd[kBuckets] = {};
+        CountBuckets(raw, even, odd);
+        for (size_t b = 0; b < kBuckets; ++b)
+            buckets.count[b] = static_cast<uint8_t>(even[b] + odd[b]);
+    } else {
+        uint32_t even[kBuckets] = {}, odd[kBuckets] = {};
+        CountBuckets(raw, even, odd);
+        for (size_t b = 0; b < kBuckets; ++b) counts[b] = even[b] + odd[b];
+    }
 
     uint8_t flags = 0;
     if (size < kStrictMinBytes) flags |= LineKey::kShort;
@@ -98,20 +114,28 @@ void LineKeys::Build(std::string_view raw, LineKey& key, ByteBuckets& buckets) c
     if (IsClosingLine(raw, rules_)) flags |= LineKey::kClosing;
     size_t formSize = size;
     if (rules_.skipSpace) {
-        size_t first = 0, last = size;
+        // Indents are runs of spaces: skipped a word at a time.
+        size_t first = SkipByteWords(raw.data(), 0, size, ' '), last = size;
         while (first < last && IsBlank(raw[first])) ++first;
         while (last > first && IsBlank(raw[last - 1])) --last;
         const std::string_view trimmed = raw.substr(first, last - first);
         const size_t repeats = SpacesAfterSpace(trimmed);
         if (repeats != 0) flags |= LineKey::kCollapses;
         formSize = trimmed.size() - repeats;
-        counts[kWhiteBucket] -= static_cast<uint32_t>(first + (size - last) + repeats);
+        const size_t removed = first + (size - last) + repeats;
+        if (small)
+            buckets.count[kWhiteBucket] =
+                static_cast<uint8_t>(buckets.count[kWhiteBucket] - removed);
+        else
+            counts[kWhiteBucket] -= static_cast<uint32_t>(removed);
         if (TrimmedStartsWithMarker(trimmed, rules_)) flags |= LineKey::kUnbounded;
     }
     bool fits = true;
-    for (size_t b = 0; b < kBuckets; ++b) {
-        fits &= counts[b] <= 0xFF;
-        buckets.count[b] = static_cast<uint8_t>(std::min<uint32_t>(counts[b], 0xFF));
+    if (!small) {
+        for (size_t b = 0; b < kBuckets; ++b) {
+            fits &= counts[b] <= 0xFF;
+            buckets.count[b] = static_cast<uint8_t>(std::min<uint32_t>(counts[b], 0xFF));
+        }
     }
     if (!fits) flags |= LineKey::kUnbounded;
     key.rawSize = static_cast<uint16_t>(std::min<size_t>(size, 0xFFFF));
