@@ -1,0 +1,117 @@
+#!/usr/bin/env bash
+# The matcher's worst cases against diff -y, both pinned with taskset to one
+# core, two cores and every core, runs interleaved; median and min-max of wall
+# time per row.
+#
+# 1. A 50,000-line pair with no line in common (make_pair.py: prose-like
+#    lines of the same words on both sides, none similar enough to agree):
+#    every old line is searched against every new line and back, 2.5e9
+#    probes. Goals: <= 2 s on every core, <= 10 s on two cores.
+# 2. Two unrelated 20,000-line C-like files compared with SameLineComp =
+#    999999: every candidate is confirmed with a window of the rest of the
+#    file. No goal; shows that windows cost no copy per probe.
+#
+# The listings must be what they were before the matcher was made fast. For
+# the default pair the script knows the listing's digest from then; for other
+# sizes give REFERENCE_CLI, an older pelmoraw-cli, and the script runs it
+# once (slowly) to compare.
+#
+#   bench/disjoint_pair/run.sh [BUILD_DIR] [RUNS]
+#   LINES=N         lines of each side of the first pair (default 50000)
+#   WINDOW_LINES=N  lines of each side of the second pair (default 20000; 0 skips it)
+set -euo pipefail
+here="$(cd "$(dirname "$0")" && pwd)"
+source "$here/../lib.sh"
+build="$(cd "${1:-$here/../../build}" && pwd)"
+runs="${2:-3}"
+lines="${LINES:-50000}"
+window_lines="${WINDOW_LINES:-20000}"
+cli="$build/bin/pelmoraw-cli"
+[[ -x "$cli" ]] || { echo "no $cli: build first" >&2; exit 2; }
+command -v taskset >/dev/null || { echo "taskset is not installed" >&2; exit 2; }
+
+# The listings of the default pairs before the change (md5 of pelmoraw-cli's
+# listing, run in the pair's folder with the arguments below).
+known_lines=50000
+known_digest=REPLACE_DIGEST
+known_window_lines=20000
+known_window_digest=526e4cb85acdb257d645dd715d0db70e
+
+work="$(mktemp -d)"
+trap 'rm -rf "$work"' EXIT
+
+# Times one case: table rows for every CPU set. $1 title, $2 goal for two
+# cores, $3 goal for every core (empty: none), then the pelmoraw-cli
+# arguments; diff -y -W 230 gets the last two.
+table() {
+    local title="$1" goal2="$2" goalall="$3"
+    shift 3
+    local args=("$@")
+    local old="${args[-2]}" new="${args[-1]}"
+    echo "$title"
+    printf "%-6s %-28s %-26s %-8s %s\n" cores "pelmoraw-cli s (min-max)" "diff -y s (min-max)" ratio goal
+    while read -r cpus; do
+        : >"$work/p"
+        : >"$work/d"
+        for ((i = 0; i < runs; i++)); do
+            measure taskset -c "$cpus" "$cli" "${args[@]}" >>"$work/p"
+            measure taskset -c "$cpus" diff -y -W 230 "$old" "$new" >>"$work/d"
+        done
+        read -r pt plo phi < <(cut -d' ' -f1 "$work/p" | stats)
+        read -r dt dlo dhi < <(cut -d' ' -f1 "$work/d" | stats)
+        local n goal=""
+        n="$(taskset -c "$cpus" nproc)"
+        if [[ "$cpus" == "0,1" ]]; then goal="$goal2"; fi
+        if [[ "$cpus" == 0-* ]]; then goal="$goalall"; fi
+        awk -v n="$n" -v pt="$pt" -v plo="$plo" -v phi="$phi" -v dt="$dt" -v dlo="$dlo" \
+            -v dhi="$dhi" -v goal="$goal" 'BEGIN {
+            verdict = goal == "" ? "" : sprintf("<= %s s %s", goal, pt <= goal + 0 ? "met" : "NOT met")
+            printf "%-6d %8.3f (%.3f-%.3f)   %7.3f (%.3f-%.3f)   %7.0fx %s\n",
+                n, pt, plo, phi, dt, dlo, dhi, dt > 0 ? pt / dt : 0, verdict
+        }'
+    done < <(cpu_sets)
+}
+
+# Is pelmoraw-cli's listing what it was? $1 digest known for this pair (or
+# empty), then the arguments.
+same_listing() {
+    local known="$1"
+    shift
+    local now
+    now="$("$cli" "$@" | md5sum | cut -d' ' -f1)" || true
+    if [[ -n "$known" ]]; then
+        [[ "$now" == "$known" ]] && echo "listing: identical to the one before the change" ||
+            echo "listing: DIFFERENT from the one before the change ($now)"
+    elif [[ -n "${REFERENCE_CLI:-}" ]]; then
+        local then
+        then="$("$REFERENCE_CLI" "$@" | md5sum | cut -d' ' -f1)" || true
+        [[ "$now" == "$then" ]] && echo "listing: identical to $REFERENCE_CLI's" ||
+            echo "listing: DIFFERENT from $REFERENCE_CLI's"
+    else
+        echo "listing: not checked (no digest known for this size; set REFERENCE_CLI)"
+    fi
+}
+
+mkdir -p "$work/disjoint"
+python3 "$here/make_pair.py" "$work/disjoint" "$lines" 1
+cd "$work/disjoint"
+table "disjoint pair: $lines lines a side, $runs runs each, interleaved" 10 2 \
+    --encoding cp932 old.txt new.txt
+known=""
+[[ "$lines" == "$known_lines" ]] && known="$known_digest"
+same_listing "$known" --encoding cp932 old.txt new.txt
+
+if ((window_lines > 0)); then
+    mkdir -p "$work/window"
+    python3 "$here/../text_pair/make_pair.py" "$work/window/a" "$window_lines" 1
+    python3 "$here/../text_pair/make_pair.py" "$work/window/b" "$window_lines" 2
+    cd "$work/window"
+    mv a/old.cpp old.cpp
+    mv b/old.cpp new.cpp
+    echo
+    table "two unrelated C-like files, $window_lines lines a side, SameLineComp=999999" "" "" \
+        --encoding cp932 --set SameLineComp=999999 old.cpp new.cpp
+    known=""
+    [[ "$window_lines" == "$known_window_lines" ]] && known="$known_window_digest"
+    same_listing "$known" --encoding cp932 --set SameLineComp=999999 old.cpp new.cpp
+fi
