@@ -129,7 +129,7 @@ bool SubsequenceBound::ReachesOne(const Candidate& c) const {
 
 unsigned SubsequenceBound::Reach(const Candidate* candidates, size_t count) const {
 #if defined(PELMORAW_WIDE_SUBSEQUENCE)
-    if (words_ == 1 && HasAvx2()) {
+    if (words_ <= 2 && HasAvx2()) {
         Candidate four[kBatch];
         unsigned wide = 0, reach = 0;
         for (size_t k = 0; k < kBatch; ++k) {
@@ -141,7 +141,7 @@ unsigned SubsequenceBound::Reach(const Candidate* candidates, size_t count) cons
                 four[k].need = 1;  // an empty candidate never reaches 1
             }
         }
-        if (wide) reach = ReachFourWide(four) & wide;
+        if (wide) reach = (words_ == 1 ? ReachFourWide(four) : ReachFourWideTwoWords(four)) & wide;
         for (size_t k = 0; k < count; ++k)
             if (!(wide >> k & 1) && ReachesOne(candidates[k])) reach |= 1u << k;
         return reach;
@@ -200,12 +200,60 @@ __attribute__((target("avx2,popcnt"))) unsigned SubsequenceBound::ReachFourWide(
         if (i >= longest || !live) return live;
     }
 }
+
+// ReachFourWide for a fixed form of two words: the low words' addition
+// carries into the high words. A lane's low sum is below its old value
+// exactly when it wrapped; AVX2 compares 64-bit lanes as signed only, so both
+// sides are offset by 2^63 first.
+__attribute__((target("avx2,popcnt"))) unsigned SubsequenceBound::ReachFourWideTwoWords(
+    const Candidate* c) const {
+    const uint64_t* low = masks_[0];
+    const uint64_t* high = masks_[1];
+    const uint64_t inHigh = LowBits(length_ - 64);
+    size_t longest = 0;
+    for (size_t k = 0; k < kBatch; ++k) longest = std::max(longest, c[k].size);
+    const unsigned char *p0 = c[0].bytes, *p1 = c[1].bytes, *p2 = c[2].bytes, *p3 = c[3].bytes;
+    const size_t n0 = c[0].size, n1 = c[1].size, n2 = c[2].size, n3 = c[3].size;
+    const __m256i offset = _mm256_set1_epi64x(static_cast<long long>(uint64_t{1} << 63));
+    __m256i vl = _mm256_set1_epi64x(-1), vh = vl;
+    unsigned live = 0xF;
+    alignas(32) uint64_t lanesLow[kBatch], lanesHigh[kBatch];
+    size_t i = 0;
+    for (;;) {
+        const size_t stop = std::min(longest, i + kCheckEvery);
+        for (; i < stop; ++i) {
+            const size_t b0 = i < n0 ? p0[i] : 256, b1 = i < n1 ? p1[i] : 256;
+            const size_t b2 = i < n2 ? p2[i] : 256, b3 = i < n3 ? p3[i] : 256;
+            const __m256i ml = _mm256_setr_epi64x(
+                static_cast<long long>(low[b0]), static_cast<long long>(low[b1]),
+                static_cast<long long>(low[b2]), static_cast<long long>(low[b3]));
+            const __m256i mh = _mm256_setr_epi64x(
+                static_cast<long long>(high[b0]), static_cast<long long>(high[b1]),
+                static_cast<long long>(high[b2]), static_cast<long long>(high[b3]));
+            const __m256i sum = _mm256_add_epi64(vl, _mm256_and_si256(vl, ml));
+            // -1 in the lanes whose low sum wrapped.
+            const __m256i carry =
+                _mm256_cmpgt_epi64(_mm256_xor_si256(vl, offset), _mm256_xor_si256(sum, offset));
+            const __m256i sumHigh =
+                _mm256_sub_epi64(_mm256_add_epi64(vh, _mm256_and_si256(vh, mh)), carry);
+            vl = _mm256_or_si256(sum, _mm256_andnot_si256(ml, vl));
+            vh = _mm256_or_si256(sumHigh, _mm256_andnot_si256(mh, vh));
+        }
+        _mm256_store_si256(reinterpret_cast<__m256i*>(lanesLow), vl);
+        _mm256_store_si256(reinterpret_cast<__m256i*>(lanesHigh), vh);
+        for (size_t k = 0; k < kBatch; ++k) {
+            const size_t left = c[k].size > i ? c[k].size - i : 0;
+            const size_t found = static_cast<size_t>(_mm_popcnt_u64(~lanesLow[k]) +
+                                                     _mm_popcnt_u64(~lanesHigh[k] & inHigh));
+            if (found + left < c[k].need) live &= ~(1u << k);
+        }
+        if (i >= longest || !live) return live;
+    }
+}
 #else
-unsigned SubsequenceBound::ReachFourWide(const Candidate* c) const {
-    unsigned reach = 0;
-    for (size_t k = 0; k < kBatch; ++k)
-        if (ReachesOne(c[k])) reach |= 1u << k;
-    return reach;
+unsigned SubsequenceBound::ReachFourWide(const Candidate* c) const { return Reach(c, kBatch); }
+unsigned SubsequenceBound::ReachFourWideTwoWords(const Candidate* c) const {
+    return Reach(c, kBatch);
 }
 #endif
 

@@ -50,6 +50,7 @@ class SubsequenceBound {
     bool Run(const Candidate& c) const;
     [[nodiscard]] bool ReachesOne(const Candidate& c) const;
     [[nodiscard]] unsigned ReachFourWide(const Candidate* c) const;
+    [[nodiscard]] unsigned ReachFourWideTwoWords(const Candidate* c) const;
 
     size_t words_ = 0;
     size_t length_ = 0;

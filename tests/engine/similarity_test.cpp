@@ -137,6 +137,9 @@ class LineMaker {
   public:
     // longRuns: now and then a line of hundreds of bytes.
     explicit LineMaker(uint32_t seed, bool longRuns = false) : rng_(seed), longRuns_(longRuns) {}
+    // Lines of at least this many pieces from now on (long lines whose
+    // forms span two machine words).
+    void SetMinParts(int parts) { minParts_ = parts; }
 
     std::string Line() {
         // Besides ordinary pieces: a lead byte with its trail a capital
@@ -152,7 +155,7 @@ class LineMaker {
                                                std::string(140, '\x82') + "A"};
         if (longRuns_ && Pick(40) == 0)
             return longRuns[Pick(std::size(longRuns))] + (Pick(2) ? "b" : "");
-        const int parts = Pick(12);
+        const int parts = minParts_ + Pick(12);
         std::string s;
         for (int i = 0; i < parts; ++i) s += pieces[Pick(std::size(pieces))];
         return s;
@@ -198,6 +201,7 @@ class LineMaker {
   private:
     std::mt19937 rng_;
     bool longRuns_;
+    int minParts_ = 0;
 };
 
 SimilarityRules RandomRules(LineMaker& maker) {
@@ -279,6 +283,7 @@ TEST(SimilarityDifferentialTest, ComparerMatchesLiteralRulesForEveryPairAndWindo
 TEST(SimilarityDifferentialTest, CandidateScanSkipsOnlyLinesThatCannotMatch) {
     LineMaker maker(31, true);
     for (int round = 0; round < 300; ++round) {
+        maker.SetMinParts(round % 3 == 0 ? 18 : 0);
         const SimilarityRules rules = RandomRules(maker);
         const std::vector<std::string> oldLines = maker.Lines(1 + maker.Pick(300));
         const std::vector<std::string> newLines = maker.Edited(oldLines);
