@@ -33,7 +33,7 @@ command -v taskset >/dev/null || { echo "taskset is not installed" >&2; exit 2; 
 # The listings of the default pairs before the change (md5 of pelmoraw-cli's
 # listing, run in the pair's folder with the arguments below).
 known_lines=50000
-known_digest=REPLACE_DIGEST
+known_digest=675ce2f05ef262cb3a54c7a810fbe01d
 known_window_lines=20000
 known_window_digest=526e4cb85acdb257d645dd715d0db70e
 
