@@ -29,6 +29,9 @@ struct LookAheadPlan {
     // Distances searched on the calling thread before a search is shared:
     // most searches end within a few lines.
     size_t inlineDistances = 256;
+    // Searches with fewer distances left after those stay on the calling
+    // thread; 0 picks the length at which sharing pays.
+    size_t sharedFrom = 0;
     // Distances per shared chunk; 0 picks a size from the search's length.
     size_t chunkDistances = 0;
     // Work (about one unit per candidate) between two looks at the progress

@@ -36,6 +36,9 @@ constexpr size_t kStallSpins = 2048;
 constexpr size_t kMinChunk = 512;
 constexpr size_t kMaxChunk = 8192;
 constexpr size_t kAloneChunk = 4096;
+// Searches with fewer distances left than this stay on the calling thread:
+// sharing one costs some microseconds, about what this many take alone.
+constexpr size_t kMinShared = 4096;
 
 void CpuRelax() {
 #if defined(__SSE2__)
@@ -214,6 +217,7 @@ LookAhead::LookAhead(const LineComparer& cmp, CompareProgress& progress, const L
       progress_(progress),
       helpers_(ThreadsFor(plan) - 1),
       inlineDistances_(std::max<size_t>(plan.inlineDistances, 1)),
+      sharedFrom_(plan.sharedFrom ? plan.sharedFrom : kMinShared),
       chunkDistances_(plan.chunkDistances),
       pollWork_(plan.pollWork ? plan.pollWork : kCallerPollWork) {}
 
@@ -241,8 +245,9 @@ SearchResult LookAhead::Run(const SearchRequest& request) {
     Meter meter(*this);
     bool whole = ScanChunk(request, 0, to, scan, scratch_, meter, events);
     if (whole && !combiner.Take(events, to, result))
-        whole = helpers_ > 0 ? RunShared(request, to, combiner, result)
-                             : RunAlone(request, to, combiner, result);
+        whole = helpers_ > 0 && longest - to >= sharedFrom_
+                    ? RunShared(request, to, combiner, result)
+                    : RunAlone(request, to, combiner, result);
     if (!whole) result = {SearchResult::Outcome::Aborted};
     return result;
 }

@@ -71,6 +71,7 @@ class LookAhead {
     CompareProgress& progress_;
     const int helpers_;
     const size_t inlineDistances_;
+    const size_t sharedFrom_;
     const size_t chunkDistances_;
     const size_t pollWork_;
     LineComparer::Scratch scratch_;

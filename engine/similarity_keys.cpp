@@ -72,7 +72,8 @@ LineKeys::LineKeys(const TextLines& lines, const SimilarityRules& rules, const N
       rules_(rules),
       needs_(needs),
       outrightOnly_(!(rules.threshold < 1.0)),
-      keys_(new LineKey[lines.size() + 1]),
+      rawSizes_(new uint16_t[lines.size() + 1]),
+      formSizes_(new uint16_t[lines.size() + 1]),
       buckets_(new ByteBuckets[lines.size() + 1]),
       lineNeeds_(new uint16_t[lines.size() + 1]),
       lineFlags_(new uint8_t[lines.size() + 1]),
@@ -170,9 +171,12 @@ void LineKeys::BuildBlock(size_t block) const {
             const size_t count = lines_.size() + 1;
             const size_t end = std::min(count, (block + 1) * kBlockLines);
             for (size_t i = block * kBlockLines; i < end; ++i) {
-                Build(i < lines_.size() ? lines_[i] : kEndElement, keys_[i], buckets_[i]);
-                lineNeeds_[i] = keys_[i].need;
-                lineFlags_[i] = keys_[i].flags;
+                LineKey key;
+                Build(i < lines_.size() ? lines_[i] : kEndElement, key, buckets_[i]);
+                rawSizes_[i] = key.rawSize;
+                formSizes_[i] = key.formSize;
+                lineNeeds_[i] = key.need;
+                lineFlags_[i] = key.flags;
             }
             state.store(kBuilt, std::memory_order_release);
             state.notify_all();

@@ -61,10 +61,12 @@ class LineKeys {
     // Makes sure the keys of [from, to) are built.
     void Ensure(size_t from, size_t to) const;
     // Only after Ensure covered index.
-    [[nodiscard]] const LineKey& Key(size_t index) const { return keys_[index]; }
+    [[nodiscard]] LineKey Key(size_t index) const {
+        return {rawSizes_[index], formSizes_[index], lineNeeds_[index], lineFlags_[index], 0};
+    }
     [[nodiscard]] const ByteBuckets& Buckets(size_t index) const { return buckets_[index]; }
-    // The same needs and flags, one after another, for reading a few lines'
-    // at once.
+    // The needs and flags, one after another, for reading a few lines' at
+    // once.
     [[nodiscard]] const uint16_t* Needs() const { return lineNeeds_.get(); }
     [[nodiscard]] const uint8_t* Flags() const { return lineFlags_.get(); }
     [[nodiscard]] std::string_view Text(size_t index) const;
@@ -90,7 +92,7 @@ class LineKeys {
     // only lines that are equal once folded or trimmed agree.
     const bool outrightOnly_;
     // Allocated uninitialised: no page is touched before its block is built.
-    std::unique_ptr<LineKey[]> keys_;
+    std::unique_ptr<uint16_t[]> rawSizes_, formSizes_;
     std::unique_ptr<ByteBuckets[]> buckets_;
     std::unique_ptr<uint16_t[]> lineNeeds_;
     std::unique_ptr<uint8_t[]> lineFlags_;

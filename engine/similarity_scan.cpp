@@ -48,7 +48,7 @@ class Scanner {
     // x in order, reaches: its buckets reach its need. The candidate to
     // return, or kNoOne to go on.
     size_t Take(size_t x, bool reaches) {
-        const LineKey& k = keys_.Key(x);
+        const LineKey k = keys_.Key(x);
         if (k.flags & always_) return Pass(x);
         // An eligible line of the same size needs no test of its own: equal
         // lines have equal buckets, whose bound is the whole form.
@@ -106,7 +106,7 @@ class Scanner {
 };
 
 unsigned Need(const LineKeys& keys, size_t x, unsigned fixedNeed) {
-    return std::max<unsigned>(keys.Key(x).need, fixedNeed);
+    return std::max<unsigned>(keys.Needs()[x], fixedNeed);
 }
 
 // The buckets of candidates first to first + 3: bit i when candidate
@@ -257,7 +257,7 @@ size_t NextCandidate(const LineKeys& keys, const CandidateFilter& filter, size_t
     const uint16_t size = filter.fixed.rawSize;
     if (filter.onlyEqual) {
         for (size_t x = from; x < to; ++x) {
-            const LineKey& k = keys.Key(x);
+            const LineKey k = keys.Key(x);
             if (k.rawSize == size || (k.flags & always)) return x;
         }
         return to;
@@ -267,7 +267,7 @@ size_t NextCandidate(const LineKeys& keys, const CandidateFilter& filter, size_t
     if (filter.outrightOnly) {
         const uint16_t form = filter.fixed.formSize;
         for (size_t x = from; x < to; ++x) {
-            const LineKey& k = keys.Key(x);
+            const LineKey k = keys.Key(x);
             if (k.rawSize == size || (k.flags & always)) return x;
             if (!(k.flags & ineligible) && k.formSize == form) return x;
         }
@@ -275,7 +275,7 @@ size_t NextCandidate(const LineKeys& keys, const CandidateFilter& filter, size_t
     }
     if (filter.fixed.flags & LineKey::kUnbounded) {
         for (size_t x = from; x < to; ++x) {
-            const LineKey& k = keys.Key(x);
+            const LineKey k = keys.Key(x);
             if (k.rawSize == size || (k.flags & always) || !(k.flags & ineligible)) return x;
         }
         return to;

@@ -65,9 +65,10 @@ table() {
         if [[ "$cpus" == 0-* ]]; then goal="$goalall"; fi
         awk -v n="$n" -v pt="$pt" -v plo="$plo" -v phi="$phi" -v dt="$dt" -v dlo="$dlo" \
             -v dhi="$dhi" -v goal="$goal" 'BEGIN {
-            verdict = goal == "" ? "" : sprintf("<= %s s %s", goal, pt <= goal + 0 ? "met" : "NOT met")
+            verdict = ""
+            if (goal != "") verdict = sprintf("<= %s s %s", goal, (pt <= goal + 0) ? "met" : "NOT met")
             printf "%-6d %8.3f (%.3f-%.3f)   %7.3f (%.3f-%.3f)   %7.0fx %s\n",
-                n, pt, plo, phi, dt, dlo, dhi, dt > 0 ? pt / dt : 0, verdict
+                n, pt, plo, phi, dt, dlo, dhi, (dt > 0) ? pt / dt : 0, verdict
         }'
     done < <(cpu_sets)
 }

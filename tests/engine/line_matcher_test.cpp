@@ -276,6 +276,10 @@ TEST(LineMatcherDifferentialTest, SameRowsAsLiteralMatcher) {
         options.Upper = maker.Pick(2);
         options.SkipSpace = maker.Pick(4) != 0;
         options.DispLineNo = maker.Pick(2);
+        const double thresholds[] = {0.75, 0.75, 0.5, 0.9, 1.0};
+        options.SimilarityThreshold = thresholds[maker.Pick(5)];
+        const char* markers[] = {"}", "}", "</", ""};
+        options.ClosingMarker = markers[maker.Pick(4)];
         const char* widths[] = {"100", "12", "0"};
         options.DispColumn = widths[maker.Pick(3)];
         const Lines oldLines = maker.File(maker.Pick(40));
@@ -326,8 +330,9 @@ void ExpectSameRows(const Outcome& a, const Outcome& b) {
 // However a search is cut into chunks and shared out, the rows are those
 // of one thread searching alone.
 TEST(LineMatcherLookAheadTest, EveryPlanGivesTheRowsOfOneThread) {
-    const LookAheadPlan plans[] = {{2, 1, 1, 0},   {4, 3, 7, 0},   {8, 16, 64, 0},
-                                   {3, 256, 0, 0}, {0, 256, 0, 0}, {16, 1, 2, 0}};
+    // threads, inline distances, shared from, chunk distances
+    const LookAheadPlan plans[] = {{2, 1, 1, 1},   {4, 3, 1, 7},  {8, 16, 1, 64}, {3, 256, 1, 0},
+                                   {0, 256, 0, 0}, {16, 1, 1, 2}, {4, 64, 500, 0}};
     FileMaker maker(5);
     struct Pair {
         Lines oldLines, newLines;
@@ -351,7 +356,7 @@ TEST(LineMatcherLookAheadTest, EveryPlanGivesTheRowsOfOneThread) {
             options.Upper = static_cast<int>(p % 2);
             SilentProgress silent;
             const Outcome alone =
-                RunMatch(pairs[p].oldLines, pairs[p].newLines, options, silent, {1, 256, 0, 0});
+                RunMatch(pairs[p].oldLines, pairs[p].newLines, options, silent, {1, 256, 0, 0, 0});
             for (const LookAheadPlan& plan : plans) {
                 // Chunks of a distance or two are for the short lists.
                 if (pairs[p].oldLines.size() > 1000 && plan.chunkDistances != 0 &&
@@ -378,7 +383,7 @@ TEST(LineMatcherLookAheadTest, AbortIsSeenWithinALongSearch) {
         // Checks 1 and 2 are the steps' own; the third comes from inside the
         // second step's search.
         FakeProgress progress(2);
-        const Outcome out = RunMatch(oldLines, newLines, {}, progress, {threads, 16, 64, 100});
+        const Outcome out = RunMatch(oldLines, newLines, {}, progress, {threads, 16, 1, 64, 100});
         EXPECT_EQ(out.kinds, " ");
         EXPECT_EQ(out.returned, 1);
         EXPECT_EQ(progress.checks, 3);
