@@ -32,12 +32,17 @@ constexpr size_t kAheadPerThread = 4;
 // being collected, and a slow pair cannot pile up big ones behind it.
 constexpr size_t kAheadBytes = size_t{64} << 20;
 
-// The processors this run may use (a run pinned to one core gets one
-// thread, and compares every pair on the caller's: more threads there only
-// take turns and hold more results ahead).
+// One worker more than the processors this run may use: the caller's
+// thread takes results in and writes them out, and while it waits for the
+// next pair, or a worker waits for a file, another worker keeps the
+// processor busy. A run pinned to one core compares every pair on the
+// caller's thread: more threads there only take turns and hold more results
+// ahead.
 int WorkerCount() {
     const int n = gWorkerThreads.load();
-    return n > 0 ? n : std::min(kMaxAutoPairWorkers, platform::UsableProcessors());
+    if (n > 0) return n;
+    const int usable = platform::UsableProcessors();
+    return usable <= 1 ? 1 : std::min(kMaxAutoPairWorkers, usable + 1);
 }
 
 // What a compared pair holds until it is taken in.

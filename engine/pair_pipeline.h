@@ -38,13 +38,15 @@ class PairsAhead {
 // stops with the pair during which an abort was requested.
 void CompareWalkEntries(CPelmorawDoc& doc, PairsAhead& ahead);
 
-// Workers when the count is left to the machine: one per processor up to
-// this many; beyond it the caller's thread, which takes every result in
-// order, is the bound.
+// Workers when the count is left to the machine: one more than the usable
+// processors up to this many; beyond it the caller's thread, which takes
+// every result in order, is the bound.
 inline constexpr int kMaxAutoPairWorkers = 8;
 
-// Worker threads for CompareWalkEntries: 0 picks one per processor (at most
-// kMaxAutoPairWorkers), 1 compares every pair on the calling thread.
+// Worker threads for CompareWalkEntries: 0 picks them by the usable
+// processors (none beyond the caller's thread on one, else one more than
+// there are, at most kMaxAutoPairWorkers); 1 compares every pair on the
+// calling thread.
 void SetPairWorkerThreads(int threads);
 
 }  // namespace pelmoraw
