@@ -4,6 +4,9 @@
 #include <bit>
 #include <cmath>
 #include <cstring>
+#include <mutex>
+#include <utility>
+#include <vector>
 
 #include "platform/codepage932.h"
 
@@ -111,21 +114,28 @@ size_t MinMatchingCount(double threshold, size_t longest) {
     return c;
 }
 
-NeedTable::NeedTable(double threshold)
-    : threshold_(threshold), slots_(new std::atomic<uint16_t>[kRemembered]) {
-    for (size_t i = 0; i < kRemembered; ++i) slots_[i].store(0, std::memory_order_relaxed);
+namespace {
+
+// The tables made so far, by the threshold's bits (NaN included); never
+// freed, so a pointer handed out stays good.
+const uint16_t* SharedNeedTable(double threshold) {
+    static std::mutex mutex;
+    static std::vector<std::pair<uint64_t, std::unique_ptr<uint16_t[]>>> tables;
+    const uint64_t bits = std::bit_cast<uint64_t>(threshold);
+    std::lock_guard lock(mutex);
+    for (const auto& [b, table] : tables)
+        if (b == bits) return table.get();
+    auto table = std::make_unique<uint16_t[]>(NeedTable::kRemembered);
+    for (size_t l = 0; l < NeedTable::kRemembered; ++l)
+        table[l] = static_cast<uint16_t>(MinMatchingCount(threshold, l));
+    tables.emplace_back(bits, std::move(table));
+    return tables.back().second.get();
 }
 
-size_t NeedTable::operator()(size_t longest) const {
-    if (longest >= kRemembered) return MinMatchingCount(threshold_, longest);
-    std::atomic<uint16_t>& slot = slots_[longest];
-    uint16_t v = slot.load(std::memory_order_relaxed);
-    if (v == 0) {
-        v = static_cast<uint16_t>(MinMatchingCount(threshold_, longest) + 1);
-        slot.store(v, std::memory_order_relaxed);
-    }
-    return v - 1u;
-}
+}  // namespace
+
+NeedTable::NeedTable(double threshold)
+    : threshold_(threshold), table_(SharedNeedTable(threshold)) {}
 
 // Matched byte pairs advance strictly on both sides, so at any point no more
 // than min(bytes left in n, bytes left in o) further matches can come. With

@@ -4,7 +4,6 @@
 // comparer only; every function gives exactly what the literal rules give.
 #pragma once
 
-#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -38,19 +37,23 @@ void AppendCollapsed(std::string_view s, std::string& out);
 // count is.
 [[nodiscard]] size_t MinMatchingCount(double threshold, size_t longest);
 
-// MinMatchingCount for one threshold, remembered per size: the look-ahead
-// asks for the same few sizes again and again. Safe to share between
-// threads (a slot is written only with the one value it can hold).
+// MinMatchingCount for one threshold, looked up for the sizes of ordinary
+// lines: the look-ahead asks for the same few sizes again and again. The
+// table of a threshold is made once per process (nearly every run has one
+// threshold) and shared by every comparer and thread.
 class NeedTable {
   public:
     explicit NeedTable(double threshold);
     [[nodiscard]] double Threshold() const { return threshold_; }
-    [[nodiscard]] size_t operator()(size_t longest) const;
+    [[nodiscard]] size_t operator()(size_t longest) const {
+        return longest < kRemembered ? table_[longest] : MinMatchingCount(threshold_, longest);
+    }
+
+    static constexpr size_t kRemembered = 4096;
 
   private:
-    static constexpr size_t kRemembered = 4096;
     double threshold_;
-    std::unique_ptr<std::atomic<uint16_t>[]> slots_;  // the count + 1; 0 until known
+    const uint16_t* table_;
 };
 
 // The two-pass greedy walk's count of matching bytes. With need > 0 it may
