@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <vector>
 
 #include "engine/line_matcher_threads.h"
 #include "platform/processors.h"
@@ -33,7 +34,7 @@ constexpr size_t kStallSpins = 2048;
 
 // Distances per chunk: enough that taking a chunk costs little next to
 // probing it, few enough that every thread gets several.
-constexpr size_t kMinChunk = 512;
+constexpr size_t kMinChunk = 256;
 constexpr size_t kMaxChunk = 8192;
 constexpr size_t kAloneChunk = 4096;
 // Searches with fewer distances left than this stay on the calling thread:
@@ -132,7 +133,7 @@ class LookAhead::Combiner {
     bool alive_[2];
 };
 
-// One shared search: chunk c holds distances [start + c * chunk, + chunk).
+// One shared search: chunk c holds distances [bounds[c], bounds[c + 1]).
 class LookAhead::Job final : public LookAheadThreads::Job {
   public:
     struct Slot {
@@ -142,26 +143,27 @@ class LookAhead::Job final : public LookAheadThreads::Job {
     };
 
     Job(const LookAhead& search, const SearchRequest& request, const Combiner& combiner,
-        size_t start, size_t chunk, size_t chunks)
-        : search_(search),
-          request_(request),
-          start_(start),
-          chunk_(chunk),
-          slots_(new Slot[chunks]) {
+        const std::vector<size_t>& bounds)
+        : search_(search), request_(request), bounds_(bounds), slots_(new Slot[Chunks()]) {
         for (Side s : kSides) {
+            // The chunks up to the one that holds the side's last candidate.
             const size_t count = request.count[s];
-            const size_t end =
-                combiner.Alive(s) && count > start ? (count - start + chunk - 1) / chunk : 0;
+            const size_t end = combiner.Alive(s) && count > bounds.front()
+                                   ? static_cast<size_t>(
+                                         std::lower_bound(bounds.begin() + 1, bounds.end(), count) -
+                                         bounds.begin())
+                                   : 0;
             sideEnd_[s].store(end, std::memory_order_relaxed);
         }
     }
 
+    [[nodiscard]] size_t Chunks() const { return bounds_.size() - 1; }
     [[nodiscard]] size_t Useful() const {
         return std::max(sideEnd_[0].load(std::memory_order_relaxed),
                         sideEnd_[1].load(std::memory_order_relaxed));
     }
     [[nodiscard]] const Slot& At(size_t c) const { return slots_[c]; }
-    [[nodiscard]] size_t End(size_t c) const { return start_ + (c + 1) * chunk_; }
+    [[nodiscard]] size_t End(size_t c) const { return bounds_[c + 1]; }
     void CallOff() { calledOff_.store(true, std::memory_order_relaxed); }
 
     void RunChunk(size_t c) override {
@@ -170,27 +172,26 @@ class LookAhead::Job final : public LookAheadThreads::Job {
         Work(c, scratch, meter);
     }
 
-    // Once one side has an event in chunk c, that side's probes in later
-    // chunks can never be read: the combiner decides at c, or the side has
-    // ended there or before. Chunks where neither side is needed are not
-    // taken at all.
     // Chunk c worked again into events, for the caller alone: the slot is
     // left to its helper. False when the meter cut it short.
     bool WorkCopy(size_t c, LineComparer::Scratch& scratch, Meter& meter,
                   ChunkEvents& events) const {
         bool scan[2];
         for (Side s : kSides) scan[s] = c < sideEnd_[s].load(std::memory_order_relaxed);
-        const size_t from = start_ + c * chunk_;
-        return search_.ScanChunk(request_, from, from + chunk_, scan, scratch, meter, events);
+        return search_.ScanChunk(request_, bounds_[c], bounds_[c + 1], scan, scratch, meter,
+                                 events);
     }
 
+    // Once one side has an event in chunk c, that side's probes in later
+    // chunks can never be read: the combiner decides at c, or the side has
+    // ended there or before. Chunks where neither side is needed are not
+    // taken at all.
     void Work(size_t c, LineComparer::Scratch& scratch, Meter& meter) {
         Slot& slot = slots_[c];
         bool scan[2];
         for (Side s : kSides) scan[s] = c < sideEnd_[s].load(std::memory_order_relaxed);
-        const size_t from = start_ + c * chunk_;
-        slot.cut =
-            !search_.ScanChunk(request_, from, from + chunk_, scan, scratch, meter, slot.events);
+        slot.cut = !search_.ScanChunk(request_, bounds_[c], bounds_[c + 1], scan, scratch, meter,
+                                      slot.events);
         if (!slot.cut) {
             for (Side s : kSides) {
                 if (!scan[s] || slot.events.side[s].kind == SideEvent::kNone) continue;
@@ -206,7 +207,7 @@ class LookAhead::Job final : public LookAheadThreads::Job {
   private:
     const LookAhead& search_;
     const SearchRequest& request_;
-    const size_t start_, chunk_;
+    const std::vector<size_t>& bounds_;
     std::unique_ptr<Slot[]> slots_;
     std::atomic<size_t> sideEnd_[2];
     std::atomic<bool> calledOff_{false};
@@ -267,13 +268,19 @@ bool LookAhead::RunAlone(const SearchRequest& request, size_t start, Combiner& c
 bool LookAhead::RunShared(const SearchRequest& request, size_t start, Combiner& combiner,
                           SearchResult& result) {
     const size_t longest = std::max(request.count[0], request.count[1]);
-    const size_t remaining = longest - start;
     const size_t threads = static_cast<size_t>(helpers_) + 1;
-    const size_t chunk = chunkDistances_
-                             ? chunkDistances_
-                             : std::clamp(remaining / (threads * 4), kMinChunk, kMaxChunk);
-    const size_t chunks = (remaining + chunk - 1) / chunk;
-    Job job(*this, request, combiner, start, chunk, chunks);
+    // Chunks shrink as the search goes on (a share of what is left), so the
+    // last ones, which some thread waits for, are short.
+    bounds_.assign(1, start);
+    for (size_t d = start; d < longest;) {
+        const size_t size = chunkDistances_
+                                ? chunkDistances_
+                                : std::clamp((longest - d) / (threads * 2), kMinChunk, kMaxChunk);
+        d = std::min(longest, d + size);
+        bounds_.push_back(d);
+    }
+    const size_t chunks = bounds_.size() - 1;
+    Job job(*this, request, combiner, bounds_);
     LookAheadThreads& pool = LookAheadThreads::Shared();
     pool.Post(job, job.Useful(), helpers_);
 

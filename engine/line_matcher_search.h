@@ -8,6 +8,7 @@
 
 #include <cstddef>
 #include <memory>
+#include <vector>
 
 #include "engine/line_matcher.h"
 #include "engine/progress.h"
@@ -77,6 +78,8 @@ class LookAhead {
     LineComparer::Scratch scratch_;
     // The current search of each side (LineComparer::Side order).
     LineComparer::Search searches_[2];
+    // The chunk bounds of the current shared search, kept between searches.
+    std::vector<size_t> bounds_;
     bool aborted_ = false;
 };
 
