@@ -22,7 +22,7 @@ struct ViewColors {
 
 // The stored part of the listing font. Height follows the Windows rule:
 // negative is the character height, positive the cell height, 0 a default.
-struct ViewFontSpec {
+struct ViewFont {
     int Height = -12;
     int Weight = 400;
     uint8_t Italic = 0;
@@ -39,7 +39,7 @@ struct ViewFontSpec {
 struct ViewSettings {
     ViewColors Colors;
     bool WheelScroll = false;
-    ViewFontSpec Font;
+    ViewFont Font;
 };
 
 // Reads every value, each falling back to its default.

@@ -40,7 +40,7 @@ TEST(CustomFontDialogTest, OnlyDuospacedJapaneseFacesAreOffered) {
 }
 
 TEST(CustomFontDialogTest, ShowsTheCurrentFaceAndSizeAndAcceptsOnlyWhatItOffers) {
-    const ViewFontSpec initial{-12, 700, 1, "ＭＳ 明朝"};
+    const ViewFont initial{-12, 700, 1, "ＭＳ 明朝"};
     CCustomFontDialog dialog(initial, "IPAMincho", 96);
     EXPECT_EQ(dialog.windowTitle(), QString::fromUtf8("ﾌｫﾝﾄの指定"));
     const auto& c = dialog.Controls();

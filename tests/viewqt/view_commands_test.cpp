@@ -132,15 +132,15 @@ TEST_F(ViewTest, FontCommandMeasuresTheChosenFontAndReportsOnlyRealFailures) {
     QStringList messages;
     view->ShowMessage = [&](const QString& text) { messages << text; };
     const int height = view->RowHeight();
-    std::optional<ViewFontSpec> answer;
+    std::optional<ViewFont> answer;
     int failure = 0;
-    view->ChooseFont = [&](const ViewFontSpec& current, int& errorCode) {
+    view->ChooseFont = [&](const ViewFont& current, int& errorCode) {
         errorCode = failure;
         if (!answer) return answer;
-        ViewFontSpec chosen = current;
+        ViewFont chosen = current;
         chosen.Height = answer->Height;
         chosen.FaceName = answer->FaceName;
-        return std::optional<ViewFontSpec>(chosen);
+        return std::optional<ViewFont>(chosen);
     };
     ASSERT_TRUE(view->OnCommand(cmd::kFont));  // cancelled
     EXPECT_EQ(view->RowHeight(), height);
@@ -149,11 +149,11 @@ TEST_F(ViewTest, FontCommandMeasuresTheChosenFontAndReportsOnlyRealFailures) {
     ASSERT_TRUE(view->OnCommand(cmd::kFont));
     EXPECT_EQ(messages, QStringList{QString::fromUtf8("ｴﾗｰｺｰﾄﾞ:8193")});
     failure = 0;
-    answer = ViewFontSpec{-24, 400, 0, "IPAGothic"};
+    answer = ViewFont{-24, 400, 0, "IPAGothic"};
     ASSERT_TRUE(view->OnCommand(cmd::kFont));
     EXPECT_GT(view->RowHeight(), height);
-    EXPECT_EQ(view->FontSpec().Height, -24);
-    EXPECT_EQ(view->FontSpec().FaceName, "IPAGothic");
+    EXPECT_EQ(view->Font().Height, -24);
+    EXPECT_EQ(view->Font().FaceName, "IPAGothic");
     view.reset();
     EXPECT_EQ(profile.ints["Font/Height"], -24);
     EXPECT_EQ(profile.strings["Font/FaceName"], "IPAGothic");

@@ -34,9 +34,9 @@ TEST_F(ViewInputTest, PageRowsFollowTheWindowHeight) {
     EXPECT_EQ(view->PageRows(), view->viewport()->height() / view->RowHeight());
     view->resize(640, 200);
     EXPECT_EQ(view->PageRows(), view->viewport()->height() / view->RowHeight());
-    ViewFontSpec big = view->FontSpec();
+    ViewFont big = view->Font();
     big.Height = -24;
-    view->SetFontSpec(big);
+    view->SetFont(big);
     EXPECT_GT(view->RowHeight(), 20);
     EXPECT_EQ(view->PageRows(), view->viewport()->height() / view->RowHeight());
 }

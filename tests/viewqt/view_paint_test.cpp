@@ -166,9 +166,9 @@ TEST_F(ViewPaintTest, FontCellsAreExactForIpaMincho) {
     EXPECT_EQ(view->ListFont().pixelSize(), 12);
     // Every size keeps two half-width cells per full-width character.
     for (int h : {-9, -12, -13, -16, -20}) {
-        ViewFontSpec spec = view->FontSpec();
-        spec.Height = h;
-        view->SetFontSpec(spec);
+        ViewFont font = view->Font();
+        font.Height = h;
+        view->SetFont(font);
         const QFontMetricsF fm(view->ListFont());
         EXPECT_GE(view->CharWidth(), fm.horizontalAdvance(QLatin1Char('M')) - 1e-6) << h;
         EXPECT_GE(2 * view->CharWidth(), fm.horizontalAdvance(QChar(0x6F22)) - 1e-6) << h;

@@ -36,11 +36,11 @@ bool IsListingFace(const QString& family) {
     return HasListingPitch(advances);
 }
 
-QString StyleName(const ViewFontSpec& spec) {
-    const bool bold = spec.Weight >= 600;
-    if (bold && spec.Italic) return QString::fromUtf8("太字 斜体");
+QString StyleName(const ViewFont& font) {
+    const bool bold = font.Weight >= 600;
+    if (bold && font.Italic) return QString::fromUtf8("太字 斜体");
     if (bold) return QString::fromUtf8("太字");
-    if (spec.Italic) return QString::fromUtf8("斜体");
+    if (font.Italic) return QString::fromUtf8("斜体");
     return QString::fromUtf8("標準");
 }
 
@@ -53,7 +53,7 @@ QStringList CCustomFontDialog::ListingFaces() {
     return faces;
 }
 
-CCustomFontDialog::CCustomFontDialog(const ViewFontSpec& initial, const QString& shownFace, int dpi,
+CCustomFontDialog::CCustomFontDialog(const ViewFont& initial, const QString& shownFace, int dpi,
                                      QWidget* parent)
     : QDialog(parent), faces_(ListingFaces()), result_(initial), dpi_(dpi) {
     built_ = platform::BuildDialog(*this, FontDialogTemplate());

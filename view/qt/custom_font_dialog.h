@@ -17,7 +17,7 @@ class CCustomFontDialog : public QDialog {
     Q_OBJECT
   public:
     // dpi converts between the stored height and points.
-    CCustomFontDialog(const ViewFontSpec& initial, const QString& shownFace, int dpi,
+    CCustomFontDialog(const ViewFont& initial, const QString& shownFace, int dpi,
                       QWidget* parent = nullptr);
 
     // Installed faces whose half-width characters take one cell and whose
@@ -26,7 +26,7 @@ class CCustomFontDialog : public QDialog {
     [[nodiscard]] static QStringList ListingFaces();
 
     // The chosen description (valid after the dialog was accepted).
-    [[nodiscard]] const ViewFontSpec& Result() const { return result_; }
+    [[nodiscard]] const ViewFont& Result() const { return result_; }
     [[nodiscard]] const platform::BuiltDialog& Controls() const { return built_; }
 
     void accept() override;
@@ -36,7 +36,7 @@ class CCustomFontDialog : public QDialog {
 
     platform::BuiltDialog built_;
     QStringList faces_;
-    ViewFontSpec result_;
+    ViewFont result_;
     int dpi_;
 };
 

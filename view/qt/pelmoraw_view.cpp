@@ -113,8 +113,7 @@ CPelmorawView::CPelmorawView(CPelmorawDoc& doc, ViewProfile& profile, QWidget* p
         if (!chosen.isValid()) return std::nullopt;
         return ToColorRef(chosen);
     };
-    ChooseFont = [this](const ViewFontSpec& current,
-                        int& errorCode) -> std::optional<ViewFontSpec> {
+    ChooseFont = [this](const ViewFont& current, int& errorCode) -> std::optional<ViewFont> {
         CCustomFontDialog dialog(current, QFontInfo(listFont_).family(), logicalDpiY(), window());
         if (dialog.Controls().Get<platform::SimpleCombo>(font_dialog::kFace)->List()->count() ==
             0) {
@@ -139,20 +138,20 @@ int64_t CPelmorawView::RowCount() const { return doc_.Listing.RowCount(); }
 
 int CPelmorawView::SplitColumn() const { return doc_.Options.SplitColumn(); }
 
-QFont CPelmorawView::MakeFont(const ViewFontSpec& spec) {
-    QFont font(ResolveFamily(FromUtf8(spec.FaceName)));
+QFont CPelmorawView::MakeFont(const ViewFont& stored) {
+    QFont font(ResolveFamily(FromUtf8(stored.FaceName)));
     font.setStyleHint(QFont::TypeWriter);
     font.setFixedPitch(true);
     font.setKerning(false);
     font.setWeight(
-        static_cast<QFont::Weight>(std::clamp(spec.Weight == 0 ? 400 : spec.Weight, 1, 1000)));
-    font.setItalic(spec.Italic != 0);
+        static_cast<QFont::Weight>(std::clamp(stored.Weight == 0 ? 400 : stored.Weight, 1, 1000)));
+    font.setItalic(stored.Italic != 0);
     // Negative: the character height; positive: the cell height, so take
     // the size whose ascent plus descent comes closest to it; 0: default.
-    int pixels = spec.Height < 0 ? -spec.Height : (spec.Height == 0 ? 12 : spec.Height);
+    int pixels = stored.Height < 0 ? -stored.Height : (stored.Height == 0 ? 12 : stored.Height);
     pixels = std::clamp(pixels, 1, 2000);
     font.setPixelSize(pixels);
-    if (spec.Height > 0) {
+    if (stored.Height > 0) {
         const double cell = QFontMetricsF(font).height();
         if (cell > 0) {
             font.setPixelSize(std::max(1, static_cast<int>(std::lround(pixels * pixels / cell))));
@@ -179,9 +178,9 @@ void CPelmorawView::SetColors(const ViewColors& colors) {
     viewport()->update();
 }
 
-void CPelmorawView::SetFontSpec(const ViewFontSpec& spec) {
-    settings_.Font = spec;
-    settings_.Font.FaceName = FitFaceName(spec.FaceName);
+void CPelmorawView::SetFont(const ViewFont& font) {
+    settings_.Font = font;
+    settings_.Font.FaceName = FitFaceName(font.FaceName);
     listFont_ = MakeFont(settings_.Font);
     MeasureFont();
     // The lines per page follow the new font at once, so paging and the
@@ -343,9 +342,9 @@ void CPelmorawView::OnDeleteColor() { ChooseColorOf(&ViewColors::DeleteColor); }
 void CPelmorawView::OnFont() {
     if (!ChooseFont) return;
     int errorCode = 0;
-    const std::optional<ViewFontSpec> chosen = ChooseFont(settings_.Font, errorCode);
+    const std::optional<ViewFont> chosen = ChooseFont(settings_.Font, errorCode);
     if (chosen) {
-        SetFontSpec(*chosen);
+        SetFont(*chosen);
         return;
     }
     if (errorCode != 0 && ShowMessage) ShowMessage(QString::fromUtf8("ｴﾗｰｺｰﾄﾞ:%1").arg(errorCode));

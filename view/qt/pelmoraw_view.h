@@ -109,14 +109,14 @@ class CPelmorawView : public QAbstractScrollArea {
 
     [[nodiscard]] const ViewColors& Colors() const { return settings_.Colors; }
     void SetColors(const ViewColors& colors);  // repaints
-    [[nodiscard]] const ViewFontSpec& FontSpec() const { return settings_.Font; }
+    [[nodiscard]] const ViewFont& Font() const { return settings_.Font; }
     // Takes a new font description, measures it and repaints; the lines per
     // page follow the new line height at once.
-    void SetFontSpec(const ViewFontSpec& spec);
+    void SetFont(const ViewFont& font);
     // The font really used for drawing (the stored face or its substitute).
     [[nodiscard]] const QFont& ListFont() const { return listFont_; }
-    // A font description as the stored font spec would have it.
-    [[nodiscard]] static QFont MakeFont(const ViewFontSpec& spec);
+    // A font description as the stored description would have it.
+    [[nodiscard]] static QFont MakeFont(const ViewFont& stored);
 
     [[nodiscard]] int CharWidth() const { return charWidth_; }
     [[nodiscard]] int RowHeight() const { return rowHeight_; }
@@ -132,8 +132,7 @@ class CPelmorawView : public QAbstractScrollArea {
     // the platform's dialogs. Colours are 0x00BBGGRR; nullopt: cancelled.
     std::function<std::optional<uint32_t>(uint32_t current)> ChooseColor;
     // nullopt: cancelled; a dialog that cannot run reports its error code.
-    std::function<std::optional<ViewFontSpec>(const ViewFontSpec& current, int& errorCode)>
-        ChooseFont;
+    std::function<std::optional<ViewFont>(const ViewFont& current, int& errorCode)> ChooseFont;
     // Opens a file, folder or address with the desktop's default action.
     std::function<void(const QString& pathOrAddress)> ShellOpen;
     std::function<void(const QString& text)> ShowMessage;
