@@ -4,14 +4,13 @@
 #include <string>
 
 #include "platform/codepage932.h"
+#include "view/row_text.h"
 
 namespace pelmoraw {
 
 namespace {
 
-int WidthAt(std::string_view text, int pos) {
-    return cp932::CharWidthAt(text, static_cast<size_t>(pos));
-}
+int WidthAt(std::string_view text, int pos) { return CharWidth(text, static_cast<size_t>(pos)); }
 
 }  // namespace
 
@@ -20,7 +19,7 @@ bool MatchRun(std::string_view a, std::string_view b, int n) {
     for (int k = 0; k < n; ++k) {
         const bool aEnd = i >= a.size(), bEnd = j >= b.size();
         if (aEnd || bEnd) return aEnd && bEnd;
-        const size_t w = static_cast<size_t>(cp932::CharWidthAt(a, i));
+        const size_t w = static_cast<size_t>(CharWidth(a, i));
         // b ending inside a's double-byte character fails here.
         if (j + w > b.size()) return false;
         if (a[i] != b[j] || (w == 2 && a[i + 1] != b[j + 1])) return false;

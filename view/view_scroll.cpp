@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/row_layout.h"
 #include "platform/file_system.h"
 
 namespace pelmoraw {
@@ -62,9 +63,11 @@ std::string HeaderText(const ResultListing& listing, int split, int64_t firstRow
     std::string scratch;
     const std::string_view t = listing.Row(f, scratch);
     if (t.empty()) return {};
+    // The old path is cut where the row's layout would cut it, so a
+    // character the new path overwrote does not leave its lead byte behind.
     const size_t w = static_cast<size_t>(std::max(split, 0));
-    std::string_view part = column < split ? t.substr(0, std::min(w, t.size()))
-                                           : (w < t.size() ? t.substr(w) : std::string_view());
+    std::string_view part =
+        column < split ? FitText(t, split) : (w < t.size() ? t.substr(w) : std::string_view());
     while (!part.empty() && part.back() == ' ') part.remove_suffix(1);
     std::string text(part);
     // A folder row names folders: the path gets this platform's separator.

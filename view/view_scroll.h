@@ -36,8 +36,9 @@ struct ScrollState {
 
 // The pair (or folder) name shown at cell column `column` of the title line
 // whose first listing row is `firstRow`: the nearest "F" or "=" row at or
-// above it, its left part before `split`, its right part from `split` on,
-// trailing blanks removed, the path separator appended for "=" rows. Code page 932 bytes.
+// above it, its left part before `split` (cut as a row's text is cut, so
+// never on a lead byte), its right part from `split` on, trailing blanks
+// removed, the path separator appended for "=" rows. Code page 932 bytes.
 [[nodiscard]] std::string HeaderText(const ResultListing& listing, int split, int64_t firstRow,
                                      int64_t column);
 

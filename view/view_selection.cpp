@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "view/row_text.h"
+
 namespace pelmoraw {
 
 int64_t RowToLine(int64_t row, int64_t topRow) {
@@ -74,21 +76,40 @@ bool InMouseArea(const CellRect& area, int64_t column, int64_t line) {
     return column >= 0 && column < area.Right && line >= 0 && line < area.Bottom;
 }
 
-std::string SelectedRowsText(const ResultListing& listing, const SelectionState& s) {
+namespace {
+
+// The selected rows that exist and can still be read, as [first, end).
+std::pair<int64_t, int64_t> CopiedRows(const ResultListing& listing, const SelectionState& s) {
     const auto [first, last] = SelectedRange(s);
-    std::string text;
     // The first row is looked up by its low 32 bits.
     const auto start = static_cast<int32_t>(static_cast<uint32_t>(first));
-    if (first > last || start < 0) return text;
-    const int64_t end = std::min(last, listing.RowCount() - 1);
     // Rows a streaming listing has already passed on cannot be read.
-    if (start < listing.FirstHeldRow()) return text;
+    if (first > last || start < 0 || start < listing.FirstHeldRow()) return {0, 0};
+    return {start, std::max<int64_t>(start, std::min(last + 1, listing.RowCount()))};
+}
+
+}  // namespace
+
+std::string SelectedRowsText(const ResultListing& listing, const SelectionState& s) {
+    const auto [first, end] = CopiedRows(listing, s);
+    std::string text;
     size_t bytes = 0;
-    for (int64_t k = start; k <= end; ++k) bytes += listing.RowSize(k) + 1;
+    for (int64_t k = first; k < end; ++k) bytes += listing.RowSize(k) + 1;
     text.reserve(bytes);
-    for (int64_t k = start; k <= end; ++k) {
+    for (int64_t k = first; k < end; ++k) {
         listing.AppendRowTo(k, text);
         text.push_back('\n');
+    }
+    return text;
+}
+
+std::u16string SelectedRowsUtf16(const ResultListing& listing, const SelectionState& s, int split) {
+    const auto [first, end] = CopiedRows(listing, s);
+    std::u16string text;
+    std::string scratch;
+    for (int64_t k = first; k < end; ++k) {
+        AppendRowUtf16(listing.Row(k, scratch), listing.Kind(k), split, text);
+        text.push_back(u'\n');
     }
     return text;
 }

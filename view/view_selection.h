@@ -78,5 +78,9 @@ bool MoveSelection(SelectionState& s, SelectOp op, int64_t row, const SelectionF
 // Rows that do not exist are left out; a range starting above row 0 gives
 // nothing.
 [[nodiscard]] std::string SelectedRowsText(const ResultListing& listing, const SelectionState& s);
+// The same rows in UTF-16 for the clipboard, the texts on either side of a
+// row's bar (split is its column) each converted on its own.
+[[nodiscard]] std::u16string SelectedRowsUtf16(const ResultListing& listing,
+                                               const SelectionState& s, int split);
 
 }  // namespace pelmoraw

@@ -1,9 +1,11 @@
 // Every place that walks code page 932 characters agrees on where they end,
 // on texts with lone lead bytes and lead bytes without a legal trail byte:
-// the cut of a row's texts, the bar after it, the marking of changed rows,
+// the cut of a row's texts, the bar after it (also once the row is
+// converted for the clipboard), the marking of changed rows,
 // the binary dump's character column and the report made from the rows.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <set>
 #include <string>
 #include <vector>
@@ -14,6 +16,7 @@
 #include "engine/text_lines.h"
 #include "platform/codepage932.h"
 #include "view/char_marking.h"
+#include "view/row_text.h"
 
 namespace pelmoraw {
 namespace {
@@ -76,6 +79,10 @@ TEST(CharacterWalksTest, RowsKeepTheirBarAndMarksCoverWholeCharacters) {
                 const int split = width + (numbers ? kNumberedTextOffset : 0);
                 const std::string row = BuildRow(RowLayout::Changed, t, 1, other, 2, g);
                 ASSERT_EQ(row[static_cast<size_t>(split)], kBar);
+                // Converted for the clipboard, the row keeps its bar.
+                std::u16string shown;
+                AppendRowUtf16(row, RowKind::Changed, split, shown);
+                EXPECT_EQ(std::count(shown.begin(), shown.end(), u'|'), 1);
                 // A cut text never leaves a lead byte right before the bar.
                 const std::string_view left = FitText(t, width);
                 if (left.size() < t.size() && !left.empty()) {

@@ -139,6 +139,17 @@ TEST_F(HeaderTextTest, ShowsSideOfNearestNameRowAbove) {
     }
 }
 
+TEST(HeaderTextCutTest, OldPathNeverEndsOnTheLeadByteOfAnOverwrittenCharacter) {
+    // "o/" and a double-byte character whose second byte the new path,
+    // written from the split on, took over.
+    ResultListing listing;
+    listing.Append("o/\x93n/x", RowKind::FileName);
+    listing.Append("x", RowKind::Same);
+    EXPECT_EQ(HeaderText(listing, 3, 1, 0), "o/");
+    EXPECT_EQ(HeaderText(listing, 3, 1, 3), "n/x");
+    EXPECT_EQ(HeaderText(listing, 4, 1, 0), "o/\x93n");  // a whole character stays
+}
+
 TEST_F(HeaderTextTest, SplitBeyondShortRowGivesEmptyRight) {
     EXPECT_EQ(HeaderText(listing, 200, 3, 0), "old/a.txt    new/a.txt");
     EXPECT_EQ(HeaderText(listing, 200, 3, 200), "");

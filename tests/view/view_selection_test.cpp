@@ -153,5 +153,21 @@ TEST(SelectedRowsTextTest, RowsAsStoredEachEndedByALineFeed) {
     }
 }
 
+TEST(SelectedRowsTextTest, ClipboardTextConvertsTheTextsBesideABarApart) {
+    // Bar at column 3; 0x81 is a lead byte, and "|" could be its trail byte.
+    ResultListing listing;
+    listing.Append("ab\x81|ab\x81 ", RowKind::Changed);
+    listing.Append("ab\x81|-", RowKind::Deleted);
+    listing.Append("ab\x81|x", RowKind::Same);      // no bar: read as one text
+    listing.Append("\x8a\xbf|", RowKind::Changed);  // shorter than the column: one text
+    SelectionState s;
+    s.SelCaret = 3;
+    // U+30FB stands for a byte without a character, U+FF0D is 0x81 0x7C.
+    EXPECT_EQ(SelectedRowsUtf16(listing, s, 3),
+              u"ab\u30FB|ab\u30FB \nab\u30FB|-\nab\uFF0Dx\n\u6F22|\n");
+    s.SelAnchor = -1;
+    EXPECT_EQ(SelectedRowsUtf16(listing, s, 3), u"");  // a range starting above row 0
+}
+
 }  // namespace
 }  // namespace pelmoraw

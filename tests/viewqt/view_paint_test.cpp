@@ -32,6 +32,10 @@ class ViewPaintTest : public ViewTest {
         }
         return out;
     }
+    QImage CellImage(const QImage& img, int column, int line) const {
+        const int cw = view->CharWidth(), rh = view->RowHeight();
+        return img.copy(column * cw, line * rh, cw, rh);
+    }
     // A changed row of split 10: left half, bar, right half, 13 trailing blanks.
     static std::string ChangedRow(const std::string& left, const std::string& right) {
         auto pad = [](std::string s) {
@@ -101,6 +105,50 @@ TEST_F(ViewPaintTest, ReplacedDoubleByteCharacterIsMarkedOnBothCells) {
                        RowKind::Changed);
     view->OnUpdate();
     EXPECT_EQ(LineColors(Grab(), 1, 22), "..CC.........CC.......");
+}
+
+TEST_F(ViewPaintTest, TheBarKeepsItsCellAfterALeadByteWithoutItsTrailByte) {
+    // Halves of 3 bytes: a text cut before a lead byte whose next byte is no
+    // trail byte, and texts of exactly 3 bytes that end in a lead byte, in
+    // changed rows (drawn in runs of marks) and a deleted row (drawn whole).
+    doc.Options.DispColumn = "3";
+    doc.Options.Upper = 1;
+    const struct {
+        const char* name;
+        RowKind kind;
+        RowLayout layout;
+        std::string left, right;
+    } cases[] = {
+        {"cut before the lead byte", RowKind::Changed, RowLayout::Changed,
+         "ab\x81"
+         "0",
+         "ab\x81"
+         "1"},
+        {"halves alike", RowKind::Changed, RowLayout::Changed, "ab\x81", "ab\x81"},
+        {"halves marked", RowKind::Changed, RowLayout::Changed, "ab\x81", "xb\x81"},
+        {"deleted", RowKind::Deleted, RowLayout::Deleted, "ab\x81", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string row = BuildRow(c.layout, c.left, 1, c.right, 1, RowGeometry{3, false});
+        ASSERT_EQ(row[3], kBar);
+        // The bar's cell as in the row with a blank left half; the cell
+        // before it as in the row with a blank for the bar. Empty rows
+        // between them, as glyphs reach a little into the line above.
+        std::string blankLeft = row, blankBar = row;
+        blankLeft.replace(0, 3, 3, ' ');
+        blankBar[3] = ' ';
+        doc.Listing.Clear();
+        doc.Listing.Append(row, c.kind);
+        doc.Listing.Append("", RowKind::Info);
+        doc.Listing.Append(blankLeft, c.kind);
+        doc.Listing.Append("", RowKind::Info);
+        doc.Listing.Append(blankBar, c.kind == RowKind::Changed ? RowKind::Same : c.kind);
+        view->OnUpdate();
+        const QImage img = Grab();
+        EXPECT_EQ(CellImage(img, 3, 1), CellImage(img, 3, 3)) << "the bar";
+        EXPECT_EQ(CellImage(img, 2, 1), CellImage(img, 2, 5)) << "the byte before the bar";
+    }
 }
 
 TEST_F(ViewPaintTest, HorizontalShiftMovesRowsButNotTheTitle) {

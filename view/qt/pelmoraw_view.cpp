@@ -29,7 +29,6 @@
 #include <cmath>
 
 #include "engine/document.h"
-#include "platform/codepage932.h"
 #include "platform/qt/dialog_builder.h"
 #include "platform/qt/qt_text.h"
 #include "platform/qt/shell_open.h"
@@ -38,6 +37,7 @@
 #include "view/file_list_jump.h"
 #include "view/font_choice.h"
 #include "view/qt/custom_font_dialog.h"
+#include "view/row_text.h"
 #include "view/view_commands.h"
 
 namespace pelmoraw {
@@ -299,7 +299,8 @@ void CPelmorawView::OnExtendBottom() {
 }
 
 void CPelmorawView::CopySelection() {
-    const QString text = FromCp932(SelectedRowsText(doc_.Listing, sel_));
+    const std::u16string units = SelectedRowsUtf16(doc_.Listing, sel_, SplitColumn());
+    const QString text = QString::fromUtf16(units.data(), static_cast<qsizetype>(units.size()));
     QClipboard* clipboard = QGuiApplication::clipboard();
     if (!clipboard) return;
     clipboard->setText(text, QClipboard::Clipboard);
@@ -482,17 +483,20 @@ class CellPainter {
 
         // Every character converted on its own and placed at its byte
         // column: code page 932 maps into the basic plane, one unit each.
+        // A character never reaches past the bytes drawn, so a lead byte
+        // that ends them stands alone.
+        const std::string_view drawn = text.substr(0, to);
         units_.clear();
         positions_.clear();
         for (size_t pos = from; pos < to;) {
-            const size_t w = static_cast<size_t>(cp932::CharWidthAt(text, pos));
+            const size_t w = static_cast<size_t>(CharWidth(drawn, pos));
             const int64_t x = static_cast<int64_t>(x0) + static_cast<int64_t>(pos) * cw_;
             const unsigned char b = static_cast<unsigned char>(text[pos]);
             // Glyphs may reach a little beyond their cells, so draw one
             // character more on each side of the area.
             if (x > area_.right() + cw_) break;
             if (x + static_cast<int64_t>(w + 1) * cw_ >= area_.left() && b > 0x20 && b != 0x7F) {
-                const QString ch = FromCp932(text.substr(pos, w));
+                const QString ch = FromCp932(drawn.substr(pos, w));
                 if (ch.size() == 1) {
                     units_ += ch;
                     positions_.append(QPointF(static_cast<double>(x), y + ascent_));
@@ -586,21 +590,26 @@ void CPelmorawView::OnDraw(QPainter& painter, const QRect& area) {
             marks = MarkChangedRow(row, split, upper, agree);
         }
         if (!marks) {
-            cells.Draw(row, 0, row.size(), x0, y, rowBk);
+            // The texts on either side of a bar are drawn apart.
+            const size_t firstEnd = FirstTextEnd(row, kind, split);
+            cells.Draw(row, 0, firstEnd, x0, y, rowBk);
+            cells.Draw(row, firstEnd, row.size(), x0, y, rowBk);
             continue;
         }
-        // Runs of equal marks over bytes 0 to 2W'; the bar on the background.
-        const size_t last = static_cast<size_t>(2 * split + 1);
+        // Runs of equal marks over bytes 0 to 2W', the left half's last run
+        // ending at the bar; the bar on the background.
+        const size_t bar = static_cast<size_t>(split);
+        const size_t last = 2 * bar + 1;
         size_t s = 0;
         CharMark m = CharMark::None;
         for (size_t p = 0; p <= last && p < marks->size(); ++p) {
-            if ((*marks)[p] != m || p == last) {
+            if ((*marks)[p] != m || p == bar || p == last) {
                 cells.Draw(row, s, p, x0, y, colourOf(m));
                 m = (*marks)[p];
                 s = p;
             }
         }
-        cells.Draw(row, static_cast<size_t>(split), static_cast<size_t>(split) + 1, x0, y, bk);
+        cells.Draw(row, bar, bar + 1, x0, y, bk);
     }
     painter.restore();
     // The selection band over everything else.
