@@ -163,6 +163,7 @@ class LookAhead::Job final : public LookAheadThreads::Job {
                         sideEnd_[1].load(std::memory_order_relaxed));
     }
     [[nodiscard]] const Slot& At(size_t c) const { return slots_[c]; }
+    [[nodiscard]] size_t Start(size_t c) const { return bounds_[c]; }
     [[nodiscard]] size_t End(size_t c) const { return bounds_[c + 1]; }
     void CallOff() { calledOff_.store(true, std::memory_order_relaxed); }
 
@@ -291,6 +292,9 @@ bool LookAhead::RunShared(const SearchRequest& request, size_t start, Combiner& 
         const Job::Slot& slot = job.At(k);
         if (slot.done.load(std::memory_order_acquire)) {
             decided = combiner.Take(slot.events, job.End(k), result);
+            // The search's progress counts as work here too, so messages are
+            // pumped and the abort asked for even when helpers do it all.
+            whole = !meter.Add(job.End(k) - job.Start(k));
             ++k;
             waited = 0;
             continue;
