@@ -56,6 +56,16 @@ void Arrow(QPainter& p, QPointF tip, bool down, const QColor& color) {
     p.fillRect(QRectF(tip.x() - 3, down ? tip.y() - 21 : tip.y() + 8, 6, 13), color);
 }
 
+// A changed line at the top or the bottom, and an arrow going to it.
+void DifferenceJump(QPainter& p, bool down) {
+    const QRectF line(5, down ? 25 : 3, 22, 4);
+    p.fillRect(line, QColor(240, 200, 0));
+    p.setPen(QPen(kInk, 1));
+    p.setBrush(Qt::NoBrush);
+    p.drawRect(line);
+    Arrow(p, QPointF(16, down ? 23 : 9), down, kBlue);
+}
+
 Drawing DrawingFor(int id) {
     switch (id) {
         case cmd::kFileNew:
@@ -138,22 +148,8 @@ Drawing DrawingFor(int id) {
                 play << QPointF(8, 4) << QPointF(27, 16) << QPointF(8, 28);
                 p.drawPolygon(play);
             };
-        case cmd::kPreviousDifference:
-            return [](QPainter& p) {
-                p.fillRect(QRectF(5, 3, 22, 4), QColor(240, 200, 0));
-                p.setPen(QPen(kInk, 1));
-                p.setBrush(Qt::NoBrush);
-                p.drawRect(QRectF(5, 3, 22, 4));
-                Arrow(p, QPointF(16, 9), false, kBlue);
-            };
-        case cmd::kNextDifference:
-            return [](QPainter& p) {
-                p.fillRect(QRectF(5, 25, 22, 4), QColor(240, 200, 0));
-                p.setPen(QPen(kInk, 1));
-                p.setBrush(Qt::NoBrush);
-                p.drawRect(QRectF(5, 25, 22, 4));
-                Arrow(p, QPointF(16, 23), true, kBlue);
-            };
+        case cmd::kPreviousDifference: return [](QPainter& p) { DifferenceJump(p, false); };
+        case cmd::kNextDifference: return [](QPainter& p) { DifferenceJump(p, true); };
         case cmd::kFileList:
             return [](QPainter& p) {
                 // A list of files: bullets and names.

@@ -4,6 +4,7 @@
 
 #include <QDialog>
 
+#include "app/dialogs/bound_edits.h"
 #include "app/dialogs/compare_files_model.h"
 #include "platform/qt/dialog_builder.h"
 
@@ -18,15 +19,11 @@ class CCompareFilesDialog : public QDialog {
     void accept() override;
 
   private:
-    // Runs a model action on the edits' current texts.
-    void OnEdits(const std::function<void()>& action);
-
     CCompareFilesModel& model_;
     PathChooser& chooser_;
     const SettingsReader& settings_;
     platform::BuiltDialog built_;
-    platform::Cp932Edit oldEdit_;
-    platform::Cp932Edit newEdit_;
+    BoundEdits edits_;
 };
 
 }  // namespace pelmoraw

@@ -4,6 +4,7 @@
 
 #include <QDialog>
 
+#include "app/dialogs/bound_edits.h"
 #include "app/dialogs/environment_model.h"
 #include "platform/qt/dialog_builder.h"
 
@@ -17,13 +18,10 @@ class CEnvironmentDialog : public QDialog {
     void accept() override;
 
   private:
-    void OnEdits(const std::function<void()>& action);
-
     CEnvironmentModel& model_;
     PathChooser& chooser_;
     platform::BuiltDialog built_;
-    platform::Cp932Edit templateEdit_;
-    platform::Cp932Edit plugInEdit_;
+    BoundEdits edits_;
 };
 
 }  // namespace pelmoraw

@@ -252,40 +252,28 @@ void CPelmorawView::OnPreviousDifference() {
 }
 void CPelmorawView::OnWheelScroll() { settings_.WheelScroll = !settings_.WheelScroll; }
 
+void CPelmorawView::StepSelection(SelectOp op, int follow) {
+    if (MoveSelection(op)) ScrollTo(scroll_.TopRow + follow);
+    RedrawSelection(3);
+}
+
 void CPelmorawView::OnSelectUp() {
     // No band on screen: bring the anchor to just below the last whole line.
     if (sel_.SelBand.Top == -1) ScrollTo(sel_.SelAnchor - scroll_.PageRows + 1);
     RedrawSelection(1);
-    if (MoveSelection(SelectOp::AnchorUp)) ScrollTo(scroll_.TopRow - 1);
-    RedrawSelection(3);
+    StepSelection(SelectOp::AnchorUp, -1);
 }
 
 void CPelmorawView::OnSelectDown() {
     if (sel_.SelBand.Top == -1) ScrollTo(sel_.SelAnchor - scroll_.PageRows + 2);
     RedrawSelection(1);
-    if (MoveSelection(SelectOp::AnchorDown)) ScrollTo(scroll_.TopRow + 1);
-    RedrawSelection(3);
+    StepSelection(SelectOp::AnchorDown, +1);
 }
 
-void CPelmorawView::OnExtendUp() {
-    if (MoveSelection(SelectOp::ExtendUp)) ScrollTo(scroll_.TopRow - 1);
-    RedrawSelection(3);
-}
-
-void CPelmorawView::OnExtendDown() {
-    if (MoveSelection(SelectOp::ExtendDown)) ScrollTo(scroll_.TopRow + 1);
-    RedrawSelection(3);
-}
-
-void CPelmorawView::OnExtendLeft() {
-    if (MoveSelection(SelectOp::CaretUp)) ScrollTo(scroll_.TopRow - 1);
-    RedrawSelection(3);
-}
-
-void CPelmorawView::OnExtendRight() {
-    if (MoveSelection(SelectOp::CaretDown)) ScrollTo(scroll_.TopRow + 1);
-    RedrawSelection(3);
-}
+void CPelmorawView::OnExtendUp() { StepSelection(SelectOp::ExtendUp, -1); }
+void CPelmorawView::OnExtendDown() { StepSelection(SelectOp::ExtendDown, +1); }
+void CPelmorawView::OnExtendLeft() { StepSelection(SelectOp::CaretUp, -1); }
+void CPelmorawView::OnExtendRight() { StepSelection(SelectOp::CaretDown, +1); }
 
 // These two draw nothing themselves: the band shows with the next paint.
 void CPelmorawView::OnExtendTop() {

@@ -166,6 +166,10 @@ class CPelmorawView : public QAbstractScrollArea {
     [[nodiscard]] SelectionFrame Frame() const;
     [[nodiscard]] QPoint CellAt(QPoint point) const;
     void DragTo(QPoint point);
+    // Moves an end of the selection by op; where the band then touches the
+    // window's edge the window follows one row (down when follow is +1, up
+    // when -1). Redraws the band.
+    void StepSelection(SelectOp op, int follow);
     void ChooseColorOf(uint32_t ViewColors::*member);
     void InvertBand(QPainter& painter, const QRect& band) const;
 
