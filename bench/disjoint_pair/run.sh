@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The matcher's worst cases against diff -y, both pinned with taskset to one
-# core, two cores and every core, runs interleaved; median and min-max of wall
-# time per row.
+# core and two cores, and on every core unpinned, runs interleaved; median and
+# min-max of wall time per row.
 #
 # 1. A 50,000-line pair with no line in common (make_pair.py: prose-like
 #    lines of the same words on both sides, none similar enough to agree):
@@ -51,26 +51,32 @@ table() {
     echo "$title"
     printf "%-6s %-28s %-26s %-8s %s\n" cores "pelmoraw-cli s (min-max)" "diff -y s (min-max)" ratio goal
     while read -r cpus; do
+        local pin=()
+        [[ "$cpus" != all ]] && pin=(taskset -c "$cpus")
         : >"$work/p"
         : >"$work/d"
         for ((i = 0; i < runs; i++)); do
-            measure taskset -c "$cpus" "$cli" "${args[@]}" >>"$work/p"
-            measure taskset -c "$cpus" diff -y -W 230 "$old" "$new" >>"$work/d"
+            measure "${pin[@]}" "$cli" "${args[@]}" >>"$work/p"
+            measure "${pin[@]}" diff -y -W 230 "$old" "$new" >>"$work/d"
         done
         read -r pt plo phi < <(cut -d' ' -f1 "$work/p" | stats)
         read -r dt dlo dhi < <(cut -d' ' -f1 "$work/d" | stats)
         local n goal=""
-        n="$(taskset -c "$cpus" nproc)"
+        n="$("${pin[@]}" nproc)"
         if [[ "$cpus" == "0,1" ]]; then goal="$goal2"; fi
-        if [[ "$cpus" == 0-* ]]; then goal="$goalall"; fi
+        if [[ "$cpus" == all ]]; then
+            goal="$goalall"
+            n="$n*"
+        fi
         awk -v n="$n" -v pt="$pt" -v plo="$plo" -v phi="$phi" -v dt="$dt" -v dlo="$dlo" \
             -v dhi="$dhi" -v goal="$goal" 'BEGIN {
             verdict = ""
             if (goal != "") verdict = sprintf("<= %s s %s", goal, (pt <= goal + 0) ? "met" : "NOT met")
-            printf "%-6d %8.3f (%.3f-%.3f)   %7.3f (%.3f-%.3f)   %7.0fx %s\n",
+            printf "%-6s %8.3f (%.3f-%.3f)   %7.3f (%.3f-%.3f)   %7.0fx %s\n",
                 n, pt, plo, phi, dt, dlo, dhi, (dt > 0) ? pt / dt : 0, verdict
         }'
     done < <(cpu_sets)
+    echo "(* not pinned)"
 }
 
 # Is pelmoraw-cli's listing what it was? $1 digest known for this pair (or
