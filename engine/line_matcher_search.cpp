@@ -239,8 +239,8 @@ SearchResult LookAhead::Run(const SearchRequest& request) {
     // Prepared once here, read by every chunk (on any thread) from now on.
     for (Side s : kSides)
         if (request.count[s] > 0)
-            searches_[s] = cmp_.StartSearch(s, s == LineComparer::New ? request.g : request.h,
-                                            !request.atBlockStart);
+            cmp_.StartSearch(searches_[s], s, s == LineComparer::New ? request.g : request.h,
+                             !request.atBlockStart);
     const size_t to = std::min(inlineDistances_, longest);
     const bool scan[2] = {combiner.Alive(LineComparer::Old), combiner.Alive(LineComparer::New)};
     ChunkEvents events;

@@ -118,12 +118,8 @@ const similarity::WindowStore& LineComparer::Store(Side side) const {
     return *stores_[side];
 }
 
-LineComparer::Search LineComparer::StartSearch(Side side, size_t fixedIndex,
-                                               bool stopAtClosing) const {
+void LineComparer::StartSearch(Search& s, Side side, size_t fixedIndex, bool stopAtClosing) const {
     const Side fixedSide = side == New ? Old : New;
-    // Default-initialised: the subsequence masks are filled only as far as
-    // they are used.
-    Search s;
     s.side = side;
     similarity::CandidateFilter& f = s.filter;
     keys_[fixedSide].Build(Text(fixedSide, fixedIndex), f.fixed, f.fixedBuckets);
@@ -138,7 +134,6 @@ LineComparer::Search LineComparer::StartSearch(Side side, size_t fixedIndex,
             similarity::MakeForms(Text(fixedSide, fixedIndex), rules_, buffers);
         f.subsequence.Prepare(rules_.skipSpace ? forms.compact : forms.folded, !rules_.upper);
     }
-    return s;
 }
 
 size_t LineComparer::NextCandidate(const Search& search, size_t from, size_t to) const {

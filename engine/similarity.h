@@ -64,9 +64,10 @@ class LineComparer {
         Side side;
         similarity::CandidateFilter filter;
     };
-    // stopAtClosing: the search ends at a closing line, so those are
-    // candidates too.
-    [[nodiscard]] Search StartSearch(Side side, size_t fixedIndex, bool stopAtClosing) const;
+    // Prepares search (which may hold an earlier one) for side against
+    // fixedIndex. stopAtClosing: the search ends at a closing line, so those
+    // are candidates too.
+    void StartSearch(Search& search, Side side, size_t fixedIndex, bool stopAtClosing) const;
     // The first element of the search's side in [from, to) whose strict probe
     // (window 1) against the fixed element might match, or that is a closing
     // line when the search stops at one; to when there is none. Every element

@@ -76,6 +76,7 @@ LineKeys::LineKeys(const TextLines& lines, const SimilarityRules& rules, const N
       formSizes_(new uint16_t[lines.size() + 1]),
       buckets_(new ByteBuckets[lines.size() + 1]),
       lineNeeds_(new uint16_t[lines.size() + 1]),
+      scanNeeds_(new uint16_t[lines.size() + 1]),
       lineFlags_(new uint8_t[lines.size() + 1]),
       blockCount_(lines.size() / kBlockLines + 1) {
     blocks_.reset(new std::atomic<uint8_t>[blockCount_]);
@@ -176,6 +177,7 @@ void LineKeys::BuildBlock(size_t block) const {
                 rawSizes_[i] = key.rawSize;
                 formSizes_[i] = key.formSize;
                 lineNeeds_[i] = key.need;
+                scanNeeds_[i] = (key.flags & kScanFlags) ? kFlagged : key.need;
                 lineFlags_[i] = key.flags;
             }
             state.store(kBuilt, std::memory_order_release);

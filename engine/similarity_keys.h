@@ -68,10 +68,17 @@ class LineKeys {
     // The needs and flags, one after another, for reading a few lines' at
     // once.
     [[nodiscard]] const uint16_t* Needs() const { return lineNeeds_.get(); }
+    // The needs as the bucket scan reads them: kFlagged for a line with a
+    // flag that may call for a test of its own (kScanFlags), so that its
+    // group of four is never passed by on the buckets alone.
+    [[nodiscard]] const uint16_t* ScanNeeds() const { return scanNeeds_.get(); }
+    static constexpr uint8_t kScanFlags =
+        LineKey::kClosing | LineKey::kMarker | LineKey::kShort | LineKey::kUnbounded;
+    static constexpr uint16_t kFlagged = 0xFFFF;
     [[nodiscard]] const uint8_t* Flags() const { return lineFlags_.get(); }
     [[nodiscard]] std::string_view Text(size_t index) const;
-    // Where the line index entry of index lies (for prefetching: a scan
-    // reads few entries, far apart, each of which would miss the cache).
+    // Where the line index entries lie (for prefetching: a scan reads few
+    // of them, far apart, each of which would miss the cache).
     [[nodiscard]] const void* TextEntry(size_t index) const {
         return &*lines_.begin() + std::min(index, lines_.size());
     }
@@ -94,7 +101,7 @@ class LineKeys {
     // Allocated uninitialised: no page is touched before its block is built.
     std::unique_ptr<uint16_t[]> rawSizes_, formSizes_;
     std::unique_ptr<ByteBuckets[]> buckets_;
-    std::unique_ptr<uint16_t[]> lineNeeds_;
+    std::unique_ptr<uint16_t[]> lineNeeds_, scanNeeds_;
     std::unique_ptr<uint8_t[]> lineFlags_;
     enum : uint8_t { kEmpty = 0, kBuilding = 1, kBuilt = 2 };
     std::unique_ptr<std::atomic<uint8_t>[]> blocks_;

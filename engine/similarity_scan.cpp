@@ -214,11 +214,17 @@ __attribute__((target("avx2"))) size_t ScanGeneralWide(const LineKeys& keys,
     const __m256i fixed =
         _mm256_load_si256(reinterpret_cast<const __m256i*>(filter.fixedBuckets.count));
     const __m256i fixedNeed = _mm256_set1_epi64x(filter.fixed.need);
+    const __m256i flagged = _mm256_set1_epi64x(LineKeys::kFlagged);
     const __m256i zero = _mm256_setzero_si256();
+    // Read once: the scan's calls could otherwise make each be read again.
     const ByteBuckets* buckets = &keys.Buckets(0);
+    const uint16_t* scanNeeds = keys.ScanNeeds();
+    const uintptr_t entries = reinterpret_cast<uintptr_t>(keys.TextEntry(0));
     size_t x = from;
     for (; x + 4 <= to; x += 4) {
-        __builtin_prefetch(keys.TextEntry(x + kPrefetchAhead));
+        // An address past the index's end is harmless to a prefetch.
+        __builtin_prefetch(reinterpret_cast<const void*>(entries + (x + kPrefetchAhead) *
+                                                                       sizeof(std::string_view)));
         const auto* b = reinterpret_cast<const __m256i*>(buckets + x);
         const __m256i s0 = _mm256_sad_epu8(_mm256_min_epu8(fixed, _mm256_load_si256(b)), zero);
         const __m256i s1 = _mm256_sad_epu8(_mm256_min_epu8(fixed, _mm256_load_si256(b + 1)), zero);
@@ -231,15 +237,16 @@ __attribute__((target("avx2"))) size_t ScanGeneralWide(const LineKeys& keys,
             _mm256_add_epi64(_mm256_unpacklo_epi64(s2, s3), _mm256_unpackhi_epi64(s2, s3));
         const __m256i totals = _mm256_add_epi64(_mm256_permute2x128_si256(t01, t23, 0x20),
                                                 _mm256_permute2x128_si256(t01, t23, 0x31));
-        // The larger need of each pair; needs are below 2^16.
-        const __m256i needs = _mm256_max_epu32(
-            _mm256_cvtepu16_epi64(
-                _mm_loadl_epi64(reinterpret_cast<const __m128i*>(keys.Needs() + x))),
-            fixedNeed);
-        const __m256i lack = _mm256_cmpgt_epi64(needs, totals);
+        // The larger need of each pair; needs are below 2^16. A flagged line
+        // counts as reaching, so that its group goes to Take.
+        const __m256i own =
+            _mm256_cvtepu16_epi64(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(scanNeeds + x)));
+        const __m256i lack =
+            _mm256_andnot_si256(_mm256_cmpeq_epi64(own, flagged),
+                                _mm256_cmpgt_epi64(_mm256_max_epu32(own, fixedNeed), totals));
         const unsigned reach =
             ~static_cast<unsigned>(_mm256_movemask_pd(_mm256_castsi256_pd(lack))) & 0xF;
-        if (reach == 0 && (Flags4(keys, x) & special4) == 0) continue;
+        if (reach == 0) continue;
         PELMORAW_TAKE_GROUP(reach);
     }
     return Finish(keys, filter, scanner, x, to);

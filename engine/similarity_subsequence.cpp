@@ -39,19 +39,38 @@ bool HasAvx2() {
 }  // namespace
 
 bool SubsequenceBound::Prepare(std::string_view form, bool foldAll) {
+    if (!cleared_) {
+        for (auto& row : masks_) std::fill(row, row + 257, uint64_t{0});
+        cleared_ = true;
+    } else {
+        for (size_t k = 0; k < usedCount_; ++k)
+            for (auto& row : masks_) row[used_[k]] = 0;
+    }
+    usedCount_ = 0;
     words_ = 0;
     if (form.empty() || form.size() > kMaxBytes) return false;
-    const size_t words = (form.size() + 63) / 64;
-    for (size_t w = 0; w < words; ++w) std::fill(masks_[w], masks_[w] + 257, uint64_t{0});
+    uint64_t seen[4] = {};
+    auto use = [&](unsigned char c) {
+        if (!(seen[c / 64] >> (c % 64) & 1)) {
+            seen[c / 64] |= uint64_t{1} << (c % 64);
+            used_[usedCount_++] = c;
+        }
+    };
     for (size_t i = 0; i < form.size(); ++i) {
-        const char c = foldAll ? cp932::ToLowerByte(form[i]) : form[i];
-        masks_[i / 64][static_cast<unsigned char>(c)] |= uint64_t{1} << (i % 64);
+        const auto c = static_cast<unsigned char>(foldAll ? cp932::ToLowerByte(form[i]) : form[i]);
+        use(c);
+        masks_[i / 64][c] |= uint64_t{1} << (i % 64);
     }
     // A capital of the candidate is read as its small letter.
-    if (foldAll)
-        for (size_t w = 0; w < words; ++w)
-            for (int c = 'A'; c <= 'Z'; ++c) masks_[w][c] = masks_[w][c + ('a' - 'A')];
-    words_ = words;
+    if (foldAll) {
+        for (unsigned char c = 'A'; c <= 'Z'; ++c) {
+            const unsigned char small = c + ('a' - 'A');
+            if (!(seen[small / 64] >> (small % 64) & 1)) continue;
+            use(c);
+            for (auto& row : masks_) row[c] = row[small];
+        }
+    }
+    words_ = (form.size() + 63) / 64;
     length_ = form.size();
     return true;
 }

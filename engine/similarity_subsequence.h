@@ -17,8 +17,8 @@ class SubsequenceBound {
     static constexpr size_t kWords = 4;
     static constexpr size_t kMaxBytes = 64 * kWords;
 
-    // Provided, so that making one never clears the masks (Prepare fills
-    // what it uses).
+    // Provided, so that making one does not clear the masks: the first
+    // Prepare does, and each later one clears only what the last one set.
     SubsequenceBound() {}
 
     // form: the fixed line's compared form. Both forms are read with every
@@ -54,6 +54,9 @@ class SubsequenceBound {
 
     size_t words_ = 0;
     size_t length_ = 0;
+    bool cleared_ = false;  // the masks are clear but for the bytes in used_
+    size_t usedCount_ = 0;
+    uint8_t used_[256];
     // masks_[w][b]: the positions 64w to 64w + 63 of the fixed form that
     // hold byte b. Entry 256 is empty: a candidate that has ended reads it.
     uint64_t masks_[kWords][257];

@@ -60,11 +60,12 @@ TEST(SubsequenceBoundTest, ReachIsTheLongestCommonSubsequenceAgainstTheNeed) {
             s[pick(s.size())] = alphabet[pick(alphabet.size())];
         return s;
     };
+    // One bound for all rounds: each Prepare replaces the last form.
+    SubsequenceBound bound;
     for (int round = 0; round < 3000; ++round) {
         const bool foldAll = pick(2) == 1, skipSpace = pick(2) == 1;
         const size_t fixedSize = 1 + pick(SubsequenceBound::kMaxBytes);
         const std::string fixed = text(fixedSize);
-        SubsequenceBound bound;
         ASSERT_TRUE(bound.Prepare(fixed, foldAll));
         const std::string fixedRead = foldAll ? FoldAll(fixed) : fixed;
         const size_t count = 1 + pick(SubsequenceBound::kBatch);

@@ -290,6 +290,8 @@ TEST(SimilarityDifferentialTest, CandidateScanSkipsOnlyLinesThatCannotMatch) {
         const TextLines oldList = testing::LinesOf(oldLines), newList = testing::LinesOf(newLines);
         LineComparer cmp(oldList, newList, rules);
         const bool stopAtClosing = maker.Pick(2) == 1;
+        // One search object for every probe: each start replaces the last.
+        LineComparer::Search search;
         for (LineComparer::Side side : {LineComparer::New, LineComparer::Old}) {
             const LineComparer::Side other =
                 side == LineComparer::New ? LineComparer::Old : LineComparer::New;
@@ -297,7 +299,7 @@ TEST(SimilarityDifferentialTest, CandidateScanSkipsOnlyLinesThatCannotMatch) {
                 const size_t fixed = static_cast<size_t>(maker.Pick(cmp.Size(other) + 1));
                 const size_t size = cmp.Size(side) + 1;
                 const size_t from = static_cast<size_t>(maker.Pick(size));
-                const LineComparer::Search search = cmp.StartSearch(side, fixed, stopAtClosing);
+                cmp.StartSearch(search, side, fixed, stopAtClosing);
                 size_t next = cmp.NextCandidate(search, from, size);
                 for (size_t x = from; x < size; ++x) {
                     if (x == next) {
