@@ -20,7 +20,7 @@ enum class Arg {
 
 using Apply = bool (*)(CommandLine&, std::string_view value, std::string& error);
 
-struct OptionSpec {
+struct OptionRule {
     const char* name;  // long name without the dashes
     char shortName;    // 0: none
     Arg arg;
@@ -81,7 +81,7 @@ bool ApplyEncoding(CommandLine& line, std::string_view value, std::string& error
 
 // The one list of options. A new option is a row here plus a field in
 // CommandLine; outputs of a finished run are then written by RunCompare.
-const OptionSpec kOptions[] = {
+const OptionRule kOptions[] = {
     {"settings", 0, Arg::Required, "FILE", "read the compare defaults from FILE",
      [](CommandLine& l, std::string_view v, std::string&) {
          l.settingsPath = std::string(v);
@@ -125,14 +125,14 @@ const OptionSpec kOptions[] = {
      }},
 };
 
-const OptionSpec* FindLong(std::string_view name) {
-    for (const OptionSpec& o : kOptions)
+const OptionRule* FindLong(std::string_view name) {
+    for (const OptionRule& o : kOptions)
         if (name == o.name) return &o;
     return nullptr;
 }
 
-const OptionSpec* FindShort(char c) {
-    for (const OptionSpec& o : kOptions)
+const OptionRule* FindShort(char c) {
+    for (const OptionRule& o : kOptions)
         if (o.shortName && c == o.shortName) return &o;
     return nullptr;
 }
@@ -152,7 +152,7 @@ bool ParseCommandLine(int argc, const char* const* argv, CommandLine& line, std:
             optionsEnded = true;
             continue;
         }
-        const OptionSpec* spec = nullptr;
+        const OptionRule* rule = nullptr;
         std::string_view name;
         std::optional<std::string_view> inlineValue;
         if (word[1] == '-') {
@@ -161,19 +161,19 @@ bool ParseCommandLine(int argc, const char* const* argv, CommandLine& line, std:
                 inlineValue = name.substr(eq + 1);
                 name = name.substr(0, eq);
             }
-            spec = FindLong(name);
+            rule = FindLong(name);
         } else if (word.size() == 2) {
-            spec = FindShort(word[1]);
+            rule = FindShort(word[1]);
         }
-        if (!spec) {
+        if (!rule) {
             error = "unknown option '" + std::string(word) + "' (see --help)";
             return false;
         }
         std::string_view value;
-        switch (spec->arg) {
+        switch (rule->arg) {
             case Arg::None:
                 if (inlineValue) {
-                    error = "option --" + std::string(spec->name) + " takes no value";
+                    error = "option --" + std::string(rule->name) + " takes no value";
                     return false;
                 }
                 break;
@@ -184,12 +184,12 @@ bool ParseCommandLine(int argc, const char* const* argv, CommandLine& line, std:
                 } else if (i + 1 < argc) {
                     value = argv[++i];
                 } else {
-                    error = "option --" + std::string(spec->name) + " needs " + spec->argName;
+                    error = "option --" + std::string(rule->name) + " needs " + rule->argName;
                     return false;
                 }
                 break;
         }
-        if (!spec->apply(line, value, error)) return false;
+        if (!rule->apply(line, value, error)) return false;
     }
     if (line.help || line.version) return true;
     if (line.cmpPath) {
@@ -232,7 +232,7 @@ std::string UsageText() {
         "'_' information, 'F' file names, '=' folder or summary separator.\n"
         "\n"
         "Options:\n";
-    for (const OptionSpec& o : kOptions) {
+    for (const OptionRule& o : kOptions) {
         std::string head = "  ";
         if (o.shortName) head += std::string("-") + o.shortName + ", ";
         head += std::string("--") + o.name;
