@@ -13,7 +13,6 @@
 #include <QPrinter>
 #include <QScreen>
 #include <QTimer>
-#include <cstring>
 #include <new>
 
 #include "app/command_table.h"
@@ -22,6 +21,7 @@
 #include "app/dialogs/compare_method_dialog.h"
 #include "app/dialogs/environment_dialog.h"
 #include "app/dialogs/qt_path_chooser.h"
+#include "app/dialogs/run_problems_model.h"
 #include "app/file_drop.h"
 #include "app/main_frame.h"
 #include "app/view_profile_store.h"
@@ -584,7 +584,7 @@ void CPelmorawApp::RunStateChanged(bool running) {
     QTimer::singleShot(0, frame_, [this] {
         // The document counts as comparing until the run has returned.
         if (frame_) frame_->UpdateCommandUI();
-        ShowReadErrors();
+        ShowRunProblems();
         if (closePending_ && frame_) {
             closePending_ = false;
             frame_->close();
@@ -592,14 +592,10 @@ void CPelmorawApp::RunStateChanged(bool running) {
     });
 }
 
-void CPelmorawApp::ShowReadErrors() {
-    const auto& errors = progress_.ReadErrors();
-    if (errors.empty() || !frame_ || !frame_->isVisible()) return;
-    QString text = Utf8("次のファイルは途中までしか読めませんでした:");
-    for (const auto& e : errors)
-        text += QStringLiteral("\n") + FromCp932(e.Path) + QStringLiteral(" (") +
-                QString::fromLocal8Bit(std::strerror(e.ErrorNumber)) + ')';
-    ShowMessage(text);
+void CPelmorawApp::ShowRunProblems() {
+    const auto& problems = progress_.Problems();
+    if (problems.empty() || !frame_ || !frame_->isVisible()) return;
+    ShowMessage(QString::fromStdString(RunProblemsMessage(problems)));
 }
 
 bool CPelmorawApp::CanCloseFrame() {

@@ -142,7 +142,7 @@ class CPelmorawApp {
     bool OpenHelpFile(const char* name);
     void ConnectView();
     void RunStateChanged(bool running);
-    void ShowReadErrors();
+    void ShowRunProblems();
     void UpdateFrame();
 
     std::unique_ptr<platform::ProfileStore> profile_;

@@ -5,7 +5,6 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <memory>
 #include <string>
 #include <utility>
@@ -17,6 +16,7 @@
 #include "platform/codepage932.h"
 #include "platform/file_reader.h"
 #include "platform/file_system.h"
+#include "platform/read_problem.h"
 #include "platform/safe_save.h"
 #include "settings/settings_reader.h"
 
@@ -118,15 +118,15 @@ void CheckOperands(const CPelmorawDoc& doc, TerminalProgress& progress) {
         if (platform::IsStandardInput(path.shown)) return;
         int error = 0;
         if (platform::GetPathKind(path, &error) == platform::PathKind::Missing)
-            progress.ReportProblem(path.shown, cp932::FromUtf8(std::strerror(error)));
+            progress.ReportUnreadable(path.shown, platform::ProblemOfError(error), error);
     };
     missing("OLD", oldPath);
     missing("NEW", newPath);
     // The new folder is the walk's to report; the old one it lists only for
     // old-only files.
     if (platform::GetPathKind(oldPath) == platform::PathKind::Directory) {
-        const std::string why = platform::FolderReadProblem(oldPath.native);
-        if (!why.empty()) progress.ReportProblem(oldPath.shown, cp932::FromUtf8(why));
+        if (const int error = platform::FolderReadError(oldPath.native); error != 0)
+            progress.ReportUnreadable(oldPath.shown, platform::ProblemOfError(error), error);
     }
 }
 
@@ -187,7 +187,7 @@ int RunCompare(const CommandLine& line) {
     }
     if (!writer.Finish())
         return Fail(std::string("cannot write the listing: ") +
-                    (writer.Error() ? std::strerror(writer.Error()) : "write error"));
+                    (writer.Error() ? platform::ErrorText(writer.Error()) : "write error"));
     if (!reportError.empty()) return Fail(reportError);
 
     if (!line.quiet) {

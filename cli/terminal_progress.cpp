@@ -4,10 +4,9 @@
 #include <unistd.h>
 
 #include <cstdio>
-#include <cstring>
 
 #include "platform/codepage932.h"
-#include "platform/file_reader.h"
+#include "platform/read_problem.h"
 
 namespace pelmoraw::cli {
 
@@ -55,7 +54,7 @@ void TerminalProgress::ReportReadError(const std::string& cp932Path, int errorNu
     Erase();
     std::fprintf(stderr, "pelmoraw-cli: read error in %s: %s (the lines before it are compared)\n",
                  cp932::ToUtf8(cp932Path).c_str(),
-                 errorNumber ? std::strerror(errorNumber) : "read failed");
+                 errorNumber ? platform::ErrorText(errorNumber).c_str() : "read failed");
 }
 
 void TerminalProgress::ReportProblem(const std::string& cp932Path, const std::string& reason) {
@@ -63,11 +62,6 @@ void TerminalProgress::ReportProblem(const std::string& cp932Path, const std::st
     Erase();
     std::fprintf(stderr, "pelmoraw-cli: %s: %s\n", cp932::ToUtf8(cp932Path).c_str(),
                  cp932::ToUtf8(reason).c_str());
-}
-
-void TerminalProgress::ReportUnreadable(const std::string& cp932Path, platform::ReadProblem problem,
-                                        int errorNumber) {
-    ReportProblem(cp932Path, cp932::FromUtf8(platform::ProblemText(problem, errorNumber)));
 }
 
 void TerminalProgress::Notice(const std::string& text) {

@@ -20,10 +20,8 @@ class TerminalProgress final : public CompareProgress {
     void SetPercent(const std::string& text) override;
     [[nodiscard]] bool IsAborted() const override { return aborted_; }
     void ReportReadError(const std::string& cp932Path, int errorNumber) override;
-    // "pelmoraw-cli: PATH: reason", once per path.
+    // "pelmoraw-cli: PATH: reason", once per path (unreadable paths too).
     void ReportProblem(const std::string& cp932Path, const std::string& reason) override;
-    void ReportUnreadable(const std::string& cp932Path, platform::ReadProblem problem,
-                          int errorNumber) override;
     // A line on stderr that is no error (UTF-8), clear of the status line.
     void Notice(const std::string& text);
 

@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <cstring>
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
@@ -14,14 +13,11 @@
 #include "engine/document.h"
 #include "engine/pair_pipeline.h"
 #include "engine/texts.h"
-#include "platform/codepage932.h"
 #include "platform/file_system.h"
 
 namespace pelmoraw {
 
 namespace {
-
-std::string ReasonOf(int error) { return cp932::FromUtf8(std::strerror(error)); }
 
 // Lists one directory pair into the walk lists and descends into its
 // subdirectory pairs. chain holds the real paths of the new-side directories
@@ -39,21 +35,17 @@ void CollectDirectoryPair(CPelmorawDoc& doc, const platform::FilePath& oldDir,
 
     auto addRow = [&doc](std::string oldText, std::string newText, WalkKind kind) {
         doc.WalkEntries.push_back(
-            WalkEntry{kind, std::move(oldText), std::move(newText), {}, {}, {}});
+            WalkEntry{kind, std::move(oldText), std::move(newText), {}, {}, 0});
     };
     auto addPair = [&doc, ahead](FilePath oldFile, FilePath newFile, const FileClass& c) {
-        const WalkEntry& entry = doc.WalkEntries.emplace_back(
-            WalkEntry{c.binary ? WalkKind::BinaryPair : WalkKind::TextPair,
-                      std::move(oldFile.shown),
-                      std::move(newFile.shown),
-                      {},
-                      std::move(oldFile.native),
-                      std::move(newFile.native)});
+        const WalkEntry& entry = doc.WalkEntries.emplace_back(WalkEntry{
+            c.binary ? WalkKind::BinaryPair : WalkKind::TextPair, std::move(oldFile.shown),
+            std::move(newFile.shown), std::move(oldFile.native), std::move(newFile.native), 0});
         if (ahead) ahead->Collected(doc.WalkEntries.size() - 1, entry);
     };
     auto addProblem = [&doc](const FilePath& path, int error) {
         doc.WalkEntries.push_back(
-            WalkEntry{WalkKind::Problem, path.shown, {}, ReasonOf(error), path.native, {}});
+            WalkEntry{WalkKind::Problem, path.shown, {}, path.native, {}, error});
     };
     // An entry that is neither listed nor a folder to enter.
     auto leftOut = [](const FileClass& c) {

@@ -18,11 +18,11 @@ struct WalkEntry {
     // pair, or the dash rule twice. A problem names its path in OldText.
     std::string OldText;
     std::string NewText;
-    std::string Reason;  // a problem: the system's reason (code page 932)
     // A pair: the file system's names of its files, as listed, so each file
     // is its own even where names show alike.
     std::string OldNative;
     std::string NewNative;
+    int Error = 0;  // a problem: the errno of listing or resolving its path
 
     [[nodiscard]] bool IsPair() const {
         return Kind == WalkKind::TextPair || Kind == WalkKind::BinaryPair;

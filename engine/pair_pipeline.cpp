@@ -16,7 +16,9 @@
 
 #include "engine/build_row.h"
 #include "engine/directory_compare.h"
+#include "platform/codepage932.h"
 #include "platform/processors.h"
+#include "platform/read_problem.h"
 
 namespace pelmoraw {
 
@@ -162,8 +164,9 @@ void AddDirectoryRow(CPelmorawDoc& doc, const WalkEntry& walk) {
     SummaryEntry entry;
     if (walk.Kind == WalkKind::Problem) {
         // Said when its row is added, so an aborted walk reports only what it shows.
-        doc.Progress().ReportProblem(walk.OldText, walk.Reason);
-        entry.Text = ProblemRow(walk.OldText, walk.Reason);
+        doc.Progress().ReportUnreadable(walk.OldText, platform::ProblemOfError(walk.Error),
+                                        walk.Error);
+        entry.Text = ProblemRow(walk.OldText, cp932::FromUtf8(platform::ErrorText(walk.Error)));
         entry.From = SummaryEntry::Origin::Problem;
         doc.SummaryRows.push_back(std::move(entry));
         return;

@@ -23,14 +23,15 @@ class CompareProgress {
     virtual void PumpMessages() {}
     // A file stopped being readable in the middle; its lines so far are kept.
     virtual void ReportReadError(const std::string& /*cp932Path*/, int /*errorNumber*/) {}
-    // A path the run could not read or resolve (a folder that cannot be
-    // listed); it is left out with a row that says so. Texts are code page 932.
+    // A path the run could not use, with the reason as a text (code page
+    // 932).
     virtual void ReportProblem(const std::string& /*cp932Path*/, const std::string& /*reason*/) {}
-    // A file of a pair could not be read at all, for a reason other than
-    // being missing (a folder, FIFO or device, no access, a symbolic link
-    // loop, a read error before its encoding could be told); the pair shows
-    // it as a missing file. Told as a problem of that path unless a
-    // progress wants the reason as a value.
+    // A path the run could not read: a file of a pair, for a reason other
+    // than being missing (a folder, FIFO or device, no access, a symbolic
+    // link loop, a read error before its encoding could be told), which the
+    // pair shows as a missing file; or a folder of a walk that could not be
+    // listed or resolved, left out with a row that says so. Told as a
+    // problem of that path unless a progress wants the reason as a value.
     virtual void ReportUnreadable(const std::string& cp932Path, platform::ReadProblem problem,
                                   int errorNumber) {
         ReportProblem(cp932Path, cp932::FromUtf8(platform::ProblemText(problem, errorNumber)));

@@ -8,13 +8,14 @@
 #include "engine/text_convert.h"
 #include "engine/text_scan.h"
 #include "platform/codepage932.h"
+#include "platform/read_problem.h"
 
 namespace pelmoraw {
 
 namespace {
 
 std::string ErrorMessage(const std::string& cp932Path, int errorNumber) {
-    return "read error in " + cp932::ToUtf8(cp932Path) + ": " + std::strerror(errorNumber);
+    return "read error in " + cp932::ToUtf8(cp932Path) + ": " + platform::ErrorText(errorNumber);
 }
 
 // The bytes the lines-ahead guess looks at: enough for a fair average line

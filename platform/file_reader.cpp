@@ -16,43 +16,12 @@ namespace pelmoraw::platform {
 
 namespace {
 
-ReadProblem ProblemOfOpenError(int error) {
-    switch (error) {
-        case ENOENT:
-        case ENOTDIR: return ReadProblem::Missing;
-        case EACCES:
-        case EPERM: return ReadProblem::PermissionDenied;
-        case ELOOP: return ReadProblem::SymlinkLoop;
-        // A socket, or a device without its driver.
-        case ENXIO:
-        case ENODEV:
-        case EISDIR: return ReadProblem::NotRegularFile;
-        default: return ReadProblem::OpenFailed;
-    }
-}
-
 // A read buffer starts at the known size (plus one byte, so the read that
 // finds the end needs no new room) and doubles when a stream or a growing
 // file brings more.
 constexpr size_t kStreamChunk = 64 * 1024;
 
 }  // namespace
-
-std::string ProblemText(ReadProblem problem, int errorNumber) {
-    switch (problem) {
-        case ReadProblem::None: return {};
-        case ReadProblem::Missing: return "missing";
-        case ReadProblem::PermissionDenied: return "permission denied";
-        case ReadProblem::SymlinkLoop: return "too many levels of symbolic links";
-        case ReadProblem::NotRegularFile: return "not a regular file";
-        case ReadProblem::TooLarge: return "too large";
-        case ReadProblem::ReadFailed:
-            return std::string("read error: ") +
-                   std::strerror(errorNumber != 0 ? errorNumber : EIO);
-        case ReadProblem::OpenFailed: return std::strerror(errorNumber != 0 ? errorNumber : EIO);
-    }
-    return {};
-}
 
 InputFile::~InputFile() { Close(); }
 
@@ -89,7 +58,7 @@ ReadProblem InputFile::Open(const FilePath& path) {
     } while (fd < 0 && errno == EINTR);
     if (fd < 0) {
         error_ = errno;
-        return ProblemOfOpenError(error_);
+        return ProblemOfError(error_);
     }
     struct stat st {};
     if (::fstat(fd, &st) != 0) {

@@ -10,24 +10,9 @@
 #include <string_view>
 
 #include "platform/file_system.h"
+#include "platform/read_problem.h"
 
 namespace pelmoraw::platform {
-
-// Why a file was not read (or not read to its end).
-enum class ReadProblem : uint8_t {
-    None,
-    Missing,           // no such file, or a folder on its path is missing
-    PermissionDenied,  // no access to the file or a folder on its path
-    SymlinkLoop,       // too many levels of symbolic links
-    NotRegularFile,    // a folder, FIFO, device or socket
-    TooLarge,          // more bytes than the caller's limit
-    ReadFailed,        // opened, then a read failed (errorNumber says why)
-    OpenFailed,        // could not be opened for another reason (errorNumber)
-};
-
-// The reason as a short text for messages, e.g. "permission denied"; for
-// ReadFailed and OpenFailed the system's text for errorNumber.
-[[nodiscard]] std::string ProblemText(ReadProblem problem, int errorNumber);
 
 // The operand that names standard input.
 inline constexpr std::string_view kStandardInputName = "-";

@@ -8,7 +8,6 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdlib>
-#include <cstring>
 
 #include "platform/codepage932.h"
 
@@ -121,11 +120,11 @@ std::FILE* OpenForRead(std::string_view cp932Path) {
     return file;
 }
 
-std::string FolderReadProblem(const std::string& nativePath) {
+int FolderReadError(const std::string& nativePath) {
     DIR* dir = ::opendir(nativePath.c_str());
-    if (dir == nullptr) return std::strerror(errno);
+    if (dir == nullptr) return errno;
     ::closedir(dir);
-    return {};
+    return 0;
 }
 
 std::string JoinPath(std::string_view dir, std::string_view name) {

@@ -78,9 +78,8 @@ enum class PathKind { Missing, File, Directory, Other, Unreadable };
 // directory fails.
 [[nodiscard]] std::FILE* OpenForRead(std::string_view cp932Path);
 
-// Why a folder cannot be listed, in the system's words (UTF-8); empty when
-// it can.
-[[nodiscard]] std::string FolderReadProblem(const std::string& nativePath);
+// Why a folder cannot be listed: the errno of opening it, 0 when it can be.
+[[nodiscard]] int FolderReadError(const std::string& nativePath);
 
 // dir + separator + name.
 [[nodiscard]] std::string JoinPath(std::string_view dir, std::string_view name);

@@ -9,10 +9,10 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <optional>
 
 #include "platform/codepage932.h"
+#include "platform/read_problem.h"
 
 namespace pelmoraw::platform {
 
@@ -23,7 +23,7 @@ std::string Message(const std::string& nativePath, const std::string& why) {
 }
 
 std::string Failure(const std::string& nativePath, int error) {
-    return Message(nativePath, std::strerror(error));
+    return Message(nativePath, ErrorText(error));
 }
 
 // Collects small writes into large ones.
@@ -195,12 +195,12 @@ std::string KeepAttributes(const std::string& nativePath, int fd, const struct s
     if (::fstat(fd, &now) != 0) return Failure(nativePath, errno);
     if ((now.st_uid != old.st_uid || now.st_gid != old.st_gid) &&
         ::fchown(fd, old.st_uid, old.st_gid) != 0)
-        return Message(nativePath, std::string("its owner and group cannot be kept (") +
-                                       std::strerror(errno) + "); not saved");
+        return Message(nativePath,
+                       "its owner and group cannot be kept (" + ErrorText(errno) + "); not saved");
     // After the owner: changing it may clear the set-user and set-group bits.
     if (::fchmod(fd, old.st_mode & 07777) != 0)
-        return Message(nativePath, std::string("its permissions cannot be kept (") +
-                                       std::strerror(errno) + "); not saved");
+        return Message(nativePath,
+                       "its permissions cannot be kept (" + ErrorText(errno) + "); not saved");
     return {};
 }
 
@@ -210,8 +210,7 @@ std::string SaveReplacing(const std::string& nativePath, std::string target, boo
     const int fd = CreateTemporary(target, temp);
     if (fd < 0) {
         if (errno == ENOENT) return Failure(nativePath, errno);
-        return Message(nativePath, std::string("no temporary file can be made beside it: ") +
-                                       std::strerror(errno));
+        return Message(nativePath, "no temporary file can be made beside it: " + ErrorText(errno));
     }
     std::string message = exists ? KeepAttributes(nativePath, fd, old) : std::string();
     int error = 0;

@@ -22,7 +22,7 @@ ProgressDialog::~ProgressDialog() {
 
 void ProgressDialog::Open() {
     aborted_ = false;
-    readErrors_.clear();
+    problems_.Clear();
     Close();
     auto* dialog = new QDialog(parent_ ? parent_->window() : nullptr);
     dialog->setAttribute(Qt::WA_DeleteOnClose, false);
@@ -96,7 +96,16 @@ void ProgressDialog::PumpMessages() {
 }
 
 void ProgressDialog::ReportReadError(const std::string& cp932Path, int errorNumber) {
-    readErrors_.push_back({cp932Path, errorNumber});
+    problems_.Add(RunProblem::CutShort(cp932Path, errorNumber));
+}
+
+void ProgressDialog::ReportProblem(const std::string& cp932Path, const std::string& reason) {
+    problems_.Add(RunProblem::Told(cp932Path, reason));
+}
+
+void ProgressDialog::ReportUnreadable(const std::string& cp932Path, platform::ReadProblem problem,
+                                      int errorNumber) {
+    problems_.Add(RunProblem::Unreadable(cp932Path, problem, errorNumber));
 }
 
 void ProgressDialog::Abort() {

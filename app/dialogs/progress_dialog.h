@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "app/dialogs/run_problems_model.h"
 #include "engine/progress.h"
 
 class QLabel;
@@ -37,6 +38,9 @@ class ProgressDialog final : public CompareProgress {
     [[nodiscard]] bool IsAborted() const override { return aborted_; }
     void PumpMessages() override;
     void ReportReadError(const std::string& cp932Path, int errorNumber) override;
+    void ReportProblem(const std::string& cp932Path, const std::string& reason) override;
+    void ReportUnreadable(const std::string& cp932Path, platform::ReadProblem problem,
+                          int errorNumber) override;
 
     // The abort button, also pressed when the main window is closed mid-run.
     // Ends the window as the button does.
@@ -47,13 +51,9 @@ class ProgressDialog final : public CompareProgress {
     [[nodiscard]] QString Percent() const { return percent_; }
     [[nodiscard]] QDialog* Window() const { return window_; }
 
-    // Files that stopped being readable during the last run, with the
-    // system's reason; emptied when a run opens.
-    struct ReadError {
-        std::string Path;  // code page 932
-        int ErrorNumber;
-    };
-    [[nodiscard]] const std::vector<ReadError>& ReadErrors() const { return readErrors_; }
+    // The paths the last run could not read, or not to their end, each with
+    // its reason; emptied when a run opens.
+    [[nodiscard]] const std::vector<RunProblem>& Problems() const { return problems_.Items(); }
 
     // Runs after each pump (tests reach into a running comparison with it).
     std::function<void()> OnPump;
@@ -69,7 +69,7 @@ class ProgressDialog final : public CompareProgress {
     QString percent_;
     bool aborted_ = false;
     bool running_ = false;
-    std::vector<ReadError> readErrors_;
+    RunProblems problems_;
 };
 
 }  // namespace pelmoraw

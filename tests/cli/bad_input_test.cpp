@@ -194,7 +194,7 @@ const std::vector<BadInput>& Cases() {
              fs::create_symlink("loop", s / "b/loop");
              return std::vector<std::string>{"a", "b"};
          },
-         2, "b/loop: Too many levels of symbolic links", false,
+         2, "b/loop: too many levels of symbolic links", false,
          [](const CliResult& r, const fs::path&) {
              EXPECT_NE(r.out.find("b/loop: 読めません"), std::string::npos) << r.out;
          }},
@@ -205,7 +205,7 @@ const std::vector<BadInput>& Cases() {
              MakeDeepTree(s / "b", 24);
              return std::vector<std::string>{"a", "b"};
          },
-         2, "File name too long"},
+         2, "file name too long"},
         {"unreadable old file",
          [](const fs::path& s) {
              fs::permissions(s / "old.txt", fs::perms::none);
@@ -219,7 +219,7 @@ const std::vector<BadInput>& Cases() {
              fs::permissions(s / "b/sub", fs::perms::none);
              return std::vector<std::string>{"a", "b"};
          },
-         2, "b/sub: Permission denied", true,
+         2, "b/sub: permission denied", true,
          [](const CliResult& r, const fs::path&) {
              EXPECT_NE(r.out.find("b/sub: 読めません"), std::string::npos) << r.out;
          }},
@@ -230,7 +230,7 @@ const std::vector<BadInput>& Cases() {
              fs::permissions(s / "a", fs::perms::none);
              return std::vector<std::string>{"a", "b"};
          },
-         2, "a: Permission denied", true},
+         2, "a: permission denied", true},
         {"names that share one code page 932 form",
          [](const fs::path& s) {
              // Emoji and Hangul have no code page 932 form: all show as "?".

@@ -282,7 +282,7 @@ TEST_F(OpenDocumentTest, UnreadableFilesFailWithAMessage) {
         std::string path, reason;
     } cases[] = {
         {Write("broken.cmp", Join(Fields(), 10)), "the file ends too early"},
-        {dir_.Path("missing.cmp"), "missing"},
+        {dir_.Path("missing.cmp"), "no such file or directory"},
         {dir_.Root().string(), "not a regular file"},
         {huge, "too large for a compare document"},
     };

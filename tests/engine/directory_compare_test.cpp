@@ -17,6 +17,7 @@
 #include "engine/pair_pipeline.h"
 #include "engine/texts.h"
 #include "platform/codepage932.h"
+#include "platform/read_problem.h"
 #include "support/run_snapshot.h"
 #include "support/temp_dir.h"
 
@@ -335,8 +336,7 @@ TEST_F(DirectoryCompareTest, UnlistableNewDirectoryIsAProblemOfItsOwn) {
     ASSERT_EQ(doc.WalkEntries.size(), 1u);
     EXPECT_EQ(doc.WalkEntries[0].Kind, WalkKind::Problem);
     ASSERT_EQ(Origins(), std::vector<O>{O::Problem});
-    EXPECT_EQ(doc.SummaryRows[0].Text,
-              ProblemRow(Side("missing"), cp932::FromUtf8("No such file or directory")));
+    EXPECT_EQ(doc.SummaryRows[0].Text, ProblemRow(Side("missing"), "no such file or directory"));
     EXPECT_EQ(progress.problems, (std::vector<std::string>{Side("missing")}));
     EXPECT_EQ(doc.WalkDepth, 0);
 }
@@ -382,19 +382,16 @@ TEST_F(DirectoryCompareTest, WhatCannotBeReadIsARowAndAMessage) {
               (std::vector<std::string>{"-", "D", "-", "T:/a.txt", "!/loop", "T:/z.txt"}));
     EXPECT_EQ(walk.back().substr(0, 2), "!/") << walk.back();
     EXPECT_NE(walk.back().find(deep), std::string::npos);
-    const std::vector<std::string> reasons = {cp932::FromUtf8("Too many levels of symbolic links"),
-                                              cp932::FromUtf8("File name too long")};
     std::vector<std::string> rowReasons;
     for (const WalkEntry& e : doc.WalkEntries)
-        if (e.Kind == WalkKind::Problem) rowReasons.push_back(e.Reason);
+        if (e.Kind == WalkKind::Problem) rowReasons.push_back(platform::ErrorText(e.Error));
     if (::geteuid() != 0) {
         EXPECT_NE(std::find(walk.begin(), walk.end(), "!/locked"), walk.end());
-        EXPECT_NE(
-            std::find(rowReasons.begin(), rowReasons.end(), cp932::FromUtf8("Permission denied")),
-            rowReasons.end());
+        EXPECT_NE(std::find(rowReasons.begin(), rowReasons.end(), "permission denied"),
+                  rowReasons.end());
     }
-    EXPECT_EQ(rowReasons.front(), reasons[0]);
-    EXPECT_EQ(rowReasons.back(), reasons[1]);
+    EXPECT_EQ(rowReasons.front(), "too many levels of symbolic links");
+    EXPECT_EQ(rowReasons.back(), "file name too long");
     // Every problem was said once, and the summary shows it as a changed row
     // where "all the same" would otherwise have replaced the listing.
     EXPECT_EQ(progress.problems.size(), rowReasons.size());

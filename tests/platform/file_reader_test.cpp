@@ -69,6 +69,8 @@ TEST(ReadWholeFileTest, SpecialInputsKeepTheirReason) {
              return p;
          },
          ReadProblem::PermissionDenied},
+        {"name too long", [](auto& d) { return d.Path(std::string(300, 'n')); },
+         ReadProblem::NameTooLong},
         {"over the limit", [](auto& d) { return d.Write("big.txt", std::string(100, 'x')); },
          ReadProblem::TooLarge, "", 99},
         {"at the limit", [](auto& d) { return d.Write("fit.txt", std::string(99, 'x')); },
@@ -89,6 +91,32 @@ TEST(ReadWholeFileTest, SpecialInputsKeepTheirReason) {
             EXPECT_EQ(file.Bytes(), c.bytes);
         }
     }
+}
+
+// Every message names a reason in the same lower-case words, whether it
+// began as an errno of a listing or look-up or as the reader's refusal.
+TEST(ReadProblemTest, ReasonsHaveOneWording) {
+    const struct {
+        int error;
+        ReadProblem problem;
+        const char* text;
+    } cases[] = {
+        {ENOENT, ReadProblem::Missing, "no such file or directory"},
+        {ENOTDIR, ReadProblem::Missing, "no such file or directory"},
+        {EACCES, ReadProblem::PermissionDenied, "permission denied"},
+        {ELOOP, ReadProblem::SymlinkLoop, "too many levels of symbolic links"},
+        {EISDIR, ReadProblem::NotRegularFile, "not a regular file"},
+        {ENAMETOOLONG, ReadProblem::NameTooLong, "file name too long"},
+        {EIO, ReadProblem::OpenFailed, "input/output error"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(platform::ProblemOfError(c.error), c.problem);
+        EXPECT_EQ(platform::ProblemText(c.problem, c.error), c.text);
+        EXPECT_EQ(platform::ErrorText(c.error), c.text);
+    }
+    EXPECT_EQ(platform::ProblemText(ReadProblem::ReadFailed, EIO),
+              "read error: input/output error");
 }
 
 // Standard input replaced by a pipe for the life of the object; a writer

@@ -14,7 +14,6 @@
 #include <filesystem>
 #include <functional>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "platform/codepage932.h"
@@ -85,7 +84,7 @@ TEST_F(SafeSaveTest, EachKindOfTargetIsSavedOrLeftAsItWas) {
              return d / "link.txt";
          },
          "real.txt", ""},
-        {"folder", [](const fs::path& d) { return d; }, nullptr, "Is a directory"},
+        {"folder", [](const fs::path& d) { return d; }, nullptr, "not a regular file"},
         {"device node",
          [](const fs::path& d) {
              // A node of its own where allowed, else the system's.
@@ -118,9 +117,9 @@ TEST_F(SafeSaveTest, EachKindOfTargetIsSavedOrLeftAsItWas) {
              fs::create_symlink("a", d / "b");
              return d / "a";
          },
-         nullptr, "Too many levels of symbolic links"},
+         nullptr, "too many levels of symbolic links"},
         {"missing folder", [](const fs::path& d) { return d / "no" / "such.txt"; }, nullptr,
-         "such.txt: No such file or directory"},
+         "such.txt: no such file or directory"},
         {"compared file",
          [](const fs::path& d) {
              WriteFile(d / "input.txt", "compared\n");
@@ -182,11 +181,11 @@ TEST_F(SafeSaveTest, NoPermissionIsRefused) {
     const fs::path target = dir_ / "locked.txt";
     WriteFile(target, "locked\n");
     fs::permissions(target, fs::perms::owner_read);
-    EXPECT_NE(Save(target.string()).find("Permission denied"), std::string::npos);
+    EXPECT_NE(Save(target.string()).find("permission denied"), std::string::npos);
     EXPECT_EQ(ReadFile(target), "locked\n");
 
     fs::permissions(dir_, fs::perms::owner_read | fs::perms::owner_exec);
-    EXPECT_NE(Save((dir_ / "new.txt").string()).find("Permission denied"), std::string::npos);
+    EXPECT_NE(Save((dir_ / "new.txt").string()).find("permission denied"), std::string::npos);
 }
 
 TEST_F(SafeSaveTest, ExistingFileKeepsItsOwner) {
@@ -204,19 +203,17 @@ TEST_F(SafeSaveTest, ExistingFileKeepsItsOwner) {
 
 TEST_F(SafeSaveTest, PipesAndStreamsAreWrittenDirectly) {
     pelmoraw::testing::Watchdog watchdog;
-    // A named pipe with a reader gets the bytes and stays a pipe.
+    // A named pipe with a reader gets the bytes and stays a pipe. The bytes
+    // fit the pipe's buffer, so they are read once the save has returned: a
+    // reader running alongside could meet the end before the save opens it.
     const fs::path fifo = dir_ / "fifo";
     ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
-    std::string got;
     const int reader = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
     ASSERT_GE(reader, 0);
-    std::thread drain([&] {
-        ::fcntl(reader, F_SETFL, 0);
-        char buffer[256];
-        for (ssize_t n; (n = ::read(reader, buffer, sizeof buffer)) > 0;) got.append(buffer, n);
-    });
     EXPECT_EQ(Save(fifo.string()), "");
-    drain.join();
+    std::string got;
+    char buffer[256];
+    for (ssize_t n; (n = ::read(reader, buffer, sizeof buffer)) > 0;) got.append(buffer, n);
     ::close(reader);
     EXPECT_EQ(got, kBytes);
     EXPECT_TRUE(fs::is_fifo(fifo));
@@ -235,7 +232,7 @@ TEST_F(SafeSaveTest, PipesAndStreamsAreWrittenDirectly) {
     // A pipe nobody reads any more is a failed save, not the end of the process.
     ASSERT_EQ(::pipe(ends), 0);
     ::close(ends[0]);
-    EXPECT_NE(Save("/dev/fd/" + std::to_string(ends[1])).find("Broken pipe"), std::string::npos);
+    EXPECT_NE(Save("/dev/fd/" + std::to_string(ends[1])).find("broken pipe"), std::string::npos);
     ::close(ends[1]);
     EXPECT_NE(Save("/dev/fd/" + std::to_string(ends[1])).find("not open"), std::string::npos);
 }
