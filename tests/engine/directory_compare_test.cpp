@@ -365,16 +365,17 @@ TEST_F(DirectoryCompareTest, WhatCannotBeReadIsARowAndAMessage) {
     Both("z.txt", "z\n");
     fs::create_symlink("loop", root_.Root() / "new" / "loop");
     const std::string deep = MakeDeepTree(root_.Root() / "new", 24);
+    // Before the deep tree by name, so the deep tree is the walk's last.
     if (::geteuid() != 0) {
-        Write("new", "locked/l.txt", "l\n");
-        fs::permissions(root_.Root() / "new" / "locked", fs::perms::none);
+        Write("new", "a-locked/l.txt", "l\n");
+        fs::permissions(root_.Root() / "new" / "a-locked", fs::perms::none);
     }
     RecordingProblems progress;
     doc.SetProgress(&progress);
     doc.Options.SameAllSkip = 1;
     Run();
     doc.SetProgress(nullptr);
-    if (::geteuid() != 0) fs::permissions(root_.Root() / "new" / "locked", fs::perms::owner_all);
+    if (::geteuid() != 0) fs::permissions(root_.Root() / "new" / "a-locked", fs::perms::owner_all);
     const std::vector<std::string> walk = Walk();
     // The loop is told among the files; the folder beyond the path limit
     // where the walk reaches it.
@@ -386,7 +387,7 @@ TEST_F(DirectoryCompareTest, WhatCannotBeReadIsARowAndAMessage) {
     for (const WalkEntry& e : doc.WalkEntries)
         if (e.Kind == WalkKind::Problem) rowReasons.push_back(platform::ErrorText(e.Error));
     if (::geteuid() != 0) {
-        EXPECT_NE(std::find(walk.begin(), walk.end(), "!/locked"), walk.end());
+        EXPECT_NE(std::find(walk.begin(), walk.end(), "!/a-locked"), walk.end());
         EXPECT_NE(std::find(rowReasons.begin(), rowReasons.end(), "permission denied"),
                   rowReasons.end());
     }
