@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <thread>
 #include <vector>
 
 #include "engine/line_matcher_threads.h"
@@ -133,18 +134,30 @@ class LookAhead::Combiner {
     bool alive_[2];
 };
 
-// One shared search: chunk c holds distances [bounds[c], bounds[c + 1]).
-class LookAhead::Job final : public LookAheadThreads::Job {
-  public:
+// One search: what every thread probing it reads (the request, the two
+// prepared sides) and, when it is shared, its chunks (chunk c holds distances
+// [bounds[c], bounds[c + 1])) and their results. A helper may still hold a
+// state after the search is over (it was descheduled with a chunk in hand);
+// the caller then goes on with another state and uses this one again only
+// once no helper holds it.
+struct LookAhead::State final : LookAheadThreads::Job {
     struct Slot {
         ChunkEvents events;
         bool cut = false;
         std::atomic<bool> done{false};
     };
 
-    Job(const LookAhead& search, const SearchRequest& request, const Combiner& combiner,
-        const std::vector<size_t>& bounds)
-        : search_(search), request_(request), bounds_(bounds), slots_(new Slot[Chunks()]) {
+    explicit State(const LookAhead& search) : owner(search) {}
+
+    // Sets up the chunks of bounds for a shared search.
+    void Share(const Combiner& combiner) {
+        const size_t chunks = Chunks();
+        if (chunks > capacity) {
+            slots.reset(new Slot[chunks]);
+            capacity = chunks;
+        }
+        for (size_t c = 0; c < chunks; ++c) slots[c].done.store(false, std::memory_order_relaxed);
+        calledOff.store(false, std::memory_order_relaxed);
         for (Side s : kSides) {
             // The chunks up to the one that holds the side's last candidate.
             const size_t count = request.count[s];
@@ -153,23 +166,21 @@ class LookAhead::Job final : public LookAheadThreads::Job {
                                          std::lower_bound(bounds.begin() + 1, bounds.end(), count) -
                                          bounds.begin())
                                    : 0;
-            sideEnd_[s].store(end, std::memory_order_relaxed);
+            sideEnd[s].store(end, std::memory_order_relaxed);
         }
     }
 
-    [[nodiscard]] size_t Chunks() const { return bounds_.size() - 1; }
+    [[nodiscard]] size_t Chunks() const { return bounds.size() - 1; }
     [[nodiscard]] size_t Useful() const {
-        return std::max(sideEnd_[0].load(std::memory_order_relaxed),
-                        sideEnd_[1].load(std::memory_order_relaxed));
+        return std::max(sideEnd[0].load(std::memory_order_relaxed),
+                        sideEnd[1].load(std::memory_order_relaxed));
     }
-    [[nodiscard]] const Slot& At(size_t c) const { return slots_[c]; }
-    [[nodiscard]] size_t Start(size_t c) const { return bounds_[c]; }
-    [[nodiscard]] size_t End(size_t c) const { return bounds_[c + 1]; }
-    void CallOff() { calledOff_.store(true, std::memory_order_relaxed); }
+    [[nodiscard]] size_t Start(size_t c) const { return bounds[c]; }
+    [[nodiscard]] size_t End(size_t c) const { return bounds[c + 1]; }
 
     void RunChunk(size_t c) override {
         thread_local LineComparer::Scratch scratch;
-        Meter meter(calledOff_);
+        Meter meter(calledOff);
         Work(c, scratch, meter);
     }
 
@@ -178,9 +189,8 @@ class LookAhead::Job final : public LookAheadThreads::Job {
     bool WorkCopy(size_t c, LineComparer::Scratch& scratch, Meter& meter,
                   ChunkEvents& events) const {
         bool scan[2];
-        for (Side s : kSides) scan[s] = c < sideEnd_[s].load(std::memory_order_relaxed);
-        return search_.ScanChunk(request_, bounds_[c], bounds_[c + 1], scan, scratch, meter,
-                                 events);
+        for (Side s : kSides) scan[s] = c < sideEnd[s].load(std::memory_order_relaxed);
+        return owner.ScanChunk(*this, bounds[c], bounds[c + 1], scan, scratch, meter, events);
     }
 
     // Once one side has an event in chunk c, that side's probes in later
@@ -188,16 +198,16 @@ class LookAhead::Job final : public LookAheadThreads::Job {
     // ended there or before. Chunks where neither side is needed are not
     // taken at all.
     void Work(size_t c, LineComparer::Scratch& scratch, Meter& meter) {
-        Slot& slot = slots_[c];
+        Slot& slot = slots[c];
         bool scan[2];
-        for (Side s : kSides) scan[s] = c < sideEnd_[s].load(std::memory_order_relaxed);
-        slot.cut = !search_.ScanChunk(request_, bounds_[c], bounds_[c + 1], scan, scratch, meter,
-                                      slot.events);
+        for (Side s : kSides) scan[s] = c < sideEnd[s].load(std::memory_order_relaxed);
+        slot.cut =
+            !owner.ScanChunk(*this, bounds[c], bounds[c + 1], scan, scratch, meter, slot.events);
         if (!slot.cut) {
             for (Side s : kSides) {
                 if (!scan[s] || slot.events.side[s].kind == SideEvent::kNone) continue;
-                size_t now = sideEnd_[s].load(std::memory_order_relaxed);
-                while (c + 1 < now && !sideEnd_[s].compare_exchange_weak(now, c + 1)) {
+                size_t now = sideEnd[s].load(std::memory_order_relaxed);
+                while (c + 1 < now && !sideEnd[s].compare_exchange_weak(now, c + 1)) {
                 }
             }
             Limit(Useful());
@@ -205,13 +215,14 @@ class LookAhead::Job final : public LookAheadThreads::Job {
         slot.done.store(true, std::memory_order_release);
     }
 
-  private:
-    const LookAhead& search_;
-    const SearchRequest& request_;
-    const std::vector<size_t>& bounds_;
-    std::unique_ptr<Slot[]> slots_;
-    std::atomic<size_t> sideEnd_[2];
-    std::atomic<bool> calledOff_{false};
+    const LookAhead& owner;
+    SearchRequest request;
+    LineComparer::Search searches[2];  // by LineComparer::Side
+    std::vector<size_t> bounds;
+    std::unique_ptr<Slot[]> slots;
+    size_t capacity = 0;
+    std::atomic<size_t> sideEnd[2];
+    std::atomic<bool> calledOff{false};
 };
 
 LookAhead::LookAhead(const LineComparer& cmp, CompareProgress& progress, const LookAheadPlan& plan)
@@ -223,7 +234,21 @@ LookAhead::LookAhead(const LineComparer& cmp, CompareProgress& progress, const L
       chunkDistances_(plan.chunkDistances),
       pollWork_(plan.pollWork ? plan.pollWork : kCallerPollWork) {}
 
-LookAhead::~LookAhead() = default;
+// Helpers may still hold states of searches that are over; they let go as
+// soon as they look at their job again.
+LookAhead::~LookAhead() {
+    for (const auto& state : states_)
+        if (state)
+            while (state->Held()) std::this_thread::yield();
+}
+
+LookAhead::State& LookAhead::NextState() {
+    std::unique_ptr<State>& state = states_[nextState_];
+    nextState_ = (nextState_ + 1) % kStates;
+    if (!state) state = std::make_unique<State>(*this);
+    while (state->Held()) std::this_thread::yield();
+    return *state;
+}
 
 bool LookAhead::Poll() {
     progress_.PumpMessages();
@@ -233,77 +258,77 @@ bool LookAhead::Poll() {
 
 SearchResult LookAhead::Run(const SearchRequest& request) {
     SearchResult result;
-    Combiner combiner(request);
     const size_t longest = std::max(request.count[0], request.count[1]);
     if (longest == 0) return result;
+    State& state = NextState();
+    state.request = request;
+    Combiner combiner(state.request);
     // Prepared once here, read by every chunk (on any thread) from now on.
     for (Side s : kSides)
         if (request.count[s] > 0)
-            cmp_.StartSearch(searches_[s], s, s == LineComparer::New ? request.g : request.h,
+            cmp_.StartSearch(state.searches[s], s, s == LineComparer::New ? request.g : request.h,
                              !request.atBlockStart);
     const size_t to = std::min(inlineDistances_, longest);
     const bool scan[2] = {combiner.Alive(LineComparer::Old), combiner.Alive(LineComparer::New)};
     ChunkEvents events;
     Meter meter(*this);
-    bool whole = ScanChunk(request, 0, to, scan, scratch_, meter, events);
+    bool whole = ScanChunk(state, 0, to, scan, scratch_, meter, events);
     if (whole && !combiner.Take(events, to, result))
-        whole = helpers_ > 0 && longest - to >= sharedFrom_
-                    ? RunShared(request, to, combiner, result)
-                    : RunAlone(request, to, combiner, result);
+        whole = helpers_ > 0 && longest - to >= sharedFrom_ ? RunShared(state, to, combiner, result)
+                                                            : RunAlone(state, to, combiner, result);
     if (!whole) result = {SearchResult::Outcome::Aborted};
     return result;
 }
 
-bool LookAhead::RunAlone(const SearchRequest& request, size_t start, Combiner& combiner,
+bool LookAhead::RunAlone(const State& state, size_t start, Combiner& combiner,
                          SearchResult& result) {
     const size_t chunk = chunkDistances_ ? chunkDistances_ : kAloneChunk;
     Meter meter(*this);
     for (size_t from = start;; from += chunk) {
         const bool scan[2] = {combiner.Alive(LineComparer::Old), combiner.Alive(LineComparer::New)};
         ChunkEvents events;
-        if (!ScanChunk(request, from, from + chunk, scan, scratch_, meter, events)) return false;
+        if (!ScanChunk(state, from, from + chunk, scan, scratch_, meter, events)) return false;
         if (combiner.Take(events, from + chunk, result)) return true;
     }
 }
 
-bool LookAhead::RunShared(const SearchRequest& request, size_t start, Combiner& combiner,
-                          SearchResult& result) {
-    const size_t longest = std::max(request.count[0], request.count[1]);
+bool LookAhead::RunShared(State& state, size_t start, Combiner& combiner, SearchResult& result) {
+    const size_t longest = std::max(state.request.count[0], state.request.count[1]);
     const size_t threads = static_cast<size_t>(helpers_) + 1;
     // Chunks shrink as the search goes on (a share of what is left), so the
     // last ones, which some thread waits for, are short.
-    bounds_.assign(1, start);
+    state.bounds.assign(1, start);
     for (size_t d = start; d < longest;) {
         const size_t size = chunkDistances_
                                 ? chunkDistances_
                                 : std::clamp((longest - d) / (threads * 2), kMinChunk, kMaxChunk);
         d = std::min(longest, d + size);
-        bounds_.push_back(d);
+        state.bounds.push_back(d);
     }
-    const size_t chunks = bounds_.size() - 1;
-    Job job(*this, request, combiner, bounds_);
+    const size_t chunks = state.Chunks();
+    state.Share(combiner);
     LookAheadThreads& pool = LookAheadThreads::Shared();
-    pool.Post(job, job.Useful(), helpers_);
+    const bool posted = pool.Post(state, state.Useful(), helpers_);
 
     Meter meter(*this);
     bool whole = true, decided = false;
     size_t waited = 0;
     for (size_t k = 0; whole && !decided && k < chunks;) {
-        const Job::Slot& slot = job.At(k);
+        const State::Slot& slot = state.slots[k];
         if (slot.done.load(std::memory_order_acquire)) {
-            decided = combiner.Take(slot.events, job.End(k), result);
+            decided = combiner.Take(slot.events, state.End(k), result);
             // The search's progress counts as work here too, so messages are
             // pumped and the abort asked for even when helpers do it all.
-            whole = !meter.Add(job.End(k) - job.Start(k));
+            whole = !meter.Add(state.End(k) - state.Start(k));
             ++k;
             waited = 0;
             continue;
         }
         size_t c;
-        if (job.Claim(c)) {
-            job.Work(c, scratch_, meter);
-            whole = !job.At(c).cut;
-        } else if (!job.Taken(k)) {
+        if (state.Claim(c)) {
+            state.Work(c, scratch_, meter);
+            whole = !state.slots[c].cut;
+        } else if (!state.Taken(k)) {
             break;  // never happens: the combiner decides before the useful chunks end
         } else if (++waited > kStallSpins) {
             // The helper with chunk k has not finished in many times a
@@ -311,8 +336,8 @@ bool LookAhead::RunShared(const SearchRequest& request, size_t start, Combiner& 
             // processor): a chunk is a pure function of the search, so it
             // is worked here again instead of waited for.
             ChunkEvents events;
-            whole = job.WorkCopy(k, scratch_, meter, events);
-            if (whole) decided = combiner.Take(events, job.End(k), result);
+            whole = state.WorkCopy(k, scratch_, meter, events);
+            if (whole) decided = combiner.Take(events, state.End(k), result);
             ++k;
             waited = 0;
         } else {
@@ -320,17 +345,18 @@ bool LookAhead::RunShared(const SearchRequest& request, size_t start, Combiner& 
             whole = !meter.Add(kWaitWork);
         }
     }
-    job.CallOff();
-    pool.Withdraw(job);
+    state.calledOff.store(true, std::memory_order_relaxed);
+    if (posted) pool.Withdraw(state);
     return whole;
 }
 
-bool LookAhead::ScanChunk(const SearchRequest& request, size_t from, size_t to, const bool scan[2],
+bool LookAhead::ScanChunk(const State& state, size_t from, size_t to, const bool scan[2],
                           LineComparer::Scratch& scratch, Meter& meter, ChunkEvents& out) const {
     for (Side s : kSides) {
         out.side[s] = {};
-        if (!scan[s] || from >= request.count[s]) continue;
-        if (!ScanSide(request, searches_[s], from, to, scratch, meter, out.side[s])) return false;
+        if (!scan[s] || from >= state.request.count[s]) continue;
+        if (!ScanSide(state.request, state.searches[s], from, to, scratch, meter, out.side[s]))
+            return false;
     }
     return true;
 }

@@ -47,13 +47,13 @@ class LookAhead {
     struct SideEvent;
     struct ChunkEvents;
     class Meter;
-    class Job;
     class Combiner;
+    struct State;
 
   private:
     // Probes distances [from, to) of both sides; false when the meter cut
     // it short.
-    bool ScanChunk(const SearchRequest& request, size_t from, size_t to, const bool scan[2],
+    bool ScanChunk(const State& state, size_t from, size_t to, const bool scan[2],
                    LineComparer::Scratch& scratch, Meter& meter, ChunkEvents& out) const;
     bool ScanSide(const SearchRequest& request, const LineComparer::Search& search, size_t from,
                   size_t to, LineComparer::Scratch& scratch, Meter& meter, SideEvent& out) const;
@@ -61,10 +61,10 @@ class LookAhead {
                                          size_t newIndex, LineComparer::Scratch& scratch,
                                          size_t& work) const;
     // The shared part of a search, from distance start on.
-    bool RunShared(const SearchRequest& request, size_t start, Combiner& combiner,
-                   SearchResult& result);
-    bool RunAlone(const SearchRequest& request, size_t start, Combiner& combiner,
-                  SearchResult& result);
+    bool RunShared(State& state, size_t start, Combiner& combiner, SearchResult& result);
+    bool RunAlone(const State& state, size_t start, Combiner& combiner, SearchResult& result);
+    // The state for the next search: one that no helper holds any more.
+    State& NextState();
     // Pumps messages and asks for an abort; true when aborted.
     bool Poll();
 
@@ -76,10 +76,11 @@ class LookAhead {
     const size_t chunkDistances_;
     const size_t pollWork_;
     LineComparer::Scratch scratch_;
-    // The current search of each side (LineComparer::Side order).
-    LineComparer::Search searches_[2];
-    // The chunk bounds of the current shared search, kept between searches.
-    std::vector<size_t> bounds_;
+    // Searches take these states in turn, so a helper late to leave one
+    // delays nothing.
+    static constexpr size_t kStates = 4;
+    std::unique_ptr<State> states_[kStates];
+    size_t nextState_ = 0;
     bool aborted_ = false;
 };
 

@@ -46,13 +46,13 @@ void LookAheadThreads::Grow(int helpers) {
 bool LookAheadThreads::Post(Job& job, size_t chunks, int helpers) {
     job.next_.store(0, std::memory_order_relaxed);
     job.limit_.store(chunks, std::memory_order_relaxed);
+    job.wanted_ = helpers;
     if (helpers <= 0) return false;
     Grow(helpers);
     for (Slot& slot : slots_) {
         Job* none = nullptr;
         if (!slot.job.load(std::memory_order_relaxed) &&
             slot.job.compare_exchange_strong(none, &job)) {
-            slot.wanted.store(helpers);
             posts_.fetch_add(1);
             if (sleeping_.load() > 0) posts_.notify_all();
             return true;
@@ -61,10 +61,12 @@ bool LookAheadThreads::Post(Job& job, size_t chunks, int helpers) {
     return false;
 }
 
-// A helper counts itself into a slot's users before it reads the slot's job
-// and out after its last touch of that job. Withdraw empties the slot first
-// and then waits for the users to leave: a helper that came in later finds
-// the slot empty, so none can reach the job once Withdraw returns.
+// A helper counts itself into a slot's users before it reads the slot's job,
+// and into the job's holders before it leaves the slot. Withdraw empties the
+// slot first and then waits for its users (a moment): a helper that came in
+// later finds the slot empty, so once Withdraw returns no helper takes the
+// job up; those holding it let go when they see it called off, and the owner
+// waits for that only when it reuses the job.
 void LookAheadThreads::Withdraw(Job& job) {
     job.Limit(0);
     for (Slot& slot : slots_) {
@@ -78,19 +80,21 @@ void LookAheadThreads::Withdraw(Job& job) {
 bool LookAheadThreads::HelpOnce() {
     for (Slot& slot : slots_) {
         if (!slot.job.load(std::memory_order_relaxed)) continue;
-        if (slot.users.fetch_add(1) >= slot.wanted.load()) {
-            slot.users.fetch_sub(1);
-            continue;
-        }
-        bool helped = false;
-        if (Job* job = slot.job.load()) {
-            size_t chunk;
-            while (job->Claim(chunk)) {
-                job->RunChunk(chunk);
-                helped = true;
-            }
+        slot.users.fetch_add(1);
+        Job* job = slot.job.load();
+        if (job && job->holders_.fetch_add(1) >= job->wanted_) {
+            job->holders_.fetch_sub(1);
+            job = nullptr;
         }
         slot.users.fetch_sub(1);
+        if (!job) continue;
+        bool helped = false;
+        size_t chunk;
+        while (job->Claim(chunk)) {
+            job->RunChunk(chunk);
+            helped = true;
+        }
+        job->holders_.fetch_sub(1, std::memory_order_release);
         if (helped) return true;
     }
     return false;

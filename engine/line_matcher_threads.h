@@ -41,11 +41,16 @@ class LookAheadThreads {
         [[nodiscard]] bool Taken(size_t chunk) const {
             return chunk < next_.load(std::memory_order_relaxed);
         }
+        // Does a helper still work on (or look into) the job? Its owner may
+        // reuse or free it only when not.
+        [[nodiscard]] bool Held() const { return holders_.load(std::memory_order_acquire) != 0; }
 
       private:
         friend class LookAheadThreads;
         std::atomic<size_t> next_{0};
         std::atomic<size_t> limit_{0};
+        std::atomic<int> holders_{0};
+        int wanted_ = 0;
     };
 
     // The process's threads, started on first use and grown when a search
@@ -57,7 +62,8 @@ class LookAheadThreads {
     // caller works chunks too (Job::Claim). False when every slot is taken
     // by other searches: the caller then works alone.
     bool Post(Job& job, size_t chunks, int helpers);
-    // Withdraws a posted job and returns once no helper works on it.
+    // Withdraws a posted job: no helper takes it up any more. Helpers that
+    // hold it may go on with a chunk until they see it called off (Held).
     void Withdraw(Job& job);
 
   private:
@@ -65,7 +71,6 @@ class LookAheadThreads {
     // helper may look into one while its job is being withdrawn.
     struct Slot {
         std::atomic<Job*> job{nullptr};
-        std::atomic<int> wanted{0};
         std::atomic<int> users{0};  // helpers looking into the slot
     };
     static constexpr size_t kSlots = 16;
