@@ -38,6 +38,8 @@ constexpr size_t kStallSpins = 2048;
 constexpr size_t kMinChunk = 256;
 constexpr size_t kMaxChunk = 8192;
 constexpr size_t kAloneChunk = 4096;
+// Distances searched on the calling thread after a search that was shared.
+constexpr size_t kInlineAfterShared = 16;
 // Searches with fewer distances left than this stay on the calling thread:
 // sharing one costs some microseconds, about what this many take alone.
 constexpr size_t kMinShared = 4096;
@@ -141,7 +143,8 @@ class LookAhead::Combiner {
 // the caller then goes on with another state and uses this one again only
 // once no helper holds it.
 struct LookAhead::State final : LookAheadThreads::Job {
-    struct Slot {
+    // One cache line each: helpers write neighbouring slots at the same time.
+    struct alignas(64) Slot {
         ChunkEvents events;
         bool cut = false;
         std::atomic<bool> done{false};
@@ -268,14 +271,21 @@ SearchResult LookAhead::Run(const SearchRequest& request) {
         if (request.count[s] > 0)
             cmp_.StartSearch(state.searches[s], s, s == LineComparer::New ? request.g : request.h,
                              !request.atBlockStart);
-    const size_t to = std::min(inlineDistances_, longest);
+    // Where one search had to be shared the next one usually must too (a
+    // stretch without agreement): it is shared after fewer distances.
+    const size_t inlineNow =
+        lastShared_ ? std::min(inlineDistances_, kInlineAfterShared) : inlineDistances_;
+    const size_t to = std::min(inlineNow, longest);
     const bool scan[2] = {combiner.Alive(LineComparer::Old), combiner.Alive(LineComparer::New)};
     ChunkEvents events;
     Meter meter(*this);
     bool whole = ScanChunk(state, 0, to, scan, scratch_, meter, events);
-    if (whole && !combiner.Take(events, to, result))
-        whole = helpers_ > 0 && longest - to >= sharedFrom_ ? RunShared(state, to, combiner, result)
-                                                            : RunAlone(state, to, combiner, result);
+    lastShared_ = false;
+    if (whole && !combiner.Take(events, to, result)) {
+        lastShared_ = helpers_ > 0 && longest - to >= sharedFrom_;
+        whole = lastShared_ ? RunShared(state, to, combiner, result)
+                            : RunAlone(state, to, combiner, result);
+    }
     if (!whole) result = {SearchResult::Outcome::Aborted};
     return result;
 }

@@ -82,6 +82,7 @@ class LookAhead {
     std::unique_ptr<State> states_[kStates];
     size_t nextState_ = 0;
     bool aborted_ = false;
+    bool lastShared_ = false;  // the last search was shared out
 };
 
 }  // namespace pelmoraw

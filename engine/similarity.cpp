@@ -129,9 +129,8 @@ void LineComparer::StartSearch(Search& s, Side side, size_t fixedIndex, bool sto
     f.stopAtClosing = stopAtClosing;
     f.outrightOnly = !(rules_.threshold < 1.0);
     if (!f.onlyEqual && !f.outrightOnly && !(f.fixed.flags & LineKey::kUnbounded)) {
-        similarity::FormBuffers buffers;
         const similarity::MeasureForms forms =
-            similarity::MakeForms(Text(fixedSide, fixedIndex), rules_, buffers);
+            similarity::MakeForms(Text(fixedSide, fixedIndex), rules_, s.buffers);
         f.subsequence.Prepare(rules_.skipSpace ? forms.compact : forms.folded, !rules_.upper);
     }
 }

@@ -63,6 +63,7 @@ class LineComparer {
     struct Search {
         Side side;
         similarity::CandidateFilter filter;
+        similarity::FormBuffers buffers;  // for the fixed line's forms, reused
     };
     // Prepares search (which may hold an earlier one) for side against
     // fixedIndex. stopAtClosing: the search ends at a closing line, so those

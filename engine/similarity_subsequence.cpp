@@ -39,16 +39,19 @@ bool HasAvx2() {
 }  // namespace
 
 bool SubsequenceBound::Prepare(std::string_view form, bool foldAll) {
+    // Only the rows the last form used hold bits; every cache line written
+    // here is one the helpers may have read, so as few are touched as can be.
     if (!cleared_) {
         for (auto& row : masks_) std::fill(row, row + 257, uint64_t{0});
         cleared_ = true;
     } else {
-        for (size_t k = 0; k < usedCount_; ++k)
-            for (auto& row : masks_) row[used_[k]] = 0;
+        for (size_t w = 0; w < words_; ++w)
+            for (size_t k = 0; k < usedCount_; ++k) masks_[w][used_[k]] = 0;
     }
     usedCount_ = 0;
     words_ = 0;
     if (form.empty() || form.size() > kMaxBytes) return false;
+    const size_t words = (form.size() + 63) / 64;
     uint64_t seen[4] = {};
     auto use = [&](unsigned char c) {
         if (!(seen[c / 64] >> (c % 64) & 1)) {
@@ -67,10 +70,10 @@ bool SubsequenceBound::Prepare(std::string_view form, bool foldAll) {
             const unsigned char small = c + ('a' - 'A');
             if (!(seen[small / 64] >> (small % 64) & 1)) continue;
             use(c);
-            for (auto& row : masks_) row[c] = row[small];
+            for (size_t w = 0; w < words; ++w) masks_[w][c] = masks_[w][small];
         }
     }
-    words_ = (form.size() + 63) / 64;
+    words_ = words;
     length_ = form.size();
     return true;
 }
