@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <exception>
 #include <thread>
 #include <vector>
 
@@ -161,6 +162,8 @@ struct LookAhead::State final : LookAheadThreads::Job {
         }
         for (size_t c = 0; c < chunks; ++c) slots[c].done.store(false, std::memory_order_relaxed);
         calledOff.store(false, std::memory_order_relaxed);
+        failing.store(false, std::memory_order_relaxed);
+        failure = nullptr;
         for (Side s : kSides) {
             // The chunks up to the one that holds the side's last candidate.
             const size_t count = request.count[s];
@@ -181,10 +184,18 @@ struct LookAhead::State final : LookAheadThreads::Job {
     [[nodiscard]] size_t Start(size_t c) const { return bounds[c]; }
     [[nodiscard]] size_t End(size_t c) const { return bounds[c + 1]; }
 
+    // On a helper. What the chunk throws (memory running out) must not end
+    // the helper: it is kept for the caller, who throws it on its own thread.
     void RunChunk(size_t c) override {
         thread_local LineComparer::Scratch scratch;
         Meter meter(calledOff);
-        Work(c, scratch, meter);
+        try {
+            Work(c, scratch, meter);
+        } catch (...) {
+            if (!failing.exchange(true)) failure = std::current_exception();
+            slots[c].cut = true;
+            slots[c].done.store(true, std::memory_order_release);
+        }
     }
 
     // Chunk c worked again into events, for the caller alone: the slot is
@@ -226,6 +237,9 @@ struct LookAhead::State final : LookAheadThreads::Job {
     size_t capacity = 0;
     std::atomic<size_t> sideEnd[2];
     std::atomic<bool> calledOff{false};
+    // The first exception a helper's chunk threw (set once failing is).
+    std::atomic<bool> failing{false};
+    std::exception_ptr failure;
 };
 
 LookAhead::LookAhead(const LineComparer& cmp, CompareProgress& progress, const LookAheadPlan& plan)
@@ -326,6 +340,7 @@ bool LookAhead::RunShared(State& state, size_t start, Combiner& combiner, Search
     for (size_t k = 0; whole && !decided && k < chunks;) {
         const State::Slot& slot = state.slots[k];
         if (slot.done.load(std::memory_order_acquire)) {
+            if (slot.cut) break;  // a helper's chunk threw (see below)
             decided = combiner.Take(slot.events, state.End(k), result);
             // The search's progress counts as work here too, so messages are
             // pumped and the abort asked for even when helpers do it all.
@@ -357,6 +372,11 @@ bool LookAhead::RunShared(State& state, size_t start, Combiner& combiner, Search
     }
     state.calledOff.store(true, std::memory_order_relaxed);
     if (posted) pool.Withdraw(state);
+    // A chunk is cut only when called off (after this loop) or when it threw.
+    if (whole && !decided && state.failing.load(std::memory_order_acquire)) {
+        while (state.Held()) std::this_thread::yield();
+        std::rethrow_exception(state.failure);
+    }
     return whole;
 }
 
