@@ -3,12 +3,9 @@
 # coloured and as raw code page 932, and reports peak memory.
 # Usage: bench/cli_listing.sh [BUILD_DIR] [LINES]
 set -euo pipefail
-root="$(cd "$(dirname "$0")/.." && pwd)"
-build="${1:-${PELMORAW_BUILD_DIR:-$root/build}}"
+source "$(dirname "$0")/lib.sh"
+bench_start "${1:-${PELMORAW_BUILD_DIR:-}}"
 lines="${2:-200000}"
-cli="$build/bin/pelmoraw-cli"
-work="$(mktemp -d)"
-trap 'rm -rf "$work"' EXIT
 
 python3 - "$work" "$lines" <<'PY'
 import random, sys

@@ -1,5 +1,24 @@
-# Shared by the benchmark scripts (sourced): one timed run, statistics over
-# runs, and the desktop program's peak memory on a compare document.
+# Shared by the benchmark scripts (sourced): the start-up, one timed run,
+# statistics over runs, and the desktop program's peak memory on a compare
+# document against the listing's bytes.
+
+# The start-up: sets build (the build folder given as $1, else the tree's
+# build/, made absolute), cli (its pelmoraw-cli, which must be built) and
+# work (a scratch folder removed on exit); each further argument names a
+# command the benchmark cannot run without.
+bench_start() {
+    local tool
+    build="${1:-$(dirname "${BASH_SOURCE[0]}")/../build}"
+    [[ -x "$build/bin/pelmoraw-cli" ]] || { echo "no $build/bin/pelmoraw-cli: build first" >&2; exit 2; }
+    build="$(cd "$build" && pwd)"
+    cli="$build/bin/pelmoraw-cli"
+    shift
+    for tool in "$@"; do
+        command -v "$tool" >/dev/null || { echo "$tool is not installed" >&2; exit 2; }
+    done
+    work="$(mktemp -d)"
+    trap 'rm -rf "$work"' EXIT
+}
 
 # One run of a command: prints "seconds peak_kib". Wall time from the
 # shell's clock, peak resident memory from /usr/bin/time. Exit status 1
@@ -44,4 +63,23 @@ desktop_peak() {
         >/dev/null 2>&1 || true
     awk -F: '/Maximum resident set size/ { gsub(/ /, "", $2); print $2 }' "$out"
     rm -rf "$home" "$out"
+}
+
+# The memory lines: peak against the listing's bytes for pelmoraw-cli (goal
+# <= 0.5, it streams its rows) and the desktop program (goal <= 1.0, it keeps
+# them). $1 the listing's bytes, $2 pelmoraw-cli's peak KiB, $3 the desktop
+# program's (empty: not built).
+peak_lines() {
+    awk -v lb="$1" -v cm="$2" -v dm="${3:-0}" 'BEGIN {
+        r = cm * 1024 / lb
+        printf "peak / listing bytes  pelmoraw-cli %.2f  goal <= 0.50 %s  (%d KiB)\n", r,
+            r <= 0.5 ? "met" : "NOT met", cm
+        if (dm > 0) {
+            r = dm * 1024 / lb
+            printf "peak / listing bytes  desktop      %.2f  goal <= 1.00 %s  (%d KiB)\n", r,
+                r <= 1.0 ? "met" : "NOT met", dm
+        } else {
+            print "desktop program not measured (not built)"
+        }
+    }'
 }

@@ -9,10 +9,6 @@
 #include "engine/line_matcher_threads.h"
 #include "platform/processors.h"
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-
 namespace pelmoraw {
 
 namespace {
@@ -44,14 +40,6 @@ constexpr size_t kInlineAfterShared = 16;
 // Searches with fewer distances left than this stay on the calling thread:
 // sharing one costs some microseconds, about what this many take alone.
 constexpr size_t kMinShared = 4096;
-
-void CpuRelax() {
-#if defined(__SSE2__)
-    _mm_pause();
-#else
-    std::this_thread::yield();
-#endif
-}
 
 int ThreadsFor(const LookAheadPlan& plan) {
     if (plan.threads > 0) return std::min(plan.threads, kMaxLookAheadThreads);

@@ -2,10 +2,6 @@
 
 #include <algorithm>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-
 namespace pelmoraw {
 
 namespace {
@@ -14,14 +10,6 @@ namespace {
 // next search of a run usually comes within microseconds, and waking a
 // sleeping thread costs about as much as a search.
 constexpr int kIdleSpins = 4096;
-
-void CpuRelax() {
-#if defined(__SSE2__)
-    _mm_pause();
-#else
-    std::this_thread::yield();
-#endif
-}
 
 }  // namespace
 

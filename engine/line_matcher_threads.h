@@ -11,7 +11,21 @@
 #include <thread>
 #include <vector>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace pelmoraw {
+
+// One pause of a spin-wait: the processor is told the loop waits, so a
+// sibling hardware thread gets on meanwhile.
+inline void CpuRelax() {
+#if defined(__SSE2__)
+    _mm_pause();
+#else
+    std::this_thread::yield();
+#endif
+}
 
 // Threads a search may use, the searching thread included, when the count is
 // left to the machine: one per usable processor up to this.

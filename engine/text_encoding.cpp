@@ -41,6 +41,31 @@ TextSample TextModeSample(std::string_view data, unsigned char* out, size_t max)
     return sample;
 }
 
+namespace {
+
+// Walks the first m bytes of a sample as a multi-byte encoding: a byte below
+// 0x80 is a character of its own (whole words of them are stepped over at
+// once), any other starts a character whose length character() gives, 0
+// where the bytes break the encoding. False at the first break.
+template <class CharacterLength>
+bool WalksAs(const unsigned char* sample, size_t m, CharacterLength character) {
+    const char* s = reinterpret_cast<const char*>(sample);
+    for (size_t p = 0; p < m;) {
+        p = SkipAsciiWords(s, p, m);
+        if (p >= m) break;
+        if (sample[p] < 0x80) {
+            p += 1;
+            continue;
+        }
+        const size_t length = character(p);
+        if (length == 0) return false;
+        p += length;
+    }
+    return true;
+}
+
+}  // namespace
+
 TextEncoding DetectSampleEncoding(const unsigned char* sample, size_t n) {
     if (n >= 2 && sample[0] == 0xFF && sample[1] == 0xFE) return TextEncoding::Utf16Le;
     // ESC before the first zero byte.
@@ -50,50 +75,28 @@ TextEncoding DetectSampleEncoding(const unsigned char* sample, size_t n) {
     if (std::memchr(sample, 0x1B, text) != nullptr) return TextEncoding::Jis;
 
     // Both walks go over the first n - 3 bytes and may look up to two bytes
-    // past that end, which lie inside the sample. Whole words of bytes below
-    // 0x80 are stepped over: the walks take such bytes one at a time.
-    const char* s = reinterpret_cast<const char*>(sample);
+    // past that end, which lie inside the sample.
     const size_t m = n > 3 ? n - 3 : 0;
     auto continuation = [&](size_t p) { return (sample[p] & 0xC0) == 0x80; };
-    bool utf8 = true;
-    for (size_t p = 0; p < m;) {
-        p = SkipAsciiWords(s, p, m);
-        if (p >= m) break;
+    const bool utf8 = WalksAs(sample, m, [&](size_t p) -> size_t {
         const unsigned char b = sample[p];
-        if (b < 0x80) {
-            p += 1;
-        } else if ((b & 0xE0) == 0xC0 && continuation(p + 1)) {
-            p += 2;
-        } else if ((b & 0xF0) == 0xE0 && continuation(p + 1) && continuation(p + 2)) {
-            p += 3;
-        } else {
-            utf8 = false;
-            break;
-        }
-    }
+        if ((b & 0xE0) == 0xC0 && continuation(p + 1)) return 2;
+        if ((b & 0xF0) == 0xE0 && continuation(p + 1) && continuation(p + 2)) return 3;
+        return 0;
+    });
     if (utf8) return TextEncoding::Utf8;
 
     auto eucByte = [&](size_t p) { return sample[p] >= 0xA0; };
     bool high = false;
-    for (size_t p = 0; p < m;) {
-        p = SkipAsciiWords(s, p, m);
-        if (p >= m) break;
-        const unsigned char b = sample[p];
-        if (b < 0x80) {
-            p += 1;
-            continue;
-        }
+    const bool euc = WalksAs(sample, m, [&](size_t p) -> size_t {
         high = true;
-        if (b >= 0xA0) {
-            p += 2;
-        } else if (b == 0x8E && eucByte(p + 1)) {
-            p += 2;
-        } else if (b == 0x8F && eucByte(p + 1) && eucByte(p + 2)) {
-            p += 3;
-        } else {
-            return TextEncoding::ShiftJis;
-        }
-    }
+        const unsigned char b = sample[p];
+        if (b >= 0xA0) return 2;
+        if (b == 0x8E && eucByte(p + 1)) return 2;
+        if (b == 0x8F && eucByte(p + 1) && eucByte(p + 2)) return 3;
+        return 0;
+    });
+    if (!euc) return TextEncoding::ShiftJis;
     return high ? TextEncoding::EucJp : TextEncoding::ShiftJis;
 }
 

@@ -12,14 +12,8 @@
 set -euo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
 source "$here/../lib.sh"
-build="${1:-$here/../../build}"
+bench_start "${1:-}" taskset
 runs="${2:-7}"
-cli="$build/bin/pelmoraw-cli"
-[[ -x "$cli" ]] || { echo "no $cli: build first" >&2; exit 2; }
-command -v taskset >/dev/null || { echo "taskset is not installed" >&2; exit 2; }
-
-work="$(mktemp -d)"
-trap 'rm -rf "$work"' EXIT
 python3 "$here/gen_tree.py" "$work"
 echo "tree: $(find "$work/old" -type f | wc -l) old files, $(find "$work/new" -type f | wc -l) new files"
 
@@ -60,16 +54,5 @@ for ((i = 0; i < runs; i++)); do measure "$cli" --encoding cp932 "$work/old" "$w
 read -r pm _ _ < <(cut -d' ' -f2 "$work/p" | stats)
 "$cli" --save-cmp "$work/tree.cmp" "$work/old" "$work/new"
 desktop="$(desktop_peak "$build/bin/Pelmoraw" "$work/tree.cmp")"
-awk -v lb="$listing_bytes" -v cm="$pm" -v dm="${desktop:-0}" 'BEGIN {
-    printf "listing %d KiB\n", lb / 1024
-    r = cm * 1024 / lb
-    printf "peak / listing bytes  pelmoraw-cli %.2f  goal <= 0.50 %s  (%d KiB)\n", r,
-        r <= 0.5 ? "met" : "NOT met", cm
-    if (dm > 0) {
-        r = dm * 1024 / lb
-        printf "peak / listing bytes  desktop      %.2f  goal <= 1.00 %s  (%d KiB)\n", r,
-            r <= 1.0 ? "met" : "NOT met", dm
-    } else {
-        print "desktop program not measured (not built)"
-    }
-}'
+echo "listing $((listing_bytes / 1024)) KiB"
+peak_lines "$listing_bytes" "$pm" "$desktop"

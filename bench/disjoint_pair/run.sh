@@ -22,13 +22,10 @@
 set -euo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
 source "$here/../lib.sh"
-build="$(cd "${1:-$here/../../build}" && pwd)"
+bench_start "${1:-}" taskset
 runs="${2:-3}"
 lines="${LINES:-50000}"
 window_lines="${WINDOW_LINES:-20000}"
-cli="$build/bin/pelmoraw-cli"
-[[ -x "$cli" ]] || { echo "no $cli: build first" >&2; exit 2; }
-command -v taskset >/dev/null || { echo "taskset is not installed" >&2; exit 2; }
 
 # The listings of the default pairs before the change (md5 of pelmoraw-cli's
 # listing, run in the pair's folder with the arguments below).
@@ -36,9 +33,6 @@ known_lines=50000
 known_digest=675ce2f05ef262cb3a54c7a810fbe01d
 known_window_lines=20000
 known_window_digest=526e4cb85acdb257d645dd715d0db70e
-
-work="$(mktemp -d)"
-trap 'rm -rf "$work"' EXIT
 
 # Times one case: table rows for every CPU set. $1 title, $2 goal for two
 # cores, $3 goal for every core (empty: none), then the pelmoraw-cli

@@ -8,14 +8,9 @@
 #   LINES=N     lines of the old file (default 200000)
 set -euo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
-build="${1:-$here/../../build}"
+source "$here/../lib.sh"
+bench_start "${1:-}" perf
 lines="${LINES:-200000}"
-cli="$build/bin/pelmoraw-cli"
-[[ -x "$cli" ]] || { echo "no $cli: build first" >&2; exit 2; }
-command -v perf >/dev/null || { echo "perf is not installed" >&2; exit 2; }
-
-work="$(mktemp -d)"
-trap 'rm -rf "$work"' EXIT
 python3 "$here/make_pair.py" "$work" "$lines" 1
 "$cli" --encoding cp932 "$work/old.cpp" "$work/new.cpp" >/dev/null || true
 pin=()

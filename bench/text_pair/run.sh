@@ -15,15 +15,9 @@
 set -euo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
 source "$here/../lib.sh"
-build="${1:-$here/../../build}"
+bench_start "${1:-}" taskset
 runs="${2:-7}"
 lines="${LINES:-200000}"
-cli="$build/bin/pelmoraw-cli"
-[[ -x "$cli" ]] || { echo "no $cli: build first" >&2; exit 2; }
-command -v taskset >/dev/null || { echo "taskset is not installed" >&2; exit 2; }
-
-work="$(mktemp -d)"
-trap 'rm -rf "$work"' EXIT
 python3 "$here/make_pair.py" "$work" "$lines" 1
 old="$work/old.cpp"
 new="$work/new.cpp"
@@ -63,14 +57,4 @@ echo "(* not pinned)"
 
 "$cli" --save-cmp "$work/pair.cmp" "$old" "$new"
 desktop="$(desktop_peak "$build/bin/Pelmoraw" "$work/pair.cmp")"
-awk -v lb="$listing_bytes" -v cm="$cli_peak" -v dm="${desktop:-0}" 'BEGIN {
-    r = cm * 1024 / lb
-    printf "peak / listing bytes  pelmoraw-cli %.2f  goal <= 0.50 %s\n", r, r <= 0.5 ? "met" : "NOT met"
-    if (dm > 0) {
-        r = dm * 1024 / lb
-        printf "peak / listing bytes  desktop      %.2f  goal <= 1.00 %s  (%d KiB)\n", r,
-            r <= 1.0 ? "met" : "NOT met", dm
-    } else {
-        print "desktop program not measured (not built)"
-    }
-}'
+peak_lines "$listing_bytes" "$cli_peak" "$desktop"

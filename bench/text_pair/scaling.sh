@@ -10,14 +10,9 @@
 set -euo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
 source "$here/../lib.sh"
-build="${1:-$here/../../build}"
+bench_start "${1:-}"
 runs="${2:-5}"
 sizes="${SIZES:-10000 100000 1000000}"
-cli="$build/bin/pelmoraw-cli"
-[[ -x "$cli" ]] || { echo "no $cli: build first" >&2; exit 2; }
-
-work="$(mktemp -d)"
-trap 'rm -rf "$work"' EXIT
 : >"$work/table"
 for n in $sizes; do
     python3 "$here/make_pair.py" "$work/$n" "$n" 1

@@ -1,46 +1,19 @@
 #include "app_fixture.h"
 
-#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QSettings>
-#include <cstdlib>
-#include <memory>
+#include <string>
 
 #include "engine/compare_document_file.h"
 #include "platform/qt/profile_store.h"
 #include "platform/qt/qt_text.h"
+#include "support/offscreen_application.h"
 
 namespace pelmoraw::testing {
 
-namespace {
-
-std::unique_ptr<QApplication>& Application() {
-    static std::unique_ptr<QApplication> app;
-    return app;
-}
-
-// The QApplication goes before main returns: destroyed among the exit
-// handlers it would outlive the Qt state it tears down.
-class ApplicationEnvironment : public ::testing::Environment {
-  public:
-    void TearDown() override { Application().reset(); }
-};
-
-[[maybe_unused]] ::testing::Environment* const kEnvironment =
-    ::testing::AddGlobalTestEnvironment(new ApplicationEnvironment);
-
-}  // namespace
-
-void EnsureApplication() {
-    if (Application()) return;
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    static int argc = 1;
-    static char name[] = "app_tests";
-    static char* argv[] = {name, nullptr};
-    Application() = std::make_unique<QApplication>(argc, argv);
-}
+void EnsureApplication() { EnsureOffscreenApplication("app_tests"); }
 
 void ShellTest::SetUp() {
     ASSERT_TRUE(temp_.isValid());

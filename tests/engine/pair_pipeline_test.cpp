@@ -21,9 +21,6 @@ namespace {
 using testing::RecordingProgress;
 using testing::Snapshot;
 
-// Records what a run shows; aborts once the given number of pairs started
-// (0: from the start, before the walk is collected).
-
 class PairPipelineTest : public ::testing::Test {
   protected:
     void SetUp() override {
@@ -104,7 +101,7 @@ class AbortInAPairTest : public ::testing::Test {
         }
     }
     // Runs the walk; the big pair is the second.
-    void Run(int threads, AbortInBigPair& progress) {
+    void Run(int threads, CompareProgress& progress) {
         SetPairWorkerThreads(threads);
         doc.Options.DispColumn = "10";
         doc.SetProgress(&progress);
@@ -207,14 +204,8 @@ TEST_F(AbortInAPairTest, AnAbortAnywhereEndsTheRunHonestly) {
         for (int pumps : {1, 2, 5, 50}) {
             SCOPED_TRACE(std::to_string(threads) + " threads, abort at pump " +
                          std::to_string(pumps));
-            SetPairWorkerThreads(threads);
             AbortWhilePumping progress(pumps);
-            doc.SetProgress(&progress);
-            doc.Options.OldPath = dir_.Path("old");
-            doc.Options.NewPath = dir_.Path("new");
-            doc.StartCompare();
-            doc.SetProgress(nullptr);
-            SetPairWorkerThreads(0);
+            Run(threads, progress);
             ASSERT_LE(doc.Listing.FileStartRows.size(), 3u);
             if (doc.Listing.FileStartRows.size() >= 2 &&
                 Reads(BigPairSummary(), texts::ResultUnchanged())) {

@@ -1,26 +1,22 @@
 #include "engine/text_side.h"
 
 #include <gtest/gtest.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
-#include <cerrno>
-#include <filesystem>
-#include <functional>
+#include <cstdint>
 #include <string>
-#include <thread>
+#include <string_view>
 #include <vector>
 
 #include "platform/codepage932.h"
 #include "platform/file_system.h"
 #include "support/lines_of.h"
+#include "support/special_files.h"
 #include "support/temp_dir.h"
 #include "support/watchdog.h"
 
 namespace pelmoraw {
 namespace {
 
-namespace fs = std::filesystem;
 using platform::ReadProblem;
 using Lines = std::vector<std::string>;
 
@@ -65,44 +61,9 @@ std::string Utf16(std::u16string_view units) {
 }
 
 TEST(LoadTextSideTest, InputsThatAreNoRegularFile) {
-    struct Case {
-        const char* name;
-        std::function<std::string(const testing::TempDir&)> make;  // "" skips
-        ReadProblem problem;
-        bool reported;
-    };
-    const Case cases[] = {
-        {"missing", [](auto& d) { return d.Path("none.txt"); }, ReadProblem::Missing, false},
-        {"folder", [](auto& d) { return d.Root().string(); }, ReadProblem::NotRegularFile, true},
-        {"fifo",
-         [](auto& d) {
-             const std::string p = d.Path("fifo.txt");
-             return ::mkfifo(p.c_str(), 0600) == 0 ? p : std::string();
-         },
-         ReadProblem::NotRegularFile, true},
-        {"/dev/zero", [](auto&) { return std::string("/dev/zero"); }, ReadProblem::NotRegularFile,
-         true},
-        {"/dev/null", [](auto&) { return std::string("/dev/null"); }, ReadProblem::NotRegularFile,
-         true},
-        {"symbolic link loop",
-         [](auto& d) {
-             fs::create_symlink("b.txt", d.Root() / "a.txt");
-             fs::create_symlink("a.txt", d.Root() / "b.txt");
-             return d.Path("a.txt");
-         },
-         ReadProblem::SymlinkLoop, true},
-        {"unreadable",
-         [](auto& d) {
-             if (::geteuid() == 0) return std::string();
-             const std::string p = d.Write("locked.txt", "x\n");
-             fs::permissions(p, fs::perms::none);
-             return p;
-         },
-         ReadProblem::PermissionDenied, true},
-    };
     const testing::TempDir dir("pelmoraw-side-");
     const testing::Watchdog watchdog;
-    for (const Case& c : cases) {
+    for (const testing::SpecialInput& c : testing::SpecialInputs()) {
         SCOPED_TRACE(c.name);
         const std::string path = c.make(dir);
         if (path.empty()) continue;
@@ -111,10 +72,12 @@ TEST(LoadTextSideTest, InputsThatAreNoRegularFile) {
         EXPECT_FALSE(l.side.Opened());
         EXPECT_EQ(l.side.problem, c.problem);
         EXPECT_EQ(l.lines, Lines{"[EOF]"});
+        // A missing side is a file on one side only, not a problem to report.
+        const bool reported = c.problem != ReadProblem::Missing;
         const std::vector<std::string> said =
-            c.reported ? std::vector<std::string>{"unreadable " + cp932Path + " " +
-                                                  std::to_string(static_cast<int>(c.problem))}
-                       : std::vector<std::string>{};
+            reported ? std::vector<std::string>{"unreadable " + cp932Path + " " +
+                                                std::to_string(static_cast<int>(c.problem))}
+                     : std::vector<std::string>{};
         EXPECT_EQ(l.said, said);
     }
 }
@@ -130,36 +93,6 @@ TEST(LoadTextSideTest, LinesTabsCommentsAndTheBytesKept) {
     EXPECT_TRUE(l.said.empty());
 }
 
-// Standard input replaced by a pipe, fed in small pieces by a writer thread.
-class PipedStandardInput {
-  public:
-    explicit PipedStandardInput(std::string bytes) {
-        int fds[2];
-        if (::pipe(fds) != 0) throw std::runtime_error("pipe");
-        saved_ = ::dup(STDIN_FILENO);
-        ::dup2(fds[0], STDIN_FILENO);
-        ::close(fds[0]);
-        writer_ = std::thread([fd = fds[1], bytes = std::move(bytes)] {
-            for (size_t at = 0; at < bytes.size(); at += 5) {
-                const size_t n = std::min<size_t>(5, bytes.size() - at);
-                if (::write(fd, bytes.data() + at, n) != static_cast<ssize_t>(n)) break;
-            }
-            ::close(fd);
-        });
-    }
-    ~PipedStandardInput() {
-        writer_.join();
-        ::dup2(saved_, STDIN_FILENO);
-        ::close(saved_);
-    }
-    PipedStandardInput(const PipedStandardInput&) = delete;
-    PipedStandardInput& operator=(const PipedStandardInput&) = delete;
-
-  private:
-    int saved_ = -1;
-    std::thread writer_;
-};
-
 TEST(LoadTextSideTest, Utf16ThroughAPipe) {
     const testing::Watchdog watchdog;
     std::u16string text;
@@ -169,7 +102,7 @@ TEST(LoadTextSideTest, Utf16ThroughAPipe) {
         expected.push_back(cp932::FromUtf8("行 ") + static_cast<char>('0' + i % 10));
     }
     expected.push_back("[EOF]");
-    PipedStandardInput input(Utf16(text));
+    testing::PipedStandardInput input(Utf16(text));
     const Loaded l = Load(std::string(platform::kStandardInputName));
     EXPECT_TRUE(l.side.Opened());
     EXPECT_EQ(l.lines, expected);

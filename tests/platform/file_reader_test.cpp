@@ -1,16 +1,16 @@
 #include "platform/file_reader.h"
 
 #include <gtest/gtest.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <cerrno>
+#include <cstddef>
 #include <filesystem>
 #include <functional>
 #include <string>
-#include <thread>
+#include <vector>
 
 #include "platform/file_system.h"
+#include "support/special_files.h"
 #include "support/temp_dir.h"
 #include "support/watchdog.h"
 
@@ -20,7 +20,7 @@ namespace {
 namespace fs = std::filesystem;
 using platform::ReadProblem;
 
-struct SpecialCase {
+struct ReadCase {
     const char* name;
     // Makes the input in the scratch folder and returns its path (UTF-8);
     // empty to skip the case.
@@ -31,7 +31,7 @@ struct SpecialCase {
 };
 
 TEST(ReadWholeFileTest, SpecialInputsKeepTheirReason) {
-    const SpecialCase cases[] = {
+    std::vector<ReadCase> cases = {
         {"regular file", [](auto& d) { return d.Write("a.txt", "abc\n"); }, ReadProblem::None,
          "abc\n"},
         {"empty file", [](auto& d) { return d.Write("e.txt", ""); }, ReadProblem::None, ""},
@@ -42,33 +42,8 @@ TEST(ReadWholeFileTest, SpecialInputsKeepTheirReason) {
              return d.Path("link.txt");
          },
          ReadProblem::None, "linked"},
-        {"missing", [](auto& d) { return d.Path("none.txt"); }, ReadProblem::Missing},
         {"a file on the way", [](auto& d) { return d.Write("f.txt", "x") + "/below.txt"; },
          ReadProblem::Missing},
-        {"folder", [](auto& d) { return d.Root().string(); }, ReadProblem::NotRegularFile},
-        {"fifo without a writer",
-         [](auto& d) {
-             const std::string p = d.Path("fifo");
-             return ::mkfifo(p.c_str(), 0600) == 0 ? p : std::string();
-         },
-         ReadProblem::NotRegularFile},
-        {"/dev/null", [](auto&) { return std::string("/dev/null"); }, ReadProblem::NotRegularFile},
-        {"/dev/zero", [](auto&) { return std::string("/dev/zero"); }, ReadProblem::NotRegularFile},
-        {"symbolic link loop",
-         [](auto& d) {
-             fs::create_symlink("loop-b", d.Root() / "loop-a");
-             fs::create_symlink("loop-a", d.Root() / "loop-b");
-             return d.Path("loop-a");
-         },
-         ReadProblem::SymlinkLoop},
-        {"unreadable file",
-         [](auto& d) {
-             if (::geteuid() == 0) return std::string();  // permissions do not bind root
-             const std::string p = d.Write("locked.txt", "secret");
-             fs::permissions(p, fs::perms::none);
-             return p;
-         },
-         ReadProblem::PermissionDenied},
         {"name too long", [](auto& d) { return d.Path(std::string(300, 'n')); },
          ReadProblem::NameTooLong},
         {"over the limit", [](auto& d) { return d.Write("big.txt", std::string(100, 'x')); },
@@ -76,9 +51,11 @@ TEST(ReadWholeFileTest, SpecialInputsKeepTheirReason) {
         {"at the limit", [](auto& d) { return d.Write("fit.txt", std::string(99, 'x')); },
          ReadProblem::None, std::string(99, 'x'), 99},
     };
+    for (const testing::SpecialInput& s : testing::SpecialInputs())
+        cases.push_back({s.name, s.make, s.problem});
     const testing::TempDir dir("pelmoraw-read-");
     const testing::Watchdog watchdog;
-    for (const SpecialCase& c : cases) {
+    for (const ReadCase& c : cases) {
         SCOPED_TRACE(c.name);
         const std::string path = c.make(dir);
         if (path.empty()) continue;
@@ -119,49 +96,18 @@ TEST(ReadProblemTest, ReasonsHaveOneWording) {
               "read error: input/output error");
 }
 
-// Standard input replaced by a pipe for the life of the object; a writer
-// thread feeds it in small pieces, so the reader meets many short reads.
-class PipedStandardInput {
-  public:
-    explicit PipedStandardInput(std::string bytes) {
-        int fds[2];
-        if (::pipe(fds) != 0) throw std::runtime_error("pipe");
-        saved_ = ::dup(STDIN_FILENO);
-        ::dup2(fds[0], STDIN_FILENO);
-        ::close(fds[0]);
-        writer_ = std::thread([fd = fds[1], bytes = std::move(bytes)] {
-            for (size_t at = 0; at < bytes.size(); at += 3) {
-                const size_t n = std::min<size_t>(3, bytes.size() - at);
-                if (::write(fd, bytes.data() + at, n) != static_cast<ssize_t>(n)) break;
-            }
-            ::close(fd);
-        });
-    }
-    ~PipedStandardInput() {
-        writer_.join();
-        ::dup2(saved_, STDIN_FILENO);
-        ::close(saved_);
-    }
-    PipedStandardInput(const PipedStandardInput&) = delete;
-    PipedStandardInput& operator=(const PipedStandardInput&) = delete;
-
-  private:
-    int saved_ = -1;
-    std::thread writer_;
-};
-
 TEST(ReadWholeFileTest, StandardInputIsReadAsAStream) {
     const testing::Watchdog watchdog;
     std::string bytes;
     for (int i = 0; i < 30000; ++i) bytes += static_cast<char>('a' + i % 26);
     {
-        PipedStandardInput input(bytes);
+        testing::PipedStandardInput input(bytes);
         const platform::FileBytes file = platform::ReadWholeFile(platform::kStandardInputName);
         EXPECT_EQ(file.problem, ReadProblem::None);
         EXPECT_EQ(file.Bytes(), bytes);
     }
     {
-        PipedStandardInput input(bytes);
+        testing::PipedStandardInput input(bytes);
         const platform::FileBytes file =
             platform::ReadWholeFile(platform::kStandardInputName, bytes.size() - 1);
         EXPECT_EQ(file.problem, ReadProblem::TooLarge);

@@ -4,44 +4,22 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <QApplication>
 #include <QSettings>
 #include <algorithm>
 #include <cstdlib>
-#include <fstream>
-#include <iterator>
+
+#include "support/offscreen_application.h"
 
 namespace pelmoraw::testing {
 
 namespace {
-
-std::unique_ptr<QApplication>& Application() {
-    static std::unique_ptr<QApplication> app;
-    return app;
-}
-
-// The QApplication goes before main returns, not among the exit handlers.
-class ApplicationEnvironment : public ::testing::Environment {
-  public:
-    void TearDown() override { Application().reset(); }
-};
-
-[[maybe_unused]] ::testing::Environment* const kEnvironment =
-    ::testing::AddGlobalTestEnvironment(new ApplicationEnvironment);
 
 const char* const kEnvironmentNames[] = {"HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME",
                                          "XDG_CONFIG_DIRS", "XDG_DATA_DIRS"};
 
 }  // namespace
 
-void EnsureSetupApplication() {
-    if (Application()) return;
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    static int argc = 1;
-    static char name[] = "setup_tests";
-    static char* argv[] = {name, nullptr};
-    Application() = std::make_unique<QApplication>(argc, argv);
-}
+void EnsureSetupApplication() { EnsureOffscreenApplication("setup_tests"); }
 
 bool ScriptedHost::AskYesNo(const std::string& caption, const std::string& text) {
     questions.push_back(caption + "|" + text);

@@ -35,7 +35,7 @@ class RecordingProgress final : public CompareProgress {
 };
 
 // Everything a run leaves in the document, as one comparable text.
-std::string Snapshot(const CPelmorawDoc& d, const RecordingProgress& progress) {
+inline std::string Snapshot(const CPelmorawDoc& d, const RecordingProgress& progress) {
     std::string s;
     for (int64_t i = 0; i < d.Listing.RowCount(); ++i)
         s += std::string(1, Marker(d.Listing.Kind(i))) + d.Listing.RowText(i) + "\n";
