@@ -137,6 +137,28 @@ const uint16_t* SharedNeedTable(double threshold) {
 NeedTable::NeedTable(double threshold)
     : threshold_(threshold), table_(SharedNeedTable(threshold)) {}
 
+namespace {
+
+// One pass of the greedy walk: each next byte of `from` is sought forward in
+// `in`, and a hit moves both last-matched positions to it and counts one.
+// Bytes of `in` skipped by memchr are exactly those the byte-by-byte pass
+// tests and rejects.
+inline void GreedyPass(const unsigned char* in, ptrdiff_t lIn, ptrdiff_t& inAt,
+                       const unsigned char* from, ptrdiff_t lFrom, ptrdiff_t& fromAt,
+                       ptrdiff_t& count) {
+    ptrdiff_t a = inAt + 1, q = fromAt + 1;
+    while (q < lFrom && a < lIn) {
+        const void* hit = std::memchr(in + a, from[q], static_cast<size_t>(lIn - a));
+        if (!hit) break;
+        a = static_cast<const unsigned char*>(hit) - in;
+        ++count;
+        inAt = a++;
+        fromAt = q++;
+    }
+}
+
+}  // namespace
+
 // Matched byte pairs advance strictly on both sides, so at any point no more
 // than min(bytes left in n, bytes left in o) further matches can come. With
 // need > 0 the walk stops, returning -1, once count plus that bound falls
@@ -150,29 +172,8 @@ ptrdiff_t GreedyCount(std::string_view ns, std::string_view os, size_t need) {
     const auto want = static_cast<ptrdiff_t>(need);
     ptrdiff_t count = 0, n = -1, o = -1, prevO = -2, prevN = -2;
     for (;;) {
-        // Pass over N: the next byte of O is sought forward in N. Bytes of N
-        // skipped by memchr are exactly those the byte-by-byte pass tests and
-        // rejects.
-        ptrdiff_t q = o + 1, a = n + 1;
-        while (q < lO && a < lN) {
-            const void* hit = std::memchr(N + a, O[q], static_cast<size_t>(lN - a));
-            if (!hit) break;
-            a = static_cast<const unsigned char*>(hit) - N;
-            ++count;
-            n = a++;
-            o = q++;
-        }
-        // Pass over O: the next byte of N is sought forward in O.
-        a = n + 1;
-        q = o + 1;
-        while (q < lO && a < lN) {
-            const void* hit = std::memchr(O + q, N[a], static_cast<size_t>(lO - q));
-            if (!hit) break;
-            q = static_cast<const unsigned char*>(hit) - O;
-            ++count;
-            o = q++;
-            n = a++;
-        }
+        GreedyPass(N, lN, n, O, lO, o, count);  // the next bytes of O sought in N
+        GreedyPass(O, lO, o, N, lN, n, count);  // then those of N in O
         if (o == prevO && n == prevN) {
             ++o;
             ++n;

@@ -51,6 +51,25 @@ void RefreshCache(const QString& tool, const QString& folder) {
     process.waitForFinished(1000);
 }
 
+// Where a file type's MIME package and desktop entry live below a data
+// folder (the user's own when none is given); no roots when there is none.
+struct TypeFiles {
+    TypeFiles(QString dataDir, const QString& id) : typeId(id) {
+        if (dataDir.isEmpty())
+            dataDir = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
+        if (dataDir.isEmpty()) return;
+        mimeRoot = dataDir + QStringLiteral("/mime");
+        appRoot = dataDir + QStringLiteral("/applications");
+    }
+    [[nodiscard]] bool Usable() const { return !mimeRoot.isEmpty(); }
+    [[nodiscard]] QString Package() const { return mimeRoot + "/packages/" + typeId + ".xml"; }
+    [[nodiscard]] QString Entry() const { return appRoot + '/' + typeId + ".desktop"; }
+
+    QString typeId;
+    QString mimeRoot;
+    QString appRoot;
+};
+
 // The user's MIME database is generated from its packages folder alone, and
 // an applications folder's MIME cache from its entries: with no source left,
 // what was generated goes too, so a removed type leaves nothing behind.
@@ -142,21 +161,17 @@ ShellRegistration RegisterShellFileTypes(const ShellFileType& type, QString data
     classes.sync();
     result.Ok = classes.status() == QSettings::NoError;
 #else
-    if (dataDir.isEmpty())
-        dataDir = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
-    if (dataDir.isEmpty()) return result;
-    const QString mimeRoot = dataDir + QStringLiteral("/mime");
-    const QString appRoot = dataDir + QStringLiteral("/applications");
+    const TypeFiles files(dataDir, type.TypeId);
+    if (!files.Usable()) return result;
     bool mimeChanged = false;
     bool appChanged = false;
-    const bool mimeOk = WriteIfDifferent(mimeRoot + "/packages/" + type.TypeId + ".xml",
-                                         MimePackageXml(type).toUtf8(), mimeChanged);
-    const bool appOk = WriteIfDifferent(appRoot + '/' + type.TypeId + ".desktop",
-                                        DesktopEntry(type).toUtf8(), appChanged);
+    const bool mimeOk =
+        WriteIfDifferent(files.Package(), MimePackageXml(type).toUtf8(), mimeChanged);
+    const bool appOk = WriteIfDifferent(files.Entry(), DesktopEntry(type).toUtf8(), appChanged);
     result.Ok = mimeOk && appOk;
     result.Changed = mimeChanged || appChanged;
-    if (mimeChanged) RefreshCache(QStringLiteral("update-mime-database"), mimeRoot);
-    if (appChanged) RefreshCache(QStringLiteral("update-desktop-database"), appRoot);
+    if (mimeChanged) RefreshCache(QStringLiteral("update-mime-database"), files.mimeRoot);
+    if (appChanged) RefreshCache(QStringLiteral("update-desktop-database"), files.appRoot);
 #endif
     return result;
 }
@@ -171,16 +186,13 @@ bool UnregisterShellFileTypes(const QString& typeId, QString dataDir) {
     (void)dataDir;
     return existed;
 #else
-    if (dataDir.isEmpty())
-        dataDir = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
-    if (dataDir.isEmpty()) return false;
-    const QString mimeRoot = dataDir + QStringLiteral("/mime");
-    const QString appRoot = dataDir + QStringLiteral("/applications");
-    const bool mimeRemoved = QFile::remove(mimeRoot + "/packages/" + typeId + ".xml");
-    const bool appRemoved = QFile::remove(appRoot + '/' + typeId + ".desktop");
-    if (mimeRemoved) RefreshCache(QStringLiteral("update-mime-database"), mimeRoot);
-    if (appRemoved) RefreshCache(QStringLiteral("update-desktop-database"), appRoot);
-    DropEmptyCaches(mimeRoot, appRoot);
+    const TypeFiles files(dataDir, typeId);
+    if (!files.Usable()) return false;
+    const bool mimeRemoved = QFile::remove(files.Package());
+    const bool appRemoved = QFile::remove(files.Entry());
+    if (mimeRemoved) RefreshCache(QStringLiteral("update-mime-database"), files.mimeRoot);
+    if (appRemoved) RefreshCache(QStringLiteral("update-desktop-database"), files.appRoot);
+    DropEmptyCaches(files.mimeRoot, files.appRoot);
     return mimeRemoved || appRemoved;
 #endif
 }

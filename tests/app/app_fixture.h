@@ -4,14 +4,30 @@
 
 #include <gtest/gtest.h>
 
+#include <QMessageBox>
 #include <QString>
+#include <QStringList>
 #include <QTemporaryDir>
+#include <memory>
 #include <string>
+
+#include "app/pelmoraw_app.h"
 
 namespace pelmoraw::testing {
 
 // Creates the QApplication on the offscreen platform the first time.
 void EnsureApplication();
+
+// An application that asks no one: its messages go to messages (nowhere when
+// null) and the question whether to save changes is answered No.
+inline std::unique_ptr<CPelmorawApp> QuietApp(QStringList* messages = nullptr) {
+    auto app = std::make_unique<CPelmorawApp>();
+    app->ShowMessage = [messages](const QString& text) {
+        if (messages) *messages << text;
+    };
+    app->AskSaveChanges = [](const QString&) { return int(QMessageBox::No); };
+    return app;
+}
 
 class ShellTest : public ::testing::Test {
   protected:

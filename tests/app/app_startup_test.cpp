@@ -3,7 +3,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLocale>
-#include <QMessageBox>
 
 #include "app/main_frame.h"
 #include "app/pelmoraw_app.h"
@@ -23,9 +22,7 @@ class StartupTest : public testing::ShellTest {
   protected:
     // Starts an application that records its messages instead of showing them.
     std::unique_ptr<CPelmorawApp> Start(const QStringList& arguments, bool expectRunning = true) {
-        auto app = std::make_unique<CPelmorawApp>();
-        app->ShowMessage = [this](const QString& text) { messages_ << text; };
-        app->AskSaveChanges = [](const QString&) { return int(QMessageBox::No); };
+        auto app = testing::QuietApp(&messages_);
         EXPECT_EQ(app->InitInstance(arguments), expectRunning);
         return app;
     }

@@ -7,7 +7,6 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
-#include <QMessageBox>
 #include <QSet>
 #include <QStatusTipEvent>
 #include <QTest>
@@ -42,9 +41,7 @@ class FrameTest : public testing::ShellTest {
   protected:
     void SetUp() override {
         ShellTest::SetUp();
-        app_ = std::make_unique<CPelmorawApp>();
-        app_->ShowMessage = [](const QString&) {};
-        app_->AskSaveChanges = [](const QString&) { return int(QMessageBox::No); };
+        app_ = testing::QuietApp();
         // No dialog may wait for a user here.
         app_->ExecDialog = [this](QDialog& dialog) {
             dialogs_ << dialog.windowTitle();

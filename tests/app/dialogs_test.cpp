@@ -55,9 +55,7 @@ class DialogsTest : public testing::ShellTest {
   protected:
     void SetUp() override {
         ShellTest::SetUp();
-        app_ = std::make_unique<CPelmorawApp>();
-        app_->ShowMessage = [this](const QString& text) { messages_ << text; };
-        app_->AskSaveChanges = [](const QString&) { return int(QMessageBox::No); };
+        app_ = testing::QuietApp(&messages_);
         app_->OpenInShell = [this](const QString& target) { opened_ << target; };
         auto chooser = std::make_unique<testing::ScriptedChooser>();
         chooser_ = chooser.get();
@@ -254,8 +252,7 @@ TEST_F(DialogsTest, TheProfileIsWrittenAtExitAndTheAboutBoxRemovesIt) {
     }
     // The next run reads it; Yes in the About box ends the program and
     // leaves nothing behind.
-    app_ = std::make_unique<CPelmorawApp>();
-    app_->AskSaveChanges = [](const QString&) { return int(QMessageBox::No); };
+    app_ = testing::QuietApp();
     app_->AskYesNo = [](const QString&) { return true; };
     ASSERT_TRUE(app_->InitInstance({}));
     EXPECT_EQ(app_->View()->Colors().AddColor, 0x00010203u);

@@ -16,8 +16,7 @@ class DocumentCommandsTest : public testing::ShellTest {
   protected:
     void SetUp() override {
         ShellTest::SetUp();
-        app_ = std::make_unique<CPelmorawApp>();
-        app_->ShowMessage = [this](const QString& text) { messages_ << text; };
+        app_ = testing::QuietApp(&messages_);
         app_->AskSaveChanges = [this](const QString& question) {
             questions_ << question;
             return answer_;

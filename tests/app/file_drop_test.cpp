@@ -1,7 +1,6 @@
 #include "app/file_drop.h"
 
 #include <QDir>
-#include <QMessageBox>
 
 #include "app/pelmoraw_app.h"
 #include "app_fixture.h"
@@ -125,28 +124,26 @@ TEST_F(DropSequenceTest, NoNameOrThreeNamesChangeNothing) {
 }
 
 TEST_F(DropSequenceTest, DropsOnTheRunningProgramCompareAndOpen) {
-    CPelmorawApp app;
-    app.ShowMessage = [](const QString&) {};
-    app.AskSaveChanges = [](const QString&) { return int(QMessageBox::No); };
-    ASSERT_TRUE(app.InitInstance({}));
-    EXPECT_TRUE(app.OnDrop({ExampleOld(), ExampleNew()}, QString()));
-    EXPECT_GT(app.Document().Listing.RowCount(), 10);
-    EXPECT_TRUE(app.IsModified());
-    const int64_t rows = app.Document().Listing.RowCount();
+    const auto app = testing::QuietApp();
+    ASSERT_TRUE(app->InitInstance({}));
+    EXPECT_TRUE(app->OnDrop({ExampleOld(), ExampleNew()}, QString()));
+    EXPECT_GT(app->Document().Listing.RowCount(), 10);
+    EXPECT_TRUE(app->IsModified());
+    const int64_t rows = app->Document().Listing.RowCount();
 
     const QString cmp = WriteCompareDocument("pair.cmp", ExampleNew(), ExampleOld());
-    EXPECT_TRUE(app.OnDrop({cmp}, QString()));
-    EXPECT_EQ(app.PathName(), cmp);
-    EXPECT_EQ(app.Document().Options.OldPath, PathToCp932(ExampleNew()));
-    EXPECT_EQ(app.Document().Listing.RowCount(), rows);
-    EXPECT_FALSE(app.IsModified());
+    EXPECT_TRUE(app->OnDrop({cmp}, QString()));
+    EXPECT_EQ(app->PathName(), cmp);
+    EXPECT_EQ(app->Document().Options.OldPath, PathToCp932(ExampleNew()));
+    EXPECT_EQ(app->Document().Listing.RowCount(), rows);
+    EXPECT_FALSE(app->IsModified());
     // A new document forgets a waiting name.
-    EXPECT_TRUE(app.OnDrop({}, ExampleOld()));
-    EXPECT_EQ(app.Document().m_nDropCount, 1);
-    EXPECT_TRUE(app.OnFileNew());
-    EXPECT_EQ(app.Document().m_nDropCount, 0);
-    EXPECT_FALSE(app.OnDrop({}, QString()));
-    app.ExitInstance(0);
+    EXPECT_TRUE(app->OnDrop({}, ExampleOld()));
+    EXPECT_EQ(app->Document().m_nDropCount, 1);
+    EXPECT_TRUE(app->OnFileNew());
+    EXPECT_EQ(app->Document().m_nDropCount, 0);
+    EXPECT_FALSE(app->OnDrop({}, QString()));
+    app->ExitInstance(0);
 }
 
 }  // namespace

@@ -2,7 +2,6 @@
 #include <QAction>
 #include <QCoreApplication>
 #include <QDialog>
-#include <QMessageBox>
 
 #include "app/command_table.h"
 #include "app/main_frame.h"
@@ -25,9 +24,7 @@ class RunningCompareTest : public testing::ShellTest {
         }
         oldPath_ = WriteFile("old.txt", oldText);
         newPath_ = WriteFile("new.txt", newText);
-        app_ = std::make_unique<CPelmorawApp>();
-        app_->ShowMessage = [this](const QString& text) { messages_ << text; };
-        app_->AskSaveChanges = [](const QString&) { return int(QMessageBox::No); };
+        app_ = testing::QuietApp(&messages_);
         ASSERT_TRUE(app_->InitInstance({}));
         app_->Document().Options.OldPath = PathToCp932(oldPath_);
         app_->Document().Options.NewPath = PathToCp932(newPath_);

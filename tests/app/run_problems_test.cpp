@@ -7,7 +7,6 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
-#include <QMessageBox>
 
 #include "app/pelmoraw_app.h"
 #include "app_fixture.h"
@@ -43,9 +42,7 @@ class RunProblemsTest : public testing::ShellTest {
   protected:
     void SetUp() override {
         ShellTest::SetUp();
-        app_ = std::make_unique<CPelmorawApp>();
-        app_->ShowMessage = [this](const QString& text) { messages_ << text; };
-        app_->AskSaveChanges = [](const QString&) { return int(QMessageBox::No); };
+        app_ = testing::QuietApp(&messages_);
         ASSERT_TRUE(app_->InitInstance({}));
     }
     void TearDown() override {

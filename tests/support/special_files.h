@@ -36,8 +36,7 @@ inline std::vector<SpecialInput> SpecialInputs() {
     using platform::ReadProblem;
     return {
         {"missing", [](const TempDir& d) { return d.Path("none.txt"); }, ReadProblem::Missing},
-        {"folder", [](const TempDir& d) { return d.Root().string(); },
-         ReadProblem::NotRegularFile},
+        {"folder", [](const TempDir& d) { return d.Root().string(); }, ReadProblem::NotRegularFile},
         {"fifo without a writer",
          [](const TempDir& d) {
              const std::string p = d.Path("fifo");
