@@ -217,12 +217,6 @@ void RowStore::Recycle() {
     Enter(0);
 }
 
-size_t RowStore::Capacity() const {
-    size_t bytes = 0;
-    for (const Block& b : blocks_) bytes += b.size;
-    return bytes;
-}
-
 ResultListing::ResultListing() = default;
 
 ResultListing::ResultListing(const ResultListing& other)

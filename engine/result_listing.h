@@ -76,8 +76,6 @@ class RowStore {
     // Forgets every byte handed out and keeps every block: the next bytes
     // go into memory that is already resident.
     void Recycle();
-    // Bytes of all blocks.
-    [[nodiscard]] size_t Capacity() const;
 
   private:
     // Large blocks are pages of their own, made resident a stretch ahead of

@@ -84,9 +84,6 @@ class LineKeys {
     }
     [[nodiscard]] const SimilarityRules& Rules() const { return rules_; }
 
-    [[nodiscard]] static constexpr size_t BlockStart(size_t index) {
-        return index - index % kBlockLines;
-    }
     static constexpr size_t kBlockLines = 128;
 
   private:

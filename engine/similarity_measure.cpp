@@ -63,13 +63,6 @@ void FoldInto(std::string_view text, bool highBytes, std::string& out) {
         FoldAscii(out.data(), out.size());
 }
 
-void FoldInPlace(std::string& text) {
-    if (ScanLetters(text).highBytes)
-        cp932::ToLowerInPlace(text);
-    else
-        FoldAscii(text.data(), text.size());
-}
-
 size_t SpacesAfterSpace(std::string_view s) {
     size_t count = 0, i = 0;
     bool previous = false;

@@ -24,8 +24,6 @@ struct LetterScan {
 // text folded as the rules fold it (A-Z to a-z outside double-byte
 // characters), written to out; highBytes as ScanLetters found it.
 void FoldInto(std::string_view text, bool highBytes, std::string& out);
-// Folds text in place; the same result as FoldInto.
-void FoldInPlace(std::string& text);
 
 // How many spaces of s directly follow a space: what collapsing removes.
 [[nodiscard]] size_t SpacesAfterSpace(std::string_view s);

@@ -38,16 +38,6 @@ size_t TabWidth(int n) { return n > 0 ? static_cast<size_t>(n) : 0; }
 
 }  // namespace
 
-void ExpandTabs(std::string_view line, int n, std::string& out) {
-    const size_t first = line.find('\t');
-    if (first == std::string_view::npos) {
-        out.assign(line);
-        return;
-    }
-    out.resize(ExpandedSize(line, first, TabWidth(n)));
-    WriteExpanded(line, first, TabWidth(n), out.data());
-}
-
 bool IsCommentLine(std::string_view line, std::string_view comment) {
     if (comment.empty() || IsBlank(comment.back())) return TrimBlanks(line).starts_with(comment);
     // A mark ending in a non-blank never reaches into trailing blanks, so

@@ -13,10 +13,6 @@
 
 namespace pelmoraw {
 
-// out = line with every tab replaced by exactly n spaces (no tab stops);
-// n <= 0 removes tabs.
-void ExpandTabs(std::string_view line, int n, std::string& out);
-
 // Does the line, trimmed of white space, begin with comment? An empty marker
 // makes every line a comment line.
 [[nodiscard]] bool IsCommentLine(std::string_view line, std::string_view comment);

@@ -107,19 +107,6 @@ PathKind GetPathKind(const FilePath& path, int* error) {
     return PathKind::Other;
 }
 
-std::FILE* OpenForRead(std::string_view cp932Path) {
-    std::FILE* file = std::fopen(ToNativePath(cp932Path).c_str(), "rb");
-    if (file == nullptr) return nullptr;
-    // Reading a directory stream "succeeds" here; callers expect a failure.
-    struct stat st {};
-    if (::fstat(::fileno(file), &st) == 0 && S_ISDIR(st.st_mode)) {
-        std::fclose(file);
-        errno = EISDIR;
-        return nullptr;
-    }
-    return file;
-}
-
 int FolderReadError(const std::string& nativePath) {
     DIR* dir = ::opendir(nativePath.c_str());
     if (dir == nullptr) return errno;

@@ -2,7 +2,6 @@
 // the file system here speaks UTF-8, so every path crosses this layer.
 #pragma once
 
-#include <cstdio>
 #include <map>
 #include <optional>
 #include <string>
@@ -73,10 +72,6 @@ enum class PathKind { Missing, File, Directory, Other, Unreadable };
 // The real location of a path with every symbolic link resolved, as a file
 // system name; empty with error set when it cannot be resolved.
 [[nodiscard]] std::string RealPath(const FilePath& path, int& error);
-
-// Opens for binary reading; nullptr (errno set) on failure. Opening a
-// directory fails.
-[[nodiscard]] std::FILE* OpenForRead(std::string_view cp932Path);
 
 // Why a folder cannot be listed: the errno of opening it, 0 when it can be.
 [[nodiscard]] int FolderReadError(const std::string& nativePath);

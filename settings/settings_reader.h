@@ -41,10 +41,9 @@ class SettingsReader final : public CompareDefaultsSource {
     // Numbers outside their range come back held to it (OptionField::WithinLimits).
     void ReadCompareDefaults(CompareOptions& options) const override;
 
-    // Whether the file can be opened and read at all (a missing default file
-    // is fine; a file the user named explicitly must be there).
-    [[nodiscard]] bool IsReadable() const { return UnreadableReason().empty(); }
-    // Why it cannot, in the system's words (UTF-8); empty when it can.
+    // Why the file cannot be opened and read at all, in the system's words
+    // (UTF-8); empty when it can (a missing default file is fine; a file the
+    // user named explicitly must be there).
     [[nodiscard]] std::string UnreadableReason() const;
 
     // Full path of the settings file in use (code page 932).

@@ -90,19 +90,6 @@ std::pair<int64_t, int64_t> CopiedRows(const ResultListing& listing, const Selec
 
 }  // namespace
 
-std::string SelectedRowsText(const ResultListing& listing, const SelectionState& s) {
-    const auto [first, end] = CopiedRows(listing, s);
-    std::string text;
-    size_t bytes = 0;
-    for (int64_t k = first; k < end; ++k) bytes += listing.RowSize(k) + 1;
-    text.reserve(bytes);
-    for (int64_t k = first; k < end; ++k) {
-        listing.AppendRowTo(k, text);
-        text.push_back('\n');
-    }
-    return text;
-}
-
 std::u16string SelectedRowsUtf16(const ResultListing& listing, const SelectionState& s, int split) {
     const auto [first, end] = CopiedRows(listing, s);
     std::u16string text;

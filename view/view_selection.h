@@ -74,12 +74,10 @@ bool MoveSelection(SelectionState& s, SelectOp op, int64_t row, const SelectionF
 // is inside, the last whole line is not.
 [[nodiscard]] bool InMouseArea(const CellRect& area, int64_t column, int64_t line);
 
-// The selected rows as stored, each followed by "\n" (code page 932 bytes).
-// Rows that do not exist are left out; a range starting above row 0 gives
-// nothing.
-[[nodiscard]] std::string SelectedRowsText(const ResultListing& listing, const SelectionState& s);
-// The same rows in UTF-16 for the clipboard, the texts on either side of a
-// row's bar (split is its column) each converted on its own.
+// The selected rows in UTF-16 for the clipboard, each followed by "\n", the
+// texts on either side of a row's bar (split is its column) each converted on
+// its own. Rows that do not exist are left out; a range starting above row 0
+// gives nothing.
 [[nodiscard]] std::u16string SelectedRowsUtf16(const ResultListing& listing,
                                                const SelectionState& s, int split);
 

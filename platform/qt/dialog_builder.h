@@ -48,7 +48,6 @@ class UpDownControl : public QWidget {
     UpDownControl(QLineEdit* buddy, QWidget* parent);
     void Step(bool upArrow);
     [[nodiscard]] QLineEdit* Buddy() const { return buddy_; }
-    [[nodiscard]] int Position() const { return position_; }
 
   protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/compare_pair.h"
+#include "engine/text_side.h"
 #include "engine/texts.h"
 #include "platform/codepage932.h"
 #include "support/temp_dir.h"
@@ -134,26 +135,6 @@ TEST_F(DocumentTest, TabsAndCommentsAreAppliedWhileLoading) {
     EXPECT_EQ(doc.Pair.OldLines[0], "    x    a");
     EXPECT_EQ(doc.Pair.OldCommentLines, 1);  // the blank line counts as executable
     EXPECT_EQ(doc.Pair.OldLines.back(), "[EOF]");
-}
-
-TEST(ExpandTabsTest, EveryTabBecomesExactlyNSpaces) {
-    struct Case {
-        const char* line;
-        int n;
-        const char* expected;
-    };
-    // No tab stops: four spaces wherever the tab stands.
-    const Case cases[] = {
-        {"a\tb", 4, "a    b"}, {"abc\t", 4, "abc    "},
-        {"\t\t", 2, "    "},   {"no tab", 8, "no tab"},
-        {"a\tb", 0, "ab"},     {"\ta\t", -3, "a"},
-        {"", 4, ""},
-    };
-    std::string out = "left over";
-    for (const Case& c : cases) {
-        ExpandTabs(c.line, c.n, out);
-        EXPECT_EQ(out, c.expected) << "'" << c.line << "' n " << c.n;
-    }
 }
 
 TEST(CommentLineTest, MarkIsMatchedAfterTheLineIsTrimmed) {

@@ -93,6 +93,27 @@ TEST(LoadTextSideTest, LinesTabsCommentsAndTheBytesKept) {
     EXPECT_TRUE(l.said.empty());
 }
 
+TEST(LoadTextSideTest, EveryTabBecomesExactlyNSpaces) {
+    struct Case {
+        const char* line;
+        int n;
+        const char* expected;
+    };
+    // No tab stops: four spaces wherever the tab stands.
+    const Case cases[] = {
+        {"a\tb", 4, "a    b"}, {"abc\t", 4, "abc    "},
+        {"\t\t", 2, "    "},   {"no tab", 8, "no tab"},
+        {"a\tb", 0, "ab"},     {"\ta\t", -3, "a"},
+        {"", 4, ""},
+    };
+    const testing::TempDir dir("pelmoraw-side-");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string("'") + c.line + "' n " + std::to_string(c.n));
+        const std::string path = dir.Write("tabs.txt", std::string(c.line) + "\n");
+        EXPECT_EQ(Load(platform::FromNativePath(path), c.n).lines, (Lines{c.expected, "[EOF]"}));
+    }
+}
+
 TEST(LoadTextSideTest, Utf16ThroughAPipe) {
     const testing::Watchdog watchdog;
     std::u16string text;

@@ -87,7 +87,7 @@ TEST(SettingsReaderTest, MissingFileGivesTheBuiltInDefaultsAndIsNotReadable) {
     for (const std::string& path : {dir.Path("none.ini"), std::string(), dir.Path("")}) {
         SCOPED_TRACE(path);
         EXPECT_EQ(Read(path), AsTexts(CompareOptions{}));
-        EXPECT_FALSE(SettingsReader(path).IsReadable());
+        EXPECT_FALSE(SettingsReader(path).UnreadableReason().empty());
         std::string filter, ext;
         SettingsReader(path).ReadFileFilters(filter, ext);
         EXPECT_EQ(filter, pelmoraw::DefaultFileFilter());
@@ -158,7 +158,7 @@ TEST(SettingsReaderTest, ShippedFileHoldsExactlyTheBuiltInDefaults) {
     CompareOptions o;
     for (const auto& f : OptionFields()) pelmoraw::SetOptionFromText(o, f.name, "9");
     SettingsReader reader(shipped);
-    ASSERT_TRUE(reader.IsReadable());
+    ASSERT_EQ(reader.UnreadableReason(), "");
     reader.ReadCompareDefaults(o);
     auto got = AsTexts(o), expected = AsTexts(CompareOptions{});
     for (const auto& f : OptionFields())
@@ -180,7 +180,7 @@ TEST(SettingsReaderTest, ShippedFileHoldsExactlyTheBuiltInDefaults) {
 TEST(SettingsReaderTest, DefaultPathIsTheCopyNextToTheProgram) {
     SettingsReader reader;
     EXPECT_EQ(reader.m_strTemplate, platform::ExecutableDirectory() + "pelmoraw.ini");
-    EXPECT_TRUE(reader.IsReadable());
+    EXPECT_EQ(reader.UnreadableReason(), "");
 }
 
 }  // namespace

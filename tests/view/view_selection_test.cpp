@@ -129,31 +129,32 @@ TEST(MouseAreaTest, TitleLineIsInsideTheLastWholeLineIsNot) {
     EXPECT_FALSE(InMouseArea(CellRect{0, 0, 0, 0}, 0, 0));  // before the first resize
 }
 
-TEST(SelectedRowsTextTest, RowsAsStoredEachEndedByALineFeed) {
+TEST(SelectedRowsTest, TheSelectedRowsEachEndedByALineFeed) {
     ResultListing listing;
     listing.Append("first  ", RowKind::Same);
     listing.Append("", RowKind::Info);
     listing.Append("\x8a\xbf\x8e\x9a |x", RowKind::Changed);  // double-byte text kept
     struct Case {
         int64_t anchor, caret;
-        std::string text;
+        std::u16string text;
     } cases[] = {
-        {0, 0, "first  \n"},  // before any selection: row 0
-        {2, 0, "first  \n\n\x8a\xbf\x8e\x9a |x\n"},
-        {1, 3, "\n\x8a\xbf\x8e\x9a |x\n"},  // the end row one past the last
-        {-1, -1, ""},                       // the row above row 0
-        {-1, 2, ""},                        // a range starting above row 0
-        {3, 3, ""},
+        {0, 0, u"first  \n"},  // before any selection: row 0
+        {2, 0, u"first  \n\n\u6F22\u5B57 |x\n"},
+        {1, 3, u"\n\u6F22\u5B57 |x\n"},  // the end row one past the last
+        {-1, -1, u""},                   // the row above row 0
+        {-1, 2, u""},                    // a range starting above row 0
+        {3, 3, u""},
     };
     for (const Case& c : cases) {
         SelectionState s;
         s.SelAnchor = c.anchor;
         s.SelCaret = c.caret;
-        EXPECT_EQ(SelectedRowsText(listing, s), c.text) << c.anchor << ".." << c.caret;
+        // No bar within these rows: each is converted as one text.
+        EXPECT_EQ(SelectedRowsUtf16(listing, s, 100), c.text) << c.anchor << ".." << c.caret;
     }
 }
 
-TEST(SelectedRowsTextTest, ClipboardTextConvertsTheTextsBesideABarApart) {
+TEST(SelectedRowsTest, ClipboardTextConvertsTheTextsBesideABarApart) {
     // Bar at column 3; 0x81 is a lead byte, and "|" could be its trail byte.
     ResultListing listing;
     listing.Append("ab\x81|ab\x81 ", RowKind::Changed);

@@ -2,27 +2,16 @@
 // before the first test runs (listing the tests needs no display at all).
 #include <gtest/gtest.h>
 
-#include <QApplication>
-#include <memory>
+#include "support/offscreen_application.h"
 
 namespace {
 
-class QtEnvironment : public ::testing::Environment {
+class MakeApplication : public ::testing::Environment {
   public:
-    void SetUp() override {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-        app_ = std::make_unique<QApplication>(argc_, argv_);
-    }
-    void TearDown() override { app_.reset(); }
-
-  private:
-    int argc_ = 1;
-    char name_[16] = "viewqt_tests";
-    char* argv_[2] = {name_, nullptr};
-    std::unique_ptr<QApplication> app_;
+    void SetUp() override { pelmoraw::testing::EnsureOffscreenApplication("viewqt_tests"); }
 };
 
-[[maybe_unused]] ::testing::Environment* const kQtEnvironment =
-    ::testing::AddGlobalTestEnvironment(new QtEnvironment);
+[[maybe_unused]] ::testing::Environment* const kMakeApplication =
+    ::testing::AddGlobalTestEnvironment(new MakeApplication);
 
 }  // namespace
