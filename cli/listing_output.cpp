@@ -8,6 +8,7 @@
 #include "platform/codepage932.h"
 #include "view/char_marking.h"
 #include "view/colour_role.h"
+#include "view/row_text.h"
 
 namespace pelmoraw::cli {
 
@@ -95,18 +96,13 @@ void AppendRow(std::string& out, std::string_view row, RowKind kind, const Listi
     std::string_view color = style.color ? EscapeOf(RoleOf(kind)) : std::string_view();
     // In a row with a bar each half is recoded on its own: a half may end in
     // a lone lead byte, which must not take the bar as its second byte.
-    const size_t split = static_cast<size_t>(std::max(style.splitColumn, 0));
-    const bool barred = IsDifference(kind) && split < row.size() && row[split] == kBar;
-    auto text = [&](std::string_view bytes) {
-        if (barred) {
-            AppendText(out, bytes.substr(0, split), style.utf8);
-            AppendText(out, bytes.substr(split), style.utf8);
-        } else {
-            AppendText(out, bytes, style.utf8);
-        }
+    const size_t firstEnd = FirstTextEnd(row, kind, style.splitColumn);
+    auto text = [&] {
+        AppendText(out, row.substr(0, firstEnd), style.utf8);
+        AppendText(out, row.substr(firstEnd), style.utf8);
     };
     if (color.empty()) {
-        text(row);
+        text();
     } else if (auto marks = kind == RowKind::Changed ? MarkChangedRow(row, style.splitColumn,
                                                                       style.upper, style.agreeChars)
                                                      : std::nullopt) {
@@ -115,7 +111,7 @@ void AppendRow(std::string& out, std::string_view row, RowKind kind, const Listi
         // Added and deleted rows, and changed rows that are no side-by-side
         // row (summary rows), are coloured whole.
         out += color;
-        text(row);
+        text();
         out += kReset;
     }
     out += '\n';
