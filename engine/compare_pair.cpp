@@ -12,6 +12,7 @@
 #include "engine/build_row.h"
 #include "engine/text_side.h"
 #include "engine/texts.h"
+#include "platform/file_reader.h"
 #include "platform/file_system.h"
 
 namespace pelmoraw {
@@ -87,8 +88,13 @@ void LoadPair(const CompareOptions& options, const platform::FilePath& oldPath,
         const int tab = options.TabWidth();
         pair.oldLoad = LoadTextSide(oldPath, tab, options.Comment, pair.OldLines,
                                     pair.OldCommentLines, progress);
-        pair.newLoad = LoadTextSide(newPath, tab, options.Comment, pair.NewLines,
-                                    pair.NewCommentLines, progress);
+        // Most pairs of a tree have equal bytes: the new side is then made
+        // from the old one's lines instead of being loaded again.
+        platform::FileBytes newBytes = platform::ReadWholeFile(newPath);
+        if (!LoadTextSideAsLoaded({pair.oldLoad, pair.OldLines, pair.OldCommentLines}, newBytes,
+                                  pair.newLoad, pair.NewLines, pair.NewCommentLines))
+            pair.newLoad = LoadTextSide(newPath, std::move(newBytes), tab, options.Comment,
+                                        pair.NewLines, pair.NewCommentLines, progress);
     }
 }
 

@@ -4,6 +4,7 @@
 #include <limits>
 #include <new>
 #include <stdexcept>
+#include <string>
 #include <string_view>
 
 #include "engine/build_row.h"
@@ -14,6 +15,11 @@
 namespace pelmoraw {
 
 namespace {
+
+const std::string& PercentDone() {
+    static const std::string text = "%" + cp932::FromUtf8("完了");
+    return text;
+}
 
 // The window of the direct test that confirms a similar but unequal pair.
 constexpr int kDirectWindow = 8;
@@ -117,7 +123,7 @@ class Matcher {
 };
 
 int64_t Matcher::Run() {
-    static const std::string kPercentDone = "%" + cp932::FromUtf8("完了");
+    const std::string& percentDone = PercentDone();
     // Never 0 for lists that end with their "[EOF]"; kept safe for any list.
     const int64_t total = oldSize_ > 0 ? static_cast<int64_t>(oldSize_) : 1;
 
@@ -129,7 +135,7 @@ int64_t Matcher::Run() {
         }
         if (oldNo_ % 10 == 0)
             progress_.SetPercent(std::to_string(static_cast<int64_t>(oldNo_) * 100 / total) +
-                                 kPercentDone);
+                                 percentDone);
 
         size_t g = oldSize_, h = newSize_;
         if (oldCursor_ < oldSize_) {
@@ -197,11 +203,56 @@ bool Matcher::Resynchronise(size_t& g, size_t& h) {
     return true;
 }
 
+// Lists equal line for line: at every step the lines at the two cursors are
+// byte-equal, and byte-equal lines match directly (two marker lines match
+// by the marker rule, at window 1 and at the direct test's window alike), so
+// the walk is the diagonal without a search and every row reads "same".
+// The steps, their progress and their abort check are the walk's own.
+bool EqualLines(const TextLines& a, const TextLines& b) {
+    if (a.size() != b.size()) return false;
+    for (size_t i = 0; i < a.size(); ++i)
+        if (a[i] != b[i]) return false;
+    return true;
+}
+
+int64_t MatchEqualLines(const TextLines& oldLines, const TextLines& newLines,
+                        const CompareOptions& options, ResultListing& listing,
+                        MatchCounters& counters, CompareProgress& progress) {
+    const RowGeometry geometry{options.DispWidth(), options.DispLineNo == 1, true};
+    const size_t size = oldLines.size();
+    try {
+        listing.ReserveMore(2 * size);
+    } catch (const std::bad_alloc&) {
+    } catch (const std::length_error&) {
+    }
+    const int64_t total = size > 0 ? static_cast<int64_t>(size) : 1;
+    int64_t rows = 0;
+    for (size_t i = 0; i < size; ++i) {
+        progress.PumpMessages();
+        if (progress.IsAborted()) {
+            counters.Cut = true;
+            break;
+        }
+        const int no = static_cast<int>(i);
+        if (no % 10 == 0)
+            progress.SetPercent(std::to_string(static_cast<int64_t>(no) * 100 / total) +
+                                PercentDone());
+        // Both ends meeting close the walk without a row.
+        if (i + 1 == size && oldLines[i] == LineComparer::kExhausted) break;
+        AppendBuiltRow(listing, RowKind::Same, RowLayout::Same, oldLines[i], no + 1, newLines[i],
+                       no + 1, geometry);
+        ++rows;
+    }
+    return rows;
+}
+
 }  // namespace
 
 int64_t MatchLines(const TextLines& oldLines, const TextLines& newLines,
                    const CompareOptions& options, ResultListing& listing, MatchCounters& counters,
                    CompareProgress& progress, const LookAheadPlan& plan) {
+    if (EqualLines(oldLines, newLines))
+        return MatchEqualLines(oldLines, newLines, options, listing, counters, progress);
     Matcher matcher(oldLines, newLines, options, listing, counters, progress, plan);
     return matcher.Run();
 }

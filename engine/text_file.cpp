@@ -184,15 +184,18 @@ UnicodeTextFile::UnicodeTextFile() : impl_(std::make_unique<Impl>()) {}
 UnicodeTextFile::~UnicodeTextFile() = default;
 
 bool UnicodeTextFile::Open(const platform::FilePath& path) {
+    return Open(platform::ReadWholeFile(path), path.shown);
+}
+
+bool UnicodeTextFile::Open(platform::FileBytes bytes, std::string cp932Path) {
     Close();
-    platform::FileBytes bytes = platform::ReadWholeFile(path);
     if (bytes.problem != platform::ReadProblem::None &&
         bytes.problem != platform::ReadProblem::ReadFailed) {
         impl_->file.problem = bytes.problem;
         impl_->file.errorNumber = bytes.errorNumber;
         return false;
     }
-    Attach(std::move(bytes), path.shown);
+    Attach(std::move(bytes), std::move(cp932Path));
     return true;
 }
 

@@ -34,6 +34,8 @@ class UnicodeTextFile {
     // False when it could not be read at all, Problem() saying why; a read
     // that fails partway is reported by ReadString after the lines before it.
     bool Open(const platform::FilePath& path);
+    // The same for what reading the file (ReadWholeFile) gave.
+    bool Open(platform::FileBytes bytes, std::string cp932Path);
     // Reads bytes already in memory as if they were the file's (standard
     // input read elsewhere, tests). A ReadFailed problem in bytes stands for
     // a read error after them.

@@ -1,6 +1,7 @@
 #include "engine/text_lines.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <utility>
 
@@ -69,6 +70,22 @@ void TextLines::CommitLine(size_t size) {
 
 void TextLines::Adopt(std::unique_ptr<char[]> bytes, size_t size) {
     blocks_.push_back(Block{std::move(bytes), size});
+}
+
+void TextLines::CopyOver(const TextLines& other, std::string_view from,
+                         std::unique_ptr<char[]> bytes) {
+    clear();
+    const char* to = bytes.get();
+    Adopt(std::move(bytes), from.size());
+    lines_.reserve(other.size());
+    const auto start = reinterpret_cast<uintptr_t>(from.data());
+    for (std::string_view line : other) {
+        const uintptr_t at = reinterpret_cast<uintptr_t>(line.data()) - start;
+        if (at <= from.size() && line.size() <= from.size() - at)
+            lines_.emplace_back(to + at, line.size());
+        else
+            Append(line);
+    }
 }
 
 void TextLines::Reserve(size_t lines) { lines_.reserve(lines_.size() + lines); }

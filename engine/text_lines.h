@@ -54,6 +54,10 @@ class TextLines {
     void Adopt(std::unique_ptr<char[]> bytes, size_t size);
     // Appends a line that lies in storage the list owns (adopted or arena).
     void AppendOwned(std::string_view line) { lines_.push_back(line); }
+    // Makes the list a copy of other, whose adopted bytes from are equal to
+    // bytes (which the list adopts): a line of other that lies in from is
+    // viewed at the same place in bytes, any other line is copied.
+    void CopyOver(const TextLines& other, std::string_view from, std::unique_ptr<char[]> bytes);
 
     // Room for lines more lines, so appending does not move the index.
     void Reserve(size_t lines);

@@ -9,6 +9,7 @@
 #include "engine/end_element.h"
 #include "engine/text_file.h"
 #include "engine/text_scan.h"
+#include "platform/file_reader.h"
 
 namespace pelmoraw {
 
@@ -51,9 +52,30 @@ bool IsCommentLine(std::string_view line, std::string_view comment) {
 
 SideLoad LoadTextSide(const platform::FilePath& path, int tabWidth, std::string_view comment,
                       TextLines& lines, int32_t& commentLines, CompareProgress& progress) {
+    return LoadTextSide(path, platform::ReadWholeFile(path), tabWidth, comment, lines, commentLines,
+                        progress);
+}
+
+bool LoadTextSideAsLoaded(const LoadedSide& loaded, platform::FileBytes& bytes, SideLoad& side,
+                          TextLines& lines, int32_t& commentLines) {
+    // errorNumber is 0 only for a side read whole with no error later.
+    const bool wholeBoth = loaded.load.Opened() && loaded.load.errorNumber == 0 &&
+                           bytes.problem == platform::ReadProblem::None;
+    if (!wholeBoth || bytes.Bytes() != loaded.load.bytes) return false;
+    side = loaded.load;
+    side.bytes = bytes.Bytes();
+    lines.CopyOver(loaded.lines, loaded.load.bytes, std::move(bytes.data));
+    bytes = platform::FileBytes{};
+    commentLines += loaded.commentLines;
+    return true;
+}
+
+SideLoad LoadTextSide(const platform::FilePath& path, platform::FileBytes read, int tabWidth,
+                      std::string_view comment, TextLines& lines, int32_t& commentLines,
+                      CompareProgress& progress) {
     SideLoad side;
     EncodedTextFile file;
-    if (file.Open(path)) file.DetectEncoding();
+    if (file.Open(std::move(read), path.shown)) file.DetectEncoding();
     side.problem = file.Problem();
     side.errorNumber = file.ErrorNumber();
     if (file.IsOpen() && !file.SampleFailed()) {

@@ -25,5 +25,24 @@ namespace pelmoraw {
 // error partway keeps the lines before it and is told as a read error.
 SideLoad LoadTextSide(const platform::FilePath& path, int tabWidth, std::string_view comment,
                       TextLines& lines, int32_t& commentLines, CompareProgress& progress);
+// The same for what reading path (ReadWholeFile) gave.
+SideLoad LoadTextSide(const platform::FilePath& path, platform::FileBytes read, int tabWidth,
+                      std::string_view comment, TextLines& lines, int32_t& commentLines,
+                      CompareProgress& progress);
+
+// A side loaded from bytes, as LoadTextSide made it.
+struct LoadedSide {
+    const SideLoad& load;
+    const TextLines& lines;
+    int32_t commentLines;
+};
+
+// When bytes were read whole and are byte for byte those that loaded, which
+// was read whole too, loading them would give the same lines, counts and
+// hidden bytes (loading depends on the bytes, the tab width and the comment
+// mark only): the side is made from loaded's lines, keeping bytes for its
+// views, and true comes back. Otherwise nothing changes and false comes back.
+bool LoadTextSideAsLoaded(const LoadedSide& loaded, platform::FileBytes& bytes, SideLoad& side,
+                          TextLines& lines, int32_t& commentLines);
 
 }  // namespace pelmoraw
