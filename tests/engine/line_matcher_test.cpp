@@ -283,8 +283,11 @@ TEST(LineMatcherDifferentialTest, SameRowsAsLiteralMatcher) {
         const char* widths[] = {"100", "12", "0"};
         options.DispColumn = widths[maker.Pick(3)];
         const Lines oldLines = maker.File(maker.Pick(40));
-        const Lines newLines =
-            maker.Pick(8) == 0 ? maker.File(maker.Pick(40)) : maker.Edit(oldLines);
+        // Equal lists too: they take the diagonal without a search.
+        const int pairing = maker.Pick(8);
+        const Lines newLines = pairing == 0   ? maker.File(maker.Pick(40))
+                               : pairing == 1 ? oldLines
+                                              : maker.Edit(oldLines);
 
         const reference::MatchResult ref =
             reference::MatchLines(WithEof(oldLines), WithEof(newLines), options);

@@ -2,12 +2,16 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cstdint>
+#include <cstring>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "platform/codepage932.h"
+#include "platform/file_reader.h"
 #include "platform/file_system.h"
 #include "support/lines_of.h"
 #include "support/special_files.h"
@@ -128,6 +132,85 @@ TEST(LoadTextSideTest, Utf16ThroughAPipe) {
     EXPECT_TRUE(l.side.Opened());
     EXPECT_EQ(l.lines, expected);
     EXPECT_TRUE(l.said.empty());
+}
+
+// A side made from an equal side's lines is what loading its own bytes gives.
+TEST(LoadTextSideTest, EqualBytesGiveTheLoadedSide) {
+    using namespace std::string_literals;
+    const testing::TempDir dir("pelmoraw-side-");
+    const std::string cases[] = {
+        "",
+        "plain\nlast without a line end",
+        "\tint x;\r\n  // note\r\n\t\t}\n",
+        "a\0hidden\nb\n\x1A"
+        "after the mark"s,
+        "caf\xC3\xA9 // \xE6\x97\xA5\xE6\x9C\xAC\n\tx\n",
+        "\x1B$B$\"\x1B(B\n\tok\n",
+        Utf16(u"\t行\r\n// x\r\n"),
+    };
+    for (const std::string& bytes : cases) {
+        SCOPED_TRACE(::testing::PrintToString(bytes));
+        const platform::FilePath oldPath = platform::FromNativePath(dir.Write("o.txt", bytes));
+        const platform::FilePath newPath = platform::FromNativePath(dir.Write("n.txt", bytes));
+        TextLines oldLines, loadedLines, madeLines;
+        int32_t oldComments = 0, loadedComments = 0, madeComments = 0;
+        SilentProgress silent;
+        const SideLoad o = LoadTextSide(oldPath, 3, "//", oldLines, oldComments, silent);
+        const SideLoad loaded = LoadTextSide(newPath, 3, "//", loadedLines, loadedComments, silent);
+        platform::FileBytes read = platform::ReadWholeFile(newPath);
+        SideLoad made;
+        ASSERT_TRUE(
+            LoadTextSideAsLoaded({o, oldLines, oldComments}, read, made, madeLines, madeComments));
+        oldLines.clear();  // the made side owns what it shows
+        EXPECT_EQ(testing::StringsOf(madeLines), testing::StringsOf(loadedLines));
+        EXPECT_EQ(madeComments, loadedComments);
+        EXPECT_EQ(made.problem, loaded.problem);
+        EXPECT_EQ(made.hidden, loaded.hidden);
+        EXPECT_EQ(made.bytes, bytes);
+    }
+}
+
+TEST(LoadTextSideTest, OnlyEqualWholeBytesGiveTheLoadedSide) {
+    const testing::TempDir dir("pelmoraw-side-");
+    const platform::FilePath oldPath = platform::FromNativePath(dir.Write("o.txt", "a\nb\n"));
+    TextLines oldLines;
+    int32_t oldComments = 0;
+    SilentProgress silent;
+    const SideLoad o = LoadTextSide(oldPath, 4, "//", oldLines, oldComments, silent);
+    const struct {
+        const char* name;
+        std::string bytes;
+        ReadProblem problem;
+    } cases[] = {
+        {"other bytes", "a\nc\n", ReadProblem::None},
+        {"a prefix", "a\n", ReadProblem::None},
+        {"cut by a read error", "a\nb\n", ReadProblem::ReadFailed},
+        {"not read", "", ReadProblem::Missing},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        platform::FileBytes read;
+        read.data = std::make_unique<char[]>(c.bytes.size() + 1);
+        std::memcpy(read.data.get(), c.bytes.data(), c.bytes.size());
+        read.size = c.bytes.size();
+        read.problem = c.problem;
+        SideLoad made;
+        TextLines madeLines;
+        int32_t madeComments = 0;
+        EXPECT_FALSE(
+            LoadTextSideAsLoaded({o, oldLines, oldComments}, read, made, madeLines, madeComments));
+        EXPECT_EQ(read.Bytes(), c.bytes) << "the bytes stay for loading";
+        EXPECT_TRUE(madeLines.empty());
+    }
+    // A side that met a read error after its bytes is never copied either.
+    SideLoad cut = o;
+    cut.errorNumber = EIO;
+    platform::FileBytes read = platform::ReadWholeFile(oldPath);
+    SideLoad made;
+    TextLines madeLines;
+    int32_t madeComments = 0;
+    EXPECT_FALSE(
+        LoadTextSideAsLoaded({cut, oldLines, oldComments}, read, made, madeLines, madeComments));
 }
 
 TEST(UnshownDifferenceTest, HiddenBytesCountOnlyWhereTheFilesDiffer) {
