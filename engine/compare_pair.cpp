@@ -24,10 +24,18 @@ std::string Format(const char* format, ...) {
     va_start(args, format);
     va_list copy;
     va_copy(copy, args);
-    int n = std::vsnprintf(nullptr, 0, format, copy);
+    // One pass for the rows of a pair (they are short); a longer text is
+    // printed again into room of its size.
+    char room[256];
+    const int n = std::vsnprintf(room, sizeof room, format, copy);
     va_end(copy);
-    std::string out(n > 0 ? static_cast<size_t>(n) : 0, '\0');
-    if (n > 0) std::vsnprintf(out.data(), out.size() + 1, format, args);
+    std::string out;
+    if (n > 0 && static_cast<size_t>(n) < sizeof room) {
+        out.assign(room, static_cast<size_t>(n));
+    } else if (n > 0) {
+        out.resize(static_cast<size_t>(n));
+        std::vsnprintf(out.data(), out.size() + 1, format, args);
+    }
     va_end(args);
     return out;
 }
@@ -91,8 +99,10 @@ void LoadPair(const CompareOptions& options, const platform::FilePath& oldPath,
         // Most pairs of a tree have equal bytes: the new side is then made
         // from the old one's lines instead of being loaded again.
         platform::FileBytes newBytes = platform::ReadWholeFile(newPath);
-        if (!LoadTextSideAsLoaded({pair.oldLoad, pair.OldLines, pair.OldCommentLines}, newBytes,
-                                  pair.newLoad, pair.NewLines, pair.NewCommentLines))
+        pair.SidesEqual =
+            LoadTextSideAsLoaded({pair.oldLoad, pair.OldLines, pair.OldCommentLines}, newBytes,
+                                 pair.newLoad, pair.NewLines, pair.NewCommentLines);
+        if (!pair.SidesEqual)
             pair.newLoad = LoadTextSide(newPath, std::move(newBytes), tab, options.Comment,
                                         pair.NewLines, pair.NewCommentLines, progress);
     }
@@ -132,7 +142,9 @@ void WritePairBlock(const CompareOptions& options, const std::string& oldPath,
 
     if (pair.oldLoad.Opened() && pair.newLoad.Opened()) {
         pair.PairRows = static_cast<int32_t>(
-            MatchLines(pair.OldLines, pair.NewLines, options, listing, pair, progress));
+            pair.SidesEqual
+                ? MatchEqualLines(pair.OldLines, pair.NewLines, options, listing, pair, progress)
+                : MatchLines(pair.OldLines, pair.NewLines, options, listing, pair, progress));
         listing.Append(rule, RowKind::Info);
         if (options.CountStep == 1) {
             const MatchCounters& c = pair;

@@ -39,6 +39,9 @@ struct PairResult : MatchCounters {
     // What loading each side found: read or why not, bytes its lines hide.
     SideLoad oldLoad;
     SideLoad newLoad;
+    // The new side was made from the old side's lines (the files' bytes are
+    // equal), so the lists are equal line for line.
+    bool SidesEqual = false;
     int32_t PairRows = 0;  // rows the matcher appended
     int32_t OldCommentLines = 0;
     int32_t NewCommentLines = 0;

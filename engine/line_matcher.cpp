@@ -215,6 +215,8 @@ bool EqualLines(const TextLines& a, const TextLines& b) {
     return true;
 }
 
+}  // namespace
+
 int64_t MatchEqualLines(const TextLines& oldLines, const TextLines& newLines,
                         const CompareOptions& options, ResultListing& listing,
                         MatchCounters& counters, CompareProgress& progress) {
@@ -245,8 +247,6 @@ int64_t MatchEqualLines(const TextLines& oldLines, const TextLines& newLines,
     }
     return rows;
 }
-
-}  // namespace
 
 int64_t MatchLines(const TextLines& oldLines, const TextLines& newLines,
                    const CompareOptions& options, ResultListing& listing, MatchCounters& counters,

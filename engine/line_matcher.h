@@ -47,4 +47,10 @@ int64_t MatchLines(const TextLines& oldLines, const TextLines& newLines,
                    const CompareOptions& options, ResultListing& listing, MatchCounters& counters,
                    CompareProgress& progress, const LookAheadPlan& plan = {});
 
+// MatchLines for lists known to be equal line for line (the sides of a file
+// pair with equal bytes): the walk's diagonal, without comparing the lines.
+int64_t MatchEqualLines(const TextLines& oldLines, const TextLines& newLines,
+                        const CompareOptions& options, ResultListing& listing,
+                        MatchCounters& counters, CompareProgress& progress);
+
 }  // namespace pelmoraw

@@ -71,10 +71,9 @@ ReadProblem InputFile::Open(const FilePath& path) {
         error_ = S_ISDIR(st.st_mode) ? EISDIR : 0;
         return ReadProblem::NotRegularFile;
     }
-    // Reads of a regular file never wait anyway; cleared so that nothing
-    // downstream meets EAGAIN.
-    const int flags = ::fcntl(fd, F_GETFL);
-    if (flags >= 0) ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
+    // Reads of a regular file never wait, so the descriptor stays
+    // non-blocking (two system calls less per file); Read clears the flag
+    // should a read still meet EAGAIN.
     fd_ = fd;
     owned_ = true;
     size_ = st.st_size;
@@ -86,8 +85,15 @@ long InputFile::Read(char* buffer, size_t size) {
     for (;;) {
         const ssize_t n = ::read(fd_, buffer, size);
         if (n >= 0) return static_cast<long>(n);
-        if (errno == EINTR) continue;
-        error_ = errno;
+        const int error = errno;
+        if (error == EINTR) continue;
+        if (error == EAGAIN && owned_) {
+            const int flags = ::fcntl(fd_, F_GETFL);
+            if (flags >= 0 && (flags & O_NONBLOCK) != 0 &&
+                ::fcntl(fd_, F_SETFL, flags & ~O_NONBLOCK) == 0)
+                continue;
+        }
+        error_ = error;
         return -1;
     }
 }
