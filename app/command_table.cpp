@@ -4,6 +4,7 @@
 #include <array>
 
 #include "app/pelmoraw_app.h"
+#include "view/view_commands.h"
 
 namespace pelmoraw {
 

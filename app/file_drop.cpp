@@ -2,6 +2,7 @@
 
 #include "engine/classify_file.h"
 #include "engine/compare_document_file.h"
+#include "engine/compare_options.h"
 #include "engine/document.h"
 #include "platform/codepage932.h"
 #include "platform/file_system.h"

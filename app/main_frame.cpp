@@ -12,11 +12,13 @@
 #include <QStatusBar>
 #include <QStatusTipEvent>
 #include <QToolBar>
+#include <span>
 
 #include "app/command_table.h"
 #include "app/pelmoraw_app.h"
 #include "app/toolbar_icons.h"
 #include "platform/qt/key_state.h"
+#include "platform/qt/profile_store.h"
 #include "platform/qt/qt_text.h"
 #include "view/qt/pelmoraw_view.h"
 

@@ -13,26 +13,36 @@
 #include <QPrinter>
 #include <QScreen>
 #include <QTimer>
+#include <algorithm>
 #include <new>
+#include <utility>
+#include <vector>
 
 #include "app/command_table.h"
 #include "app/dialogs/about_dialog.h"
+#include "app/dialogs/about_model.h"
 #include "app/dialogs/compare_files_dialog.h"
+#include "app/dialogs/compare_files_model.h"
 #include "app/dialogs/compare_method_dialog.h"
+#include "app/dialogs/compare_method_model.h"
 #include "app/dialogs/environment_dialog.h"
+#include "app/dialogs/environment_model.h"
 #include "app/dialogs/qt_path_chooser.h"
 #include "app/dialogs/run_problems_model.h"
 #include "app/file_drop.h"
 #include "app/main_frame.h"
 #include "app/view_profile_store.h"
 #include "engine/compare_document_file.h"
+#include "engine/compare_options.h"
 #include "engine/report_writer.h"
+#include "engine/result_listing.h"
 #include "platform/file_system.h"
 #include "platform/program_folders.h"
 #include "platform/qt/qt_text.h"
 #include "platform/qt/shell_file_type.h"
 #include "platform/qt/shell_open.h"
 #include "view/qt/pelmoraw_view.h"
+#include "view/view_commands.h"
 
 namespace pelmoraw {
 

@@ -6,6 +6,7 @@
 #include <functional>
 
 #include "app/command_table.h"
+#include "view/view_commands.h"
 
 namespace pelmoraw {
 

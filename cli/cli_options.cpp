@@ -1,5 +1,6 @@
 #include "cli/cli_options.h"
 
+#include <span>
 #include <string_view>
 
 #include "engine/compare_options.h"

@@ -5,14 +5,21 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "cli/listing_output.h"
 #include "cli/run_outputs.h"
 #include "cli/terminal_progress.h"
+#include "engine/compare_options.h"
+#include "engine/compare_pair.h"
 #include "engine/document.h"
+#include "engine/result_listing.h"
+#include "engine/side_load.h"
 #include "platform/codepage932.h"
 #include "platform/file_reader.h"
 #include "platform/file_system.h"

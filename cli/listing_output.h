@@ -12,6 +12,7 @@
 
 #include "engine/report_writer.h"
 #include "engine/result_listing.h"
+#include "engine/row_layout.h"
 
 namespace pelmoraw::cli {
 

@@ -1,6 +1,7 @@
 #include "cli/run_outputs.h"
 
 #include <filesystem>
+#include <optional>
 #include <system_error>
 
 #include "engine/compare_document_file.h"

@@ -8,6 +8,7 @@
 
 #include "cli/cli_options.h"
 #include "cli/listing_output.h"
+#include "engine/compare_options.h"
 #include "engine/document.h"
 
 namespace pelmoraw::cli {

@@ -9,6 +9,7 @@
 
 #include "engine/side_load.h"
 #include "engine/text_lines.h"
+#include "platform/file_system.h"
 
 namespace pelmoraw {
 

@@ -1,5 +1,7 @@
 #include "engine/classify_file.h"
 
+#include <string>
+
 namespace pelmoraw {
 
 std::string_view ExtensionOf(std::string_view path) {

@@ -1,11 +1,14 @@
 #include "engine/compare_document_file.h"
 
+#include <cstdint>
 #include <cstring>
+#include <utility>
 #include <vector>
 
 #include "platform/codepage932.h"
 #include "platform/file_reader.h"
 #include "platform/file_system.h"
+#include "platform/read_problem.h"
 #include "platform/safe_save.h"
 
 namespace pelmoraw {

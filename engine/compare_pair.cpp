@@ -7,13 +7,17 @@
 #include <cstring>
 #include <new>
 #include <stdexcept>
+#include <string_view>
+#include <utility>
 
 #include "engine/binary_dump.h"
 #include "engine/build_row.h"
+#include "engine/row_layout.h"
 #include "engine/text_side.h"
 #include "engine/texts.h"
 #include "platform/file_reader.h"
 #include "platform/file_system.h"
+#include "platform/read_problem.h"
 
 namespace pelmoraw {
 

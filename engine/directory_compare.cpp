@@ -7,11 +7,14 @@
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
+#include <utility>
 #include <vector>
 
 #include "engine/classify_file.h"
+#include "engine/compare_options.h"
 #include "engine/document.h"
 #include "engine/pair_pipeline.h"
+#include "engine/progress.h"
 #include "engine/texts.h"
 #include "platform/file_system.h"
 

@@ -4,6 +4,7 @@
 
 #include "engine/classify_file.h"
 #include "engine/compare_pair.h"
+#include "engine/result_listing.h"
 #include "engine/texts.h"
 #include "platform/file_reader.h"
 #include "platform/file_system.h"

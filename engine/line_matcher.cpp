@@ -9,7 +9,9 @@
 
 #include "engine/build_row.h"
 #include "engine/line_matcher_search.h"
+#include "engine/row_layout.h"
 #include "engine/similarity.h"
+#include "engine/similarity_rules.h"
 #include "platform/codepage932.h"
 
 namespace pelmoraw {

@@ -13,6 +13,7 @@
 #include "engine/line_matcher.h"
 #include "engine/progress.h"
 #include "engine/similarity.h"
+#include "engine/similarity_rules.h"
 
 namespace pelmoraw {
 

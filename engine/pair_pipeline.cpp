@@ -4,6 +4,7 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <cstdint>
 #include <cstdlib>
 #include <deque>
 #include <exception>
@@ -12,10 +13,18 @@
 #include <stdexcept>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "engine/build_row.h"
+#include "engine/compare_options.h"
+#include "engine/compare_pair.h"
 #include "engine/directory_compare.h"
+#include "engine/line_matcher.h"
+#include "engine/progress.h"
+#include "engine/result_listing.h"
+#include "engine/row_layout.h"
+#include "engine/text_lines.h"
 #include "platform/codepage932.h"
 #include "platform/processors.h"
 #include "platform/read_problem.h"

@@ -9,6 +9,7 @@
 
 #include <memory>
 
+#include "engine/directory_compare.h"
 #include "engine/document.h"
 
 namespace pelmoraw {

@@ -10,6 +10,7 @@
 
 #include "engine/compare_options.h"
 #include "engine/result_listing.h"
+#include "engine/row_layout.h"
 
 namespace pelmoraw {
 

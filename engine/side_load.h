@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "platform/file_reader.h"
+#include "platform/read_problem.h"
 
 namespace pelmoraw {
 

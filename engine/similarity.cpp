@@ -1,7 +1,9 @@
 #include "engine/similarity.h"
 
 #include <algorithm>
+#include <utility>
 
+#include "engine/similarity_subsequence.h"
 #include "engine/similarity_windows.h"
 #include "platform/codepage932.h"
 

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <memory>
 #include <string_view>
+#include <vector>
 
 #include "engine/similarity_measure.h"
 #include "engine/similarity_rules.h"

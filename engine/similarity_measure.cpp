@@ -4,10 +4,12 @@
 #include <bit>
 #include <cmath>
 #include <cstring>
+#include <memory>
 #include <mutex>
 #include <utility>
 #include <vector>
 
+#include "engine/text_scan.h"
 #include "platform/codepage932.h"
 
 namespace pelmoraw::similarity {

@@ -6,6 +6,8 @@
 #include <cstring>
 #include <string_view>
 
+#include "engine/similarity_rules.h"
+
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif

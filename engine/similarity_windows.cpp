@@ -1,5 +1,7 @@
 #include "engine/similarity_windows.h"
 
+#include <string_view>
+
 #include "engine/text_scan.h"
 #include "platform/codepage932.h"
 

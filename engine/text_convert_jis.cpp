@@ -1,3 +1,6 @@
+#include <string_view>
+
+#include "engine/side_load.h"
 #include "engine/text_convert.h"
 #include "platform/codepage932.h"
 

@@ -1,5 +1,8 @@
 #include <cstring>
+#include <string>
+#include <string_view>
 
+#include "engine/side_load.h"
 #include "engine/text_convert.h"
 #include "platform/codepage932.h"
 

@@ -12,6 +12,8 @@
 #include "engine/side_load.h"
 #include "engine/text_encoding.h"
 #include "platform/file_reader.h"
+#include "platform/file_system.h"
+#include "platform/read_problem.h"
 
 namespace pelmoraw {
 

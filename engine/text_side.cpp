@@ -10,6 +10,7 @@
 #include "engine/text_file.h"
 #include "engine/text_scan.h"
 #include "platform/file_reader.h"
+#include "platform/read_problem.h"
 
 namespace pelmoraw {
 

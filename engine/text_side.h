@@ -10,6 +10,7 @@
 #include "engine/progress.h"
 #include "engine/side_load.h"
 #include "engine/text_lines.h"
+#include "platform/file_system.h"
 
 namespace pelmoraw {
 

@@ -1,5 +1,8 @@
 #include "platform/codepage932.h"
 
+#include <array>
+#include <cstdint>
+
 #include "platform/codepage932_tables.h"
 
 namespace pelmoraw::cp932 {

@@ -2,6 +2,7 @@
 
 #include "platform/codepage932.h"
 #include "platform/file_reader.h"
+#include "platform/read_problem.h"
 
 namespace pelmoraw::platform {
 

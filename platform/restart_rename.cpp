@@ -4,10 +4,12 @@
 
 #include <cstdio>
 #include <fstream>
+#include <vector>
 
 #include "platform/file_reader.h"
 #include "platform/file_system.h"
 #include "platform/ini_file.h"
+#include "platform/read_problem.h"
 
 namespace pelmoraw::platform {
 

@@ -1,5 +1,7 @@
 #include "settings/settings_reader.h"
 
+#include <span>
+
 #include "platform/codepage932.h"
 #include "platform/file_system.h"
 #include "platform/ini_file.h"

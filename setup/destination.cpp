@@ -1,10 +1,17 @@
 // The destination folder: the one proposed, the one of an earlier
 // installation, and the checks of the destination page.
+#include <cstdint>
 #include <cstdio>
+#include <functional>
+#include <optional>
+#include <string>
 
 #include "platform/native_files.h"
+#include "platform/qt/install_folders.h"
+#include "platform/qt/registry_store.h"
 #include "platform/qt/uninstall_entry.h"
 #include "setup/path_text.h"
+#include "setup/setup_host.h"
 #include "setup/setup_session.h"
 #include "setup/setup_texts.h"
 

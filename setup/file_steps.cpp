@@ -1,7 +1,10 @@
 // Folders, copies and deletions of the installation, and the copy page's
 // steps.
+#include <string>
+
 #include "platform/native_files.h"
 #include "setup/path_text.h"
+#include "setup/setup_host.h"
 #include "setup/setup_session.h"
 #include "setup/setup_texts.h"
 

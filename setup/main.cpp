@@ -5,6 +5,7 @@
 #include "platform/native_files.h"
 #include "platform/qt/install_folders.h"
 #include "setup/ui/setup_program.h"
+#include "setup/ui/window_host.h"
 
 int main(int argc, char* argv[]) {
     QApplication app(argc, argv);

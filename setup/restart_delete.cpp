@@ -1,10 +1,14 @@
 // Removing the uninstaller copy once it has done its work.
 #include <fstream>
+#include <functional>
+#include <string>
+#include <vector>
 
 #include "platform/file_reader.h"
 #include "platform/file_system.h"
 #include "platform/ini_file.h"
 #include "platform/native_files.h"
+#include "platform/read_problem.h"
 #include "platform/restart_rename.h"
 #include "setup/path_text.h"
 #include "setup/setup_session.h"

@@ -2,11 +2,14 @@
 
 #include <QByteArray>
 #include <QStringDecoder>
+#include <string_view>
+#include <utility>
 
 #include "platform/codepage932.h"
 #include "platform/file_reader.h"
 #include "platform/file_system.h"
 #include "platform/native_files.h"
+#include "platform/read_problem.h"
 #include "platform/restart_rename.h"
 #include "setup/path_text.h"
 #include "setup/setup_command.h"

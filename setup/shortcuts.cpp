@@ -1,7 +1,12 @@
 // Start-menu, desktop and startup shortcuts, and the uninstall entry.
 #include <filesystem>
+#include <string>
+#include <system_error>
+#include <vector>
 
 #include "platform/native_files.h"
+#include "platform/qt/install_folders.h"
+#include "platform/qt/registry_store.h"
 #include "platform/qt/shell_link.h"
 #include "platform/qt/uninstall_entry.h"
 #include "setup/setup_session.h"

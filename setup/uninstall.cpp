@@ -1,10 +1,18 @@
 // Removing an installation: the request that starts the uninstaller copy,
 // and what that copy removes.
 #include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <system_error>
+#include <vector>
 
 #include "platform/native_files.h"
+#include "platform/qt/install_folders.h"
+#include "platform/qt/registry_store.h"
 #include "platform/qt/uninstall_entry.h"
 #include "setup/path_text.h"
+#include "setup/setup_host.h"
 #include "setup/setup_session.h"
 #include "setup/setup_texts.h"
 

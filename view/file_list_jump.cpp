@@ -1,6 +1,11 @@
 #include "view/file_list_jump.h"
 
+#include <utility>
+#include <vector>
+
+#include "engine/compare_options.h"
 #include "engine/document.h"
+#include "engine/result_listing.h"
 #include "view/view_scroll.h"
 
 namespace pelmoraw {

@@ -1,6 +1,7 @@
 #include "view/view_scroll.h"
 
 #include <algorithm>
+#include <string_view>
 
 #include "engine/row_layout.h"
 #include "platform/file_system.h"

@@ -1,6 +1,7 @@
 #include "view/view_settings.h"
 
 #include <algorithm>
+#include <string_view>
 
 #include "platform/codepage932.h"
 

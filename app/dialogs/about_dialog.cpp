@@ -1,8 +1,14 @@
 #include "app/dialogs/about_dialog.h"
 
 #include <QPushButton>
+#include <optional>
+#include <span>
+#include <string>
+#include <utility>
 
+#include "app/dialogs/about_model.h"
 #include "app/toolbar_icons.h"
+#include "platform/dialog_template.h"
 
 namespace pelmoraw {
 

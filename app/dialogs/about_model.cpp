@@ -1,5 +1,7 @@
 #include "app/dialogs/about_model.h"
 
+#include <span>
+
 #include "app/build_settings.h"
 
 namespace pelmoraw {

@@ -6,6 +6,7 @@
 
 #include "app/dialogs/bound_edits.h"
 #include "app/dialogs/compare_files_model.h"
+#include "app/dialogs/path_chooser_model.h"
 #include "platform/qt/dialog_builder.h"
 
 namespace pelmoraw {

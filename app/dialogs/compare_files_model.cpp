@@ -1,5 +1,7 @@
 #include "app/dialogs/compare_files_model.h"
 
+#include <optional>
+#include <span>
 #include <utility>
 
 #include "engine/compare_options.h"

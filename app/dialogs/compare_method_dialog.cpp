@@ -3,6 +3,10 @@
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <optional>
+#include <span>
+#include <string>
+#include <utility>
 
 namespace pelmoraw {
 

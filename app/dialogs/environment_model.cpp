@@ -1,5 +1,7 @@
 #include "app/dialogs/environment_model.h"
 
+#include <optional>
+#include <span>
 #include <utility>
 
 #include "platform/codepage932.h"

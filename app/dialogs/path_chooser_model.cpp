@@ -1,5 +1,7 @@
 #include "app/dialogs/path_chooser_model.h"
 
+#include <utility>
+
 #include "platform/codepage932.h"
 
 namespace pelmoraw {

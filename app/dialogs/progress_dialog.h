@@ -12,6 +12,7 @@
 
 #include "app/dialogs/run_problems_model.h"
 #include "engine/progress.h"
+#include "platform/read_problem.h"
 
 class QLabel;
 class QPushButton;

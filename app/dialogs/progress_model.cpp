@@ -1,5 +1,7 @@
 #include "app/dialogs/progress_model.h"
 
+#include <span>
+
 namespace pelmoraw {
 
 namespace {

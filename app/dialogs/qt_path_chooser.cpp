@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <vector>
 
 #include "platform/qt/qt_text.h"
 

@@ -6,6 +6,8 @@
 #include <QString>
 #include <QStringList>
 #include <QWidget>
+#include <optional>
+#include <string>
 
 #include "app/dialogs/path_chooser_model.h"
 

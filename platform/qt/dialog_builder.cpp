@@ -13,6 +13,7 @@
 #include <QResizeEvent>
 #include <QToolButton>
 #include <algorithm>
+#include <span>
 
 #include "platform/qt/qt_text.h"
 

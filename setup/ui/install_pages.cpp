@@ -9,6 +9,8 @@
 #include <QPushButton>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <algorithm>
+#include <string>
 
 #include "setup/setup_texts.h"
 #include "setup/ui/dialog_look.h"

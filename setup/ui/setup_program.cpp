@@ -8,6 +8,7 @@
 #include "setup/setup_session.h"
 #include "setup/ui/install_pages.h"
 #include "setup/ui/uninstall_dialogs.h"
+#include "setup/ui/wizard_sheet.h"
 
 namespace pelmoraw::setup {
 

@@ -6,6 +6,7 @@
 #include <QStyle>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <string>
 
 #include "setup/setup_texts.h"
 #include "setup/ui/dialog_look.h"

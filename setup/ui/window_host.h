@@ -5,6 +5,8 @@
 
 #include <QPointer>
 #include <QWidget>
+#include <string>
+#include <vector>
 
 #include "setup/setup_host.h"
 

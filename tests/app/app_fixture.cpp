@@ -7,6 +7,7 @@
 #include <string>
 
 #include "engine/compare_document_file.h"
+#include "engine/compare_options.h"
 #include "platform/qt/profile_store.h"
 #include "platform/qt/qt_text.h"
 #include "support/offscreen_application.h"

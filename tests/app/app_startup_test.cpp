@@ -3,10 +3,16 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLocale>
+#include <memory>
+#include <string>
 
+#include "app/dialogs/progress_dialog.h"
 #include "app/main_frame.h"
 #include "app/pelmoraw_app.h"
 #include "app_fixture.h"
+#include "engine/compare_options.h"
+#include "engine/document.h"
+#include "engine/result_listing.h"
 #include "platform/file_system.h"
 #include "platform/qt/profile_store.h"
 #include "platform/qt/qt_text.h"

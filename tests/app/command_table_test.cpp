@@ -11,14 +11,23 @@
 #include <QStatusTipEvent>
 #include <QTest>
 #include <QToolBar>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <utility>
 
 #include "app/main_frame.h"
 #include "app/pelmoraw_app.h"
 #include "app_fixture.h"
+#include "engine/compare_options.h"
 #include "engine/document.h"
+#include "engine/result_listing.h"
 #include "platform/file_system.h"
+#include "platform/qt/profile_store.h"
 #include "platform/qt/qt_text.h"
 #include "view/qt/pelmoraw_view.h"
+#include "view/view_commands.h"
 
 namespace pelmoraw {
 namespace {

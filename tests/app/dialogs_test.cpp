@@ -12,19 +12,34 @@
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
+#include <algorithm>
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "app/command_table.h"
 #include "app/dialogs/about_model.h"
 #include "app/dialogs/compare_method_model.h"
+#include "app/dialogs/path_chooser_model.h"
 #include "app/main_frame.h"
 #include "app/pelmoraw_app.h"
 #include "app_fixture.h"
+#include "engine/compare_options.h"
+#include "engine/document.h"
+#include "engine/result_listing.h"
 #include "platform/dialog_template.h"
 #include "platform/qt/dialog_builder.h"
 #include "platform/qt/profile_store.h"
 #include "platform/qt/qt_text.h"
 #include "tests/dialogs/scripted_chooser.h"
 #include "view/qt/pelmoraw_view.h"
+#include "view/view_commands.h"
+#include "view/view_settings.h"
 
 namespace pelmoraw {
 namespace {

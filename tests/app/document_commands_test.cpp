@@ -1,11 +1,16 @@
 #include <QDir>
 #include <QFile>
 #include <QMessageBox>
+#include <functional>
+#include <memory>
+#include <string>
 
 #include "app/command_table.h"
 #include "app/pelmoraw_app.h"
 #include "app_fixture.h"
 #include "engine/compare_document_file.h"
+#include "engine/compare_options.h"
+#include "engine/document.h"
 #include "platform/qt/qt_text.h"
 #include "platform/qt/shell_open.h"
 

@@ -1,10 +1,14 @@
 #include "app/file_drop.h"
 
 #include <QDir>
+#include <memory>
+#include <utility>
 
 #include "app/pelmoraw_app.h"
 #include "app_fixture.h"
+#include "engine/compare_options.h"
 #include "engine/document.h"
+#include "engine/result_listing.h"
 #include "platform/qt/qt_text.h"
 
 namespace pelmoraw {

@@ -2,12 +2,20 @@
 #include <QAction>
 #include <QCoreApplication>
 #include <QDialog>
+#include <functional>
+#include <memory>
+#include <string>
 
 #include "app/command_table.h"
+#include "app/dialogs/progress_dialog.h"
 #include "app/main_frame.h"
 #include "app/pelmoraw_app.h"
 #include "app_fixture.h"
+#include "engine/compare_options.h"
+#include "engine/document.h"
+#include "engine/result_listing.h"
 #include "platform/qt/qt_text.h"
+#include "view/view_commands.h"
 
 namespace pelmoraw {
 namespace {

@@ -7,9 +7,15 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
+#include <memory>
+#include <string>
+#include <vector>
 
+#include "app/dialogs/progress_dialog.h"
 #include "app/pelmoraw_app.h"
 #include "app_fixture.h"
+#include "engine/compare_options.h"
+#include "engine/document.h"
 #include "platform/qt/qt_text.h"
 
 namespace pelmoraw {

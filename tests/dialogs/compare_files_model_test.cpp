@@ -3,6 +3,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <deque>
+#include <optional>
+#include <span>
+#include <vector>
+
 #include "engine/compare_options.h"
 #include "platform/codepage932.h"
 #include "settings/settings_reader.h"

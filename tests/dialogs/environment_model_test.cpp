@@ -4,6 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <deque>
+#include <optional>
+#include <span>
+#include <vector>
+
 #include "platform/codepage932.h"
 #include "tests/dialogs/scripted_chooser.h"
 

@@ -4,9 +4,14 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
+#include "engine/compare_pair.h"
+#include "engine/result_listing.h"
 #include "platform/codepage932.h"
 #include "support/temp_dir.h"
 

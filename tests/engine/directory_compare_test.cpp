@@ -11,10 +11,15 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <string_view>
 #include <vector>
 
+#include "engine/compare_options.h"
+#include "engine/compare_pair.h"
 #include "engine/document.h"
 #include "engine/pair_pipeline.h"
+#include "engine/progress.h"
+#include "engine/result_listing.h"
 #include "engine/texts.h"
 #include "platform/codepage932.h"
 #include "platform/read_problem.h"

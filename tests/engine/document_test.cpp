@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "engine/compare_pair.h"
+#include "engine/result_listing.h"
+#include "engine/text_lines.h"
 #include "engine/text_side.h"
 #include "engine/texts.h"
 #include "platform/codepage932.h"

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/build_row.h"
+#include "engine/row_layout.h"
 #include "platform/codepage932.h"
 #include "similarity_reference.h"
 #include "support/lines_of.h"

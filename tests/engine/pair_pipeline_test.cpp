@@ -6,9 +6,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <string>
 #include <vector>
 
+#include "engine/compare_options.h"
+#include "engine/compare_pair.h"
+#include "engine/progress.h"
+#include "engine/result_listing.h"
 #include "engine/texts.h"
 #include "platform/codepage932.h"
 #include "support/run_snapshot.h"

@@ -1,4 +1,12 @@
+#include <algorithm>
+#include <string>
+#include <vector>
+
 #include "engine/build_row.h"
+#include "engine/compare_options.h"
+#include "engine/line_matcher.h"
+#include "engine/row_layout.h"
+#include "engine/similarity_rules.h"
 #include "platform/codepage932.h"
 #include "similarity_reference.h"
 

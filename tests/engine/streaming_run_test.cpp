@@ -3,11 +3,15 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <string_view>
 #include <vector>
 
+#include "engine/compare_options.h"
 #include "engine/document.h"
 #include "engine/pair_pipeline.h"
 #include "engine/report_writer.h"
+#include "engine/result_listing.h"
+#include "engine/row_layout.h"
 #include "support/temp_dir.h"
 
 namespace pelmoraw {

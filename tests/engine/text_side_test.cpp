@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -13,6 +14,7 @@
 #include "platform/codepage932.h"
 #include "platform/file_reader.h"
 #include "platform/file_system.h"
+#include "platform/read_problem.h"
 #include "support/lines_of.h"
 #include "support/special_files.h"
 #include "support/temp_dir.h"

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 
 #include <filesystem>
+#include <string_view>
 
 #include "platform/file_system.h"
 #include "platform/program_folders.h"

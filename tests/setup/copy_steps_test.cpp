@@ -2,9 +2,14 @@
 #include <sys/stat.h>
 
 #include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
 
+#include "platform/qt/install_folders.h"
 #include "platform/qt/registry_store.h"
 #include "platform/qt/uninstall_entry.h"
+#include "setup/setup_session.h"
 #include "setup/setup_texts.h"
 #include "setup_fixture.h"
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QSettings>
+#include <vector>
 
 #include "setup_fixture.h"
 

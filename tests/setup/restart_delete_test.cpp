@@ -1,6 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "platform/qt/install_folders.h"
 #include "platform/restart_rename.h"
+#include "setup/setup_session.h"
 #include "setup_fixture.h"
 
 namespace pelmoraw {

@@ -10,11 +10,17 @@
 #include <QSettings>
 #include <QTest>
 #include <QTimer>
+#include <algorithm>
+#include <deque>
+#include <string>
+#include <vector>
 
+#include "platform/qt/install_folders.h"
 #include "platform/qt/uninstall_entry.h"
 #include "setup/ui/install_pages.h"
 #include "setup/ui/setup_program.h"
 #include "setup/ui/uninstall_dialogs.h"
+#include "setup/ui/wizard_sheet.h"
 #include "setup_fixture.h"
 
 namespace pelmoraw {

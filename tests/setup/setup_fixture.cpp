@@ -6,7 +6,12 @@
 
 #include <QSettings>
 #include <algorithm>
+#include <cstdint>
 #include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <system_error>
 
 #include "support/offscreen_application.h"
 

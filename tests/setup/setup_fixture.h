@@ -10,9 +10,12 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 #include "platform/qt/install_folders.h"
+#include "setup/setup_host.h"
 #include "setup/setup_session.h"
 #include "setup/ui/window_host.h"
 #include "support/temp_dir.h"

@@ -11,12 +11,22 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
+#include <algorithm>
+#include <deque>
+#include <filesystem>
 #include <memory>
+#include <string>
+#include <vector>
 
+#include "platform/qt/install_folders.h"
+#include "setup/setup_host.h"
+#include "setup/setup_session.h"
 #include "setup/setup_texts.h"
 #include "setup/ui/folder_browser.h"
 #include "setup/ui/install_pages.h"
 #include "setup/ui/uninstall_dialogs.h"
+#include "setup/ui/window_host.h"
+#include "setup/ui/wizard_sheet.h"
 #include "setup_fixture.h"
 
 namespace pelmoraw {

@@ -1,11 +1,19 @@
 #include <gtest/gtest.h>
 
 #include <QSettings>
+#include <algorithm>
+#include <deque>
 #include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
 
+#include "platform/qt/install_folders.h"
 #include "platform/qt/registry_store.h"
 #include "platform/qt/shell_file_type.h"
 #include "platform/qt/uninstall_entry.h"
+#include "setup/setup_host.h"
+#include "setup/setup_session.h"
 #include "setup/setup_texts.h"
 #include "setup_fixture.h"
 

@@ -2,9 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 #include "engine/build_row.h"
+#include "engine/row_layout.h"
 
 namespace pelmoraw {
 namespace {

@@ -6,13 +6,18 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <optional>
 #include <set>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/binary_dump.h"
 #include "engine/build_row.h"
+#include "engine/compare_options.h"
 #include "engine/report_writer.h"
+#include "engine/result_listing.h"
+#include "engine/row_layout.h"
 #include "engine/text_lines.h"
 #include "platform/codepage932.h"
 #include "view/char_marking.h"

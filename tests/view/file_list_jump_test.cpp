@@ -7,8 +7,12 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <string_view>
+#include <vector>
 
+#include "engine/compare_options.h"
 #include "engine/document.h"
+#include "engine/result_listing.h"
 #include "tests/support/temp_dir.h"
 
 namespace pelmoraw {

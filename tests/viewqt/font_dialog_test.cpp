@@ -6,10 +6,13 @@
 #include <QListWidget>
 #include <QMessageBox>
 #include <QTimer>
+#include <string>
 
+#include "platform/qt/dialog_builder.h"
 #include "tests/viewqt/view_test_support.h"
 #include "view/font_choice.h"
 #include "view/qt/custom_font_dialog.h"
+#include "view/view_settings.h"
 
 namespace pelmoraw::testing {
 namespace {

@@ -6,9 +6,23 @@
 #include <QDir>
 #include <QMouseEvent>
 #include <QTemporaryDir>
+#include <algorithm>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
 
+#include "engine/compare_options.h"
+#include "engine/document.h"
+#include "engine/result_listing.h"
 #include "tests/support/temp_dir.h"
 #include "tests/viewqt/view_test_support.h"
+#include "view/qt/pelmoraw_view.h"
+#include "view/view_settings.h"
 
 namespace pelmoraw::testing {
 namespace {

@@ -6,9 +6,16 @@
 #include <QSignalSpy>
 #include <QUrl>
 #include <QWheelEvent>
+#include <map>
+#include <memory>
+#include <string>
 
+#include "engine/document.h"
+#include "engine/result_listing.h"
 #include "tests/viewqt/view_test_support.h"
+#include "view/qt/pelmoraw_view.h"
 #include "view/view_commands.h"
+#include "view/view_settings.h"
 
 namespace pelmoraw::testing {
 namespace {

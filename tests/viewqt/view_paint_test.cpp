@@ -3,9 +3,18 @@
 #include <QDir>
 #include <QFontMetricsF>
 #include <cmath>
+#include <memory>
+#include <string>
 
 #include "engine/build_row.h"
+#include "engine/compare_options.h"
+#include "engine/document.h"
+#include "engine/result_listing.h"
+#include "engine/row_layout.h"
+#include "platform/codepage932.h"
 #include "tests/viewqt/view_test_support.h"
+#include "view/qt/pelmoraw_view.h"
+#include "view/view_settings.h"
 
 namespace pelmoraw::testing {
 namespace {

@@ -1,12 +1,21 @@
 // Selecting rows with the mouse (and its auto-scroll), the band it paints,
 // and what Ctrl+C puts on the clipboard.
+#include "view/view_selection.h"
+
 #include <QApplication>
 #include <QClipboard>
 #include <QCursor>
 #include <QMouseEvent>
 #include <QTimerEvent>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <utility>
 
+#include "engine/document.h"
+#include "engine/result_listing.h"
 #include "tests/viewqt/view_test_support.h"
+#include "view/qt/pelmoraw_view.h"
 #include "view/view_commands.h"
 
 namespace pelmoraw::testing {

@@ -7,6 +7,9 @@
 #include <QListWidget>
 #include <QMessageBox>
 #include <QRawFont>
+#include <algorithm>
+#include <string>
+#include <vector>
 
 #include "view/font_choice.h"
 

@@ -27,8 +27,12 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <string_view>
+#include <vector>
 
+#include "engine/compare_options.h"
 #include "engine/document.h"
+#include "engine/result_listing.h"
 #include "platform/qt/dialog_builder.h"
 #include "platform/qt/qt_text.h"
 #include "platform/qt/shell_open.h"
