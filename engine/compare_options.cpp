@@ -97,12 +97,4 @@ bool SetOptionFromText(CompareOptions& options, std::string_view name, std::stri
     return true;
 }
 
-std::string OptionAsText(const CompareOptions& options, const OptionField& field) {
-    if (field.text) return options.*(field.text);
-    if (field.flag) return std::to_string(options.*(field.flag));
-    char buffer[32];
-    const auto end = std::to_chars(buffer, buffer + sizeof buffer, options.*(field.real)).ptr;
-    return std::string(buffer, end);
-}
-
 }  // namespace pelmoraw

@@ -122,6 +122,5 @@ void ClampToLimits(CompareOptions& options);
 // is (a Number held to its range), flags and integers take ToInt of it.
 // Returns false for a name that is unknown or not settable.
 bool SetOptionFromText(CompareOptions& options, std::string_view name, std::string_view value);
-[[nodiscard]] std::string OptionAsText(const CompareOptions& options, const OptionField& field);
 
 }  // namespace pelmoraw

@@ -313,18 +313,6 @@ std::string_view ResultListing::Row(int64_t i, std::string& scratch) const {
     return scratch;
 }
 
-std::string ResultListing::RowText(int64_t i) const {
-    std::string text;
-    AppendRowTo(i, text);
-    return text;
-}
-
-void ResultListing::AppendRowTo(int64_t i, std::string& out) const {
-    const size_t at = out.size();
-    out.resize(at + RowSize(i));
-    CopyRow(i, out.data() + at);
-}
-
 size_t ResultListing::MemoryBytes() const {
     return recordBytes_ + kinds_.size() * (sizeof(const char*) + sizeof(RowKind));
 }

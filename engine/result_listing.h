@@ -140,10 +140,6 @@ class ResultListing {
     // as it is, else of scratch, where the row is laid out. Valid until
     // scratch or the listing changes.
     [[nodiscard]] std::string_view Row(int64_t i, std::string& scratch) const;
-    // Row i as a string of its own.
-    [[nodiscard]] std::string RowText(int64_t i) const;
-    // Appends row i's bytes to out.
-    void AppendRowTo(int64_t i, std::string& out) const;
 
     // Bytes of the rows held, as read.
     [[nodiscard]] size_t ByteSize() const { return byteSize_; }

@@ -17,6 +17,7 @@
 #include "engine/result_listing.h"
 #include "engine/similarity_reference.h"
 #include "engine/text_lines.h"
+#include "support/listing_rows.h"
 
 namespace {
 
@@ -84,14 +85,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (returned != ref.returned || listing.RowCount() != static_cast<int64_t>(ref.rows.size())) {
         for (int64_t i = 0; i < listing.RowCount(); ++i)
             std::fprintf(stderr, "engine  %c[%s]\n", pelmoraw::Marker(listing.Kind(i)),
-                         std::string(listing.RowText(i)).c_str());
+                         std::string(pelmoraw::testing::RowText(listing, i)).c_str());
         for (const auto& r : ref.rows)
             std::fprintf(stderr, "literal %c[%s]\n", r.kind, r.text.c_str());
         std::abort();
     }
     for (size_t i = 0; i < ref.rows.size(); ++i) {
         const auto row = static_cast<int64_t>(i);
-        const std::string text(listing.RowText(row));
+        const std::string text(pelmoraw::testing::RowText(listing, row));
         if (pelmoraw::Marker(listing.Kind(row)) != ref.rows[i].kind || text != ref.rows[i].text) {
             std::fprintf(stderr, "row %zu: '%c' [%s]\nliteral: '%c' [%s]\n", i,
                          pelmoraw::Marker(listing.Kind(row)), text.c_str(), ref.rows[i].kind,

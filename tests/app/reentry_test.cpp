@@ -15,6 +15,7 @@
 #include "engine/document.h"
 #include "engine/result_listing.h"
 #include "platform/qt/qt_text.h"
+#include "support/listing_rows.h"
 #include "view/view_commands.h"
 
 namespace pelmoraw {
@@ -113,7 +114,8 @@ TEST_F(RunningCompareTest, TheAbortButtonEndsTheRunWithWhatWasCollected) {
     // The summary block is still built: it ends with the totals row.
     ASSERT_GT(listing.RowCount(), 0);
     EXPECT_EQ(listing.Kind(listing.RowCount() - 1), RowKind::Info);
-    EXPECT_TRUE(FromCp932(listing.RowText(listing.RowCount() - 1)).startsWith(Utf8("合計")));
+    EXPECT_TRUE(
+        FromCp932(testing::RowText(listing, listing.RowCount() - 1)).startsWith(Utf8("合計")));
 }
 
 TEST_F(RunningCompareTest, ClosingTheWindowAbortsTheRunFirstThenCloses) {

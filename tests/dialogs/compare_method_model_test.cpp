@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "engine/compare_options.h"
+#include "support/option_text.h"
 
 namespace pelmoraw {
 namespace {
@@ -71,7 +72,7 @@ TEST(CompareMethodModelTest, ExchangeCarriesEveryOptionThereAndBack) {
         if (std::string(f.name) == "OldPath" || std::string(f.name) == "NewPath" ||
             std::string(f.name) == "Reserved")
             continue;
-        EXPECT_EQ(OptionAsText(back, f), OptionAsText(sample, f)) << f.name;
+        EXPECT_EQ(testing::OptionAsText(back, f), testing::OptionAsText(sample, f)) << f.name;
     }
 }
 

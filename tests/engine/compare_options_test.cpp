@@ -6,13 +6,15 @@
 
 #include <string>
 
+#include "support/option_text.h"
+
 namespace pelmoraw {
 namespace {
 
 TEST(CompareOptionsTest, FreshOptionsHoldTheTableDefaults) {
     const CompareOptions fresh;
     for (const OptionField& f : OptionFields())
-        EXPECT_EQ(OptionAsText(fresh, f), f.defaultText) << f.name;
+        EXPECT_EQ(testing::OptionAsText(fresh, f), f.defaultText) << f.name;
 }
 
 TEST(CompareOptionsTest, ConstantsCannotBeSetFromOutside) {
@@ -59,7 +61,7 @@ TEST(CompareOptionsTest, NumbersAreHeldToTheirRanges) {
         CompareOptions o;
         ASSERT_TRUE(SetOptionFromText(o, c.field, c.text));
         const OptionField& f = *FindOptionField(c.field);
-        EXPECT_EQ(OptionAsText(o, f), c.kept);
+        EXPECT_EQ(testing::OptionAsText(o, f), c.kept);
         EXPECT_EQ(f.Value(c.text), c.used);
     }
     // What the engine reads is held to the range however the text got there.

@@ -23,6 +23,7 @@
 #include "engine/texts.h"
 #include "platform/codepage932.h"
 #include "platform/read_problem.h"
+#include "support/listing_rows.h"
 #include "support/run_snapshot.h"
 #include "support/temp_dir.h"
 
@@ -124,7 +125,8 @@ class DirectoryCompareTest : public ::testing::Test {
     bool ListingMentions(const std::string& utf8) const {
         const std::string needle = cp932::FromUtf8(utf8);
         for (int64_t i = 0; i < doc.Listing.RowCount(); ++i)
-            if (doc.Listing.RowText(i).find(needle) != std::string_view::npos) return true;
+            if (testing::RowText(doc.Listing, i).find(needle) != std::string_view::npos)
+                return true;
         for (const auto& e : doc.SummaryRows)
             if (e.Text.find(needle) != std::string::npos) return true;
         return false;
@@ -266,8 +268,8 @@ TEST_F(DirectoryCompareTest, SummaryJumpWithCountStepZero) {
         const int index = doc.FindSummaryIndex(entry->Text);
         ASSERT_EQ(index, static_cast<int>(w.pair));
         // The block it points at is the pair of that file.
-        const std::string nameRow =
-            doc.Listing.RowText(doc.Listing.FileStartRows[static_cast<size_t>(index)] + 1);
+        const std::string nameRow = testing::RowText(
+            doc.Listing, doc.Listing.FileStartRows[static_cast<size_t>(index)] + 1);
         EXPECT_NE(nameRow.find(w.name), std::string::npos);
     }
 }

@@ -13,6 +13,7 @@
 #include "engine/text_side.h"
 #include "engine/texts.h"
 #include "platform/codepage932.h"
+#include "support/listing_rows.h"
 #include "support/temp_dir.h"
 
 namespace pelmoraw {
@@ -37,7 +38,7 @@ class DocumentTest : public ::testing::Test {
         for (int64_t i = 0; i < doc.Listing.RowCount(); ++i) k += Marker(doc.Listing.Kind(i));
         return k;
     }
-    std::string Row(int64_t i) const { return doc.Listing.RowText(i); }
+    std::string Row(int64_t i) const { return testing::RowText(doc.Listing, i); }
 
     testing::TempDir dir_{"pelmoraw_doc_"};
     CPelmorawDoc doc;

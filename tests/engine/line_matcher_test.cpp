@@ -12,6 +12,7 @@
 #include "platform/codepage932.h"
 #include "similarity_reference.h"
 #include "support/lines_of.h"
+#include "support/listing_rows.h"
 
 namespace pelmoraw {
 namespace {
@@ -40,7 +41,7 @@ Outcome RunMatch(const Lines& oldLines, const Lines& newLines, const CompareOpti
                               out.counters, progress, plan);
     for (int64_t i = 0; i < listing.RowCount(); ++i) {
         out.kinds += Marker(listing.Kind(i));
-        out.rows.emplace_back(listing.RowText(i));
+        out.rows.emplace_back(testing::RowText(listing, i));
     }
     return out;
 }

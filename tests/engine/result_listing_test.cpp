@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/build_row.h"
+#include "support/listing_rows.h"
 
 namespace pelmoraw {
 namespace {
@@ -27,7 +28,7 @@ void ExpectRows(const ResultListing& l, const std::vector<Expected>& rows) {
     for (size_t k = 0; k < rows.size(); ++k) {
         SCOPED_TRACE(k);
         const int64_t i = l.FirstHeldRow() + static_cast<int64_t>(k);
-        ASSERT_EQ(l.RowText(i), rows[k].text);
+        ASSERT_EQ(testing::RowText(l, i), rows[k].text);
         EXPECT_EQ(l.Row(i, scratch), rows[k].text);
         ASSERT_EQ(l.RowSize(i), rows[k].text.size());
         std::string copied(rows[k].text.size() + 1, '#');
@@ -146,7 +147,7 @@ class RecordingSink final : public RowSink {
   public:
     void TakeRows(const ResultListing& listing, int64_t from, int64_t to) override {
         EXPECT_LT(from, to);
-        for (int64_t i = from; i < to; ++i) Take(i, listing.Kind(i), listing.RowText(i));
+        for (int64_t i = from; i < to; ++i) Take(i, listing.Kind(i), testing::RowText(listing, i));
         ++stretches;
     }
     void TakeRow(int64_t index, RowKind kind, const RowParts& parts) override {

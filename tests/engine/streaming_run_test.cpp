@@ -12,6 +12,7 @@
 #include "engine/report_writer.h"
 #include "engine/result_listing.h"
 #include "engine/row_layout.h"
+#include "support/listing_rows.h"
 #include "support/temp_dir.h"
 
 namespace pelmoraw {
@@ -57,7 +58,7 @@ class StreamSink final : public RowSink {
 std::string Lines(const ResultListing& listing) {
     std::string lines;
     for (int64_t i = 0; i < listing.RowCount(); ++i)
-        lines += Marker(listing.Kind(i)) + listing.RowText(i) + "\n";
+        lines += Marker(listing.Kind(i)) + testing::RowText(listing, i) + "\n";
     return lines;
 }
 

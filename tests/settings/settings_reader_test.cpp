@@ -10,6 +10,7 @@
 #include "platform/codepage932.h"
 #include "platform/file_system.h"
 #include "platform/ini_file.h"
+#include "support/option_text.h"
 #include "support/temp_dir.h"
 
 namespace pelmoraw {
@@ -18,7 +19,7 @@ namespace {
 // Every named field as text, for whole-object comparison with readable output.
 std::map<std::string, std::string> AsTexts(const CompareOptions& o) {
     std::map<std::string, std::string> m;
-    for (const auto& f : OptionFields()) m[f.name] = pelmoraw::OptionAsText(o, f);
+    for (const auto& f : OptionFields()) m[f.name] = pelmoraw::testing::OptionAsText(o, f);
     return m;
 }
 

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/document.h"
+#include "support/listing_rows.h"
 
 namespace pelmoraw::testing {
 
@@ -38,7 +39,7 @@ class RecordingProgress final : public CompareProgress {
 inline std::string Snapshot(const CPelmorawDoc& d, const RecordingProgress& progress) {
     std::string s;
     for (int64_t i = 0; i < d.Listing.RowCount(); ++i)
-        s += std::string(1, Marker(d.Listing.Kind(i))) + d.Listing.RowText(i) + "\n";
+        s += std::string(1, Marker(d.Listing.Kind(i))) + RowText(d.Listing, i) + "\n";
     for (int32_t f : d.Listing.FileStartRows) s += std::to_string(f) + ",";
     s += "|" + std::to_string(d.Listing.SummaryStartRow) + "|" +
          std::to_string(d.Listing.DisplayWidth) + "\n";

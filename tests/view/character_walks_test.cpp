@@ -20,6 +20,7 @@
 #include "engine/row_layout.h"
 #include "engine/text_lines.h"
 #include "platform/codepage932.h"
+#include "support/listing_rows.h"
 #include "view/char_marking.h"
 #include "view/row_text.h"
 
@@ -55,7 +56,7 @@ const std::vector<std::string> kTexts = {
 
 TEST(CharacterWalksTest, CutsEndOnACharacterBoundaryOfEveryWalk) {
     for (const std::string& t : kTexts) {
-        SCOPED_TRACE(testing::PrintToString(t));
+        SCOPED_TRACE(::testing::PrintToString(t));
         const std::set<size_t> byLead = Starts(t, true), byPair = Starts(t, false);
         for (int limit = 0; limit <= static_cast<int>(t.size()) + 1; ++limit) {
             SCOPED_TRACE(limit);
@@ -78,7 +79,7 @@ TEST(CharacterWalksTest, RowsKeepTheirBarAndMarksCoverWholeCharacters) {
         const std::string other = "X" + t.substr(1);
         for (int width = 1; width <= static_cast<int>(t.size()) + 2; ++width) {
             for (bool numbers : {false, true}) {
-                SCOPED_TRACE(testing::PrintToString(t) + " W=" + std::to_string(width) +
+                SCOPED_TRACE(::testing::PrintToString(t) + " W=" + std::to_string(width) +
                              (numbers ? " numbers" : ""));
                 const RowGeometry g{width, numbers};
                 const int split = width + (numbers ? kNumberedTextOffset : 0);
@@ -150,7 +151,8 @@ TEST(CharacterWalksTest, ReportWritesTheRowsAsTheListingReadsThem) {
         return true;
     }));
     for (int64_t i = 0; i < listing.RowCount(); ++i)
-        EXPECT_NE(report.find("\r\n" + listing.RowText(i) + "\r\n"), std::string::npos) << i;
+        EXPECT_NE(report.find("\r\n" + testing::RowText(listing, i) + "\r\n"), std::string::npos)
+            << i;
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include "engine/compare_options.h"
 #include "engine/document.h"
 #include "engine/result_listing.h"
+#include "support/listing_rows.h"
 #include "tests/support/temp_dir.h"
 
 namespace pelmoraw {
@@ -37,12 +38,12 @@ class FileListJumpTest : public ::testing::Test {
     // The first row at or after from whose text contains needle, or -1.
     int64_t RowContaining(const std::string& needle, int64_t from = 0) const {
         for (int64_t r = from; r < doc_.Listing.RowCount(); ++r)
-            if (doc_.Listing.RowText(r).find(needle) != std::string::npos) return r;
+            if (testing::RowText(doc_.Listing, r).find(needle) != std::string::npos) return r;
         return -1;
     }
     // The name row of the pair a jump shows: just above the window.
     std::string NameRowAbove(const PointAction& a) const {
-        return doc_.Listing.RowText(a.JumpTo - 1);
+        return testing::RowText(doc_.Listing, a.JumpTo - 1);
     }
 
     testing::TempDir dir_{"pelmoraw_jump_"};

@@ -19,6 +19,7 @@
 #include "engine/compare_options.h"
 #include "engine/document.h"
 #include "engine/result_listing.h"
+#include "support/listing_rows.h"
 #include "tests/support/temp_dir.h"
 #include "tests/viewqt/view_test_support.h"
 #include "view/qt/pelmoraw_view.h"
@@ -59,7 +60,7 @@ class FileListTest : public ViewTest {
     int LineOf(int64_t row) const { return static_cast<int>(row - view->TopRow() + 1); }
     int64_t SummaryRowOf(const std::string& name) const {
         for (int64_t r = doc.Listing.SummaryStartRow; r < doc.Listing.RowCount(); ++r)
-            if (doc.Listing.RowText(r).rfind(name, 0) == 0) return r;
+            if (testing::RowText(doc.Listing, r).rfind(name, 0) == 0) return r;
         return -1;
     }
 
@@ -94,7 +95,7 @@ TEST_F(FileListTest, ADoubleClickElsewhereOpensTheFileOrFolderOfItsSide) {
     view->OnCommand(cmd::kFileList);
     int64_t folderRow = -1;
     for (int64_t r = doc.Listing.SummaryStartRow; r < doc.Listing.RowCount(); ++r)
-        if (doc.Listing.Kind(r) == RowKind::Separator && !doc.Listing.RowText(r).empty())
+        if (doc.Listing.Kind(r) == RowKind::Separator && !testing::RowText(doc.Listing, r).empty())
             folderRow = r;
     ASSERT_GE(folderRow, 0);
     DoubleClick(1, LineOf(folderRow));
