@@ -33,6 +33,31 @@ measure() {
     rm -f "$out"
 }
 
+# Runs two commands in turn, $1 times each: the command, "--vs", the other.
+# Sets a_time a_lo a_hi a_peak for the first (median, min and max seconds,
+# median peak KiB) and b_time b_lo b_hi b_peak for the other.
+interleave() {
+    local runs="$1" i
+    shift
+    local -a a=() b=()
+    while [[ "$1" != --vs ]]; do
+        a+=("$1")
+        shift
+    done
+    shift
+    b=("$@")
+    : >"$work/a"
+    : >"$work/b"
+    for ((i = 0; i < runs; i++)); do
+        measure "${a[@]}" >>"$work/a"
+        measure "${b[@]}" >>"$work/b"
+    done
+    read -r a_time a_lo a_hi < <(cut -d' ' -f1 "$work/a" | stats)
+    read -r b_time b_lo b_hi < <(cut -d' ' -f1 "$work/b" | stats)
+    read -r a_peak _ _ < <(cut -d' ' -f2 "$work/a" | stats)
+    read -r b_peak _ _ < <(cut -d' ' -f2 "$work/b" | stats)
+}
+
 # "median min max" of a column of numbers on stdin.
 stats() {
     sort -g | awk '{ v[NR] = $1 } END {

@@ -29,18 +29,10 @@ for cpus in "0" "0,1" "0-$((all - 1))"; do
         0,1) n=2 goal="" ;;
         *) n=$all goal=1.0 ;;
     esac
-    : >"$work/p"
-    : >"$work/d"
-    for ((i = 0; i < runs; i++)); do
-        measure taskset -c "$cpus" "$cli" --encoding cp932 "$work/old" "$work/new" >>"$work/p"
-        measure taskset -c "$cpus" diff -r "$work/old" "$work/new" >>"$work/d"
-    done
-    read -r pt plo phi < <(cut -d' ' -f1 "$work/p" | stats)
-    read -r dt dlo dhi < <(cut -d' ' -f1 "$work/d" | stats)
-    read -r pm _ _ < <(cut -d' ' -f2 "$work/p" | stats)
-    read -r dm _ _ < <(cut -d' ' -f2 "$work/d" | stats)
-    awk -v n="$n" -v pt="$pt" -v plo="$plo" -v phi="$phi" -v dt="$dt" -v dlo="$dlo" \
-        -v dhi="$dhi" -v pm="$pm" -v dm="$dm" -v goal="$goal" 'BEGIN {
+    interleave "$runs" taskset -c "$cpus" "$cli" --encoding cp932 "$work/old" "$work/new" \
+        --vs taskset -c "$cpus" diff -r "$work/old" "$work/new"
+    awk -v n="$n" -v pt="$a_time" -v plo="$a_lo" -v phi="$a_hi" -v dt="$b_time" -v dlo="$b_lo" \
+        -v dhi="$b_hi" -v pm="$a_peak" -v dm="$b_peak" -v goal="$goal" 'BEGIN {
         r = dt > 0 ? pt / dt : 0
         verdict = goal == "" ? "-" : sprintf("<= %s %s", goal, r <= goal + 0 ? "met" : "NOT met")
         printf "%-6d %.3f (%.3f-%.3f)%6s %.3f (%.3f-%.3f)%6s %-7.2f %s   peak %d / %d KiB\n",

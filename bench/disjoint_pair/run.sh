@@ -47,14 +47,7 @@ table() {
     while read -r cpus; do
         local pin=()
         [[ "$cpus" != all ]] && pin=(taskset -c "$cpus")
-        : >"$work/p"
-        : >"$work/d"
-        for ((i = 0; i < runs; i++)); do
-            measure "${pin[@]}" "$cli" "${args[@]}" >>"$work/p"
-            measure "${pin[@]}" diff -y -W 230 "$old" "$new" >>"$work/d"
-        done
-        read -r pt plo phi < <(cut -d' ' -f1 "$work/p" | stats)
-        read -r dt dlo dhi < <(cut -d' ' -f1 "$work/d" | stats)
+        interleave "$runs" "${pin[@]}" "$cli" "${args[@]}" --vs "${pin[@]}" diff -y -W 230 "$old" "$new"
         local n goal=""
         n="$("${pin[@]}" nproc)"
         if [[ "$cpus" == "0,1" ]]; then goal="$goal2"; fi
@@ -62,8 +55,8 @@ table() {
             goal="$goalall"
             n="$n*"
         fi
-        awk -v n="$n" -v pt="$pt" -v plo="$plo" -v phi="$phi" -v dt="$dt" -v dlo="$dlo" \
-            -v dhi="$dhi" -v goal="$goal" 'BEGIN {
+        awk -v n="$n" -v pt="$a_time" -v plo="$a_lo" -v phi="$a_hi" -v dt="$b_time" -v dlo="$b_lo" \
+            -v dhi="$b_hi" -v goal="$goal" 'BEGIN {
             verdict = ""
             if (goal != "") verdict = sprintf("<= %s s %s", goal, (pt <= goal + 0) ? "met" : "NOT met")
             printf "%-6s %8.3f (%.3f-%.3f)   %7.3f (%.3f-%.3f)   %7.0fx %s\n",

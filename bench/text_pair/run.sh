@@ -33,21 +33,13 @@ cli_peak=0
 while read -r cpus; do
     pin=()
     [[ "$cpus" != all ]] && pin=(taskset -c "$cpus")
-    : >"$work/p"
-    : >"$work/d"
-    for ((i = 0; i < runs; i++)); do
-        measure "${pin[@]}" "$cli" --encoding cp932 "$old" "$new" >>"$work/p"
-        measure "${pin[@]}" diff -y -W 230 "$old" "$new" >>"$work/d"
-    done
-    read -r pt plo phi < <(cut -d' ' -f1 "$work/p" | stats)
-    read -r dt dlo dhi < <(cut -d' ' -f1 "$work/d" | stats)
-    read -r pm _ _ < <(cut -d' ' -f2 "$work/p" | stats)
-    read -r dm _ _ < <(cut -d' ' -f2 "$work/d" | stats)
-    cli_peak=$(awk -v a="$cli_peak" -v b="$pm" 'BEGIN { print (b > a) ? b : a }')
+    interleave "$runs" "${pin[@]}" "$cli" --encoding cp932 "$old" "$new" \
+        --vs "${pin[@]}" diff -y -W 230 "$old" "$new"
+    cli_peak=$(awk -v a="$cli_peak" -v b="$a_peak" 'BEGIN { print (b > a) ? b : a }')
     label="$("${pin[@]}" nproc)"
     [[ "$cpus" == all ]] && label="$label*"
-    awk -v n="$label" -v pt="$pt" -v plo="$plo" -v phi="$phi" \
-        -v dt="$dt" -v dlo="$dlo" -v dhi="$dhi" -v pm="$pm" -v dm="$dm" 'BEGIN {
+    awk -v n="$label" -v pt="$a_time" -v plo="$a_lo" -v phi="$a_hi" \
+        -v dt="$b_time" -v dlo="$b_lo" -v dhi="$b_hi" -v pm="$a_peak" -v dm="$b_peak" 'BEGIN {
         r = dt > 0 ? pt / dt : 0
         printf "%-6s %.3f (%.3f-%.3f)    %.3f (%.3f-%.3f)    %-6.2f <= 0.70 %-7s %d / %d\n",
             n, pt, plo, phi, dt, dlo, dhi, r, r <= 0.70 ? "met" : "NOT met", pm, dm

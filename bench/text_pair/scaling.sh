@@ -19,17 +19,8 @@ for n in $sizes; do
     old="$work/$n/old.cpp"
     new="$work/$n/new.cpp"
     diff -y -W 230 "$old" "$new" >/dev/null || true
-    : >"$work/p"
-    : >"$work/d"
-    for ((i = 0; i < runs; i++)); do
-        measure "$cli" --encoding cp932 "$old" "$new" >>"$work/p"
-        measure diff -y -W 230 "$old" "$new" >>"$work/d"
-    done
-    read -r pt _ _ < <(cut -d' ' -f1 "$work/p" | stats)
-    read -r pm _ _ < <(cut -d' ' -f2 "$work/p" | stats)
-    read -r dt _ _ < <(cut -d' ' -f1 "$work/d" | stats)
-    read -r dm _ _ < <(cut -d' ' -f2 "$work/d" | stats)
-    echo "$n $pt $pm $dt $dm" >>"$work/table"
+    interleave "$runs" "$cli" --encoding cp932 "$old" "$new" --vs diff -y -W 230 "$old" "$new"
+    echo "$n $a_time $a_peak $b_time $b_peak" >>"$work/table"
     rm -rf "${work:?}/$n"
 done
 
