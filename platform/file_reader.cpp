@@ -121,14 +121,18 @@ void InputFile::Close() {
 
 namespace {
 
-FileBytes ReadOpened(InputFile& file, size_t limit) {
+// Nothing read: the input is over the limit.
+FileBytes TooLarge() {
     FileBytes out;
+    out.problem = ReadProblem::TooLarge;
+    out.errorNumber = EFBIG;
+    return out;
+}
+
+FileBytes ReadOpened(InputFile& file, size_t limit) {
     const long long known = file.Size();
-    if (known >= 0 && static_cast<unsigned long long>(known) > limit) {
-        out.problem = ReadProblem::TooLarge;
-        out.errorNumber = EFBIG;
-        return out;
-    }
+    if (known >= 0 && static_cast<unsigned long long>(known) > limit) return TooLarge();
+    FileBytes out;
     size_t capacity = known >= 0 ? static_cast<size_t>(known) + 1 : kStreamChunk;
     if (limit != kNoLimit) capacity = std::min(capacity, limit + 1);
     out.data = std::make_unique_for_overwrite<char[]>(capacity);
@@ -136,13 +140,7 @@ FileBytes ReadOpened(InputFile& file, size_t limit) {
         if (out.size == capacity) {
             // More than the size said (or a stream): room doubles, up to one
             // byte past the limit so an input over it is noticed.
-            if (capacity > limit) {
-                out.problem = ReadProblem::TooLarge;
-                out.errorNumber = EFBIG;
-                out.data.reset();
-                out.size = 0;
-                return out;
-            }
+            if (capacity > limit) return TooLarge();
             size_t grown = capacity < SIZE_MAX / 2 ? capacity * 2 : SIZE_MAX;
             if (limit != kNoLimit) grown = std::min(grown, limit + 1);
             auto bigger = std::make_unique_for_overwrite<char[]>(grown);
@@ -159,12 +157,7 @@ FileBytes ReadOpened(InputFile& file, size_t limit) {
         if (n == 0) break;
         out.size += static_cast<size_t>(n);
     }
-    if (out.size > limit) {
-        out.problem = ReadProblem::TooLarge;
-        out.errorNumber = EFBIG;
-        out.data.reset();
-        out.size = 0;
-    }
+    if (out.size > limit) return TooLarge();
     return out;
 }
 
