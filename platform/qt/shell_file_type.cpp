@@ -4,8 +4,10 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
-#include <QSaveFile>
 #include <QStandardPaths>
+#include <string_view>
+
+#include "platform/safe_save.h"
 
 #ifdef Q_OS_WIN
 #include <QSettings>
@@ -24,13 +26,10 @@ bool WriteIfDifferent(const QString& path, const QByteArray& bytes, bool& change
     if (existing.open(QIODevice::ReadOnly) && existing.readAll() == bytes) return true;
     existing.close();
     if (!QDir().mkpath(QFileInfo(path).absolutePath())) return false;
-    QSaveFile out(path);
-    if (!out.open(QIODevice::WriteOnly)) return false;
-    if (out.write(bytes) != bytes.size()) {
-        out.cancelWriting();
-        return false;
-    }
-    if (!out.commit()) return false;
+    const auto produce = [&](const auto& write) {
+        return write(std::string_view(bytes.constData(), static_cast<size_t>(bytes.size())));
+    };
+    if (!SaveFile(QFile::encodeName(path).toStdString(), produce).empty()) return false;
     changed = true;
     return true;
 }

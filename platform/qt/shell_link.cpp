@@ -2,10 +2,11 @@
 
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QStringList>
+#include <string_view>
 
 #include "platform/qt/shell_file_type.h"
+#include "platform/safe_save.h"
 
 namespace pelmoraw::platform {
 
@@ -85,14 +86,11 @@ bool SaveShellLink(const std::string& folder, const ShellLink& link) {
 }
 
 bool SaveDesktopEntry(const QString& path, const QString& text) {
-    QSaveFile out(path);
-    if (!out.open(QIODevice::WriteOnly)) return false;
     const QByteArray bytes = text.toUtf8();
-    if (out.write(bytes) != bytes.size()) {
-        out.cancelWriting();
-        return false;
-    }
-    if (!out.commit()) return false;
+    const auto produce = [&](const auto& write) {
+        return write(std::string_view(bytes.constData(), static_cast<size_t>(bytes.size())));
+    };
+    if (!SaveFile(QFile::encodeName(path).toStdString(), produce).empty()) return false;
     // File managers start a launcher on the desktop only when it may run.
     QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner |
                                     QFileDevice::ExeOwner | QFileDevice::ReadGroup |
