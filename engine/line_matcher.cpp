@@ -1,5 +1,6 @@
 #include "engine/line_matcher.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <limits>
 #include <new>
@@ -38,6 +39,7 @@ class Matcher {
           progress_(progress),
           geometry_{options.DispWidth(), options.DispLineNo == 1, true},
           window_(options.ResyncWindowLines()),
+          releaseLines_(std::max<size_t>(plan.releaseLines, 1)),
           oldSize_(oldLines.size()),
           newSize_(newLines.size()) {
         ReserveRows();
@@ -96,6 +98,18 @@ class Matcher {
     // False when the run was aborted during the search.
     bool Resynchronise(size_t& g, size_t& h);
 
+    // Searches start at the cursors, so the keys of the lines both walks
+    // have passed are never read again: their memory goes back every so
+    // many lines, once no helper is left in a search.
+    void ReleasePassedKeys() {
+        if (oldCursor_ < releasedOld_ + releaseLines_ && newCursor_ < releasedNew_ + releaseLines_)
+            return;
+        if (!lookAhead_.Idle()) return;
+        cmp_.ReleaseKeysBefore(oldCursor_, newCursor_);
+        releasedOld_ = oldCursor_;
+        releasedNew_ = newCursor_;
+    }
+
     // Every step takes at least one element and writes at most one row, so
     // the two list sizes bound the rows. Reserving that room up front saves
     // the row table from copying itself as it grows; the part never written
@@ -116,9 +130,11 @@ class Matcher {
     CompareProgress& progress_;
     const RowGeometry geometry_;
     const int window_;
+    const size_t releaseLines_;
     const size_t oldSize_, newSize_;
 
     size_t oldCursor_ = 0, newCursor_ = 0;
+    size_t releasedOld_ = 0, releasedNew_ = 0;
     int oldNo_ = 0, newNo_ = 0;
     bool atBlockStart_ = true;
     int64_t rows_ = 0;
@@ -162,6 +178,7 @@ int64_t Matcher::Run() {
             atBlockStart_ = true;
         else if (!gt.empty() && !ht.empty())
             atBlockStart_ = false;
+        ReleasePassedKeys();
     }
     return rows_;
 }

@@ -37,6 +37,9 @@ struct LookAheadPlan {
     // Work (about one unit per candidate) between two looks at the progress
     // object during a search; 0 picks a fraction of a millisecond's worth.
     size_t pollWork = 0;
+    // Lines the walk passes between two releases of the comparer's keys for
+    // the lines behind it (searches never look back).
+    size_t releaseLines = 8192;
 };
 
 // Appends one row per decision to listing and returns the number of rows

@@ -247,6 +247,12 @@ LookAhead::~LookAhead() {
             while (state->Held()) std::this_thread::yield();
 }
 
+bool LookAhead::Idle() const {
+    for (const auto& state : states_)
+        if (state && state->Held()) return false;
+    return true;
+}
+
 LookAhead::State& LookAhead::NextState() {
     std::unique_ptr<State>& state = states_[nextState_];
     nextState_ = (nextState_ + 1) % kStates;

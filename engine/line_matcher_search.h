@@ -44,6 +44,9 @@ class LookAhead {
 
     // Aborted when the progress object asked for it during the search.
     [[nodiscard]] SearchResult Run(const SearchRequest& request);
+    // No helper holds on to a search that is over: nothing reads the
+    // comparer's keys but the calling thread.
+    [[nodiscard]] bool Idle() const;
 
     struct SideEvent;
     struct ChunkEvents;

@@ -74,6 +74,12 @@ class LineComparer {
     // line when the search stops at one; to when there is none. Every element
     // skipped is one whose probe gives no match.
     [[nodiscard]] size_t NextCandidate(const Search& search, size_t from, size_t to) const;
+    // The keys of lines before oldFirst and newFirst are given back: no
+    // search starts before them any more. Only while no search runs.
+    void ReleaseKeysBefore(size_t oldFirst, size_t newFirst) {
+        keys_[Old].ReleaseBefore(oldFirst);
+        keys_[New].ReleaseBefore(newFirst);
+    }
 
     [[nodiscard]] size_t Size(Side side) const { return lines_[side]->size(); }
     [[nodiscard]] std::string_view Text(Side side, size_t index) const {

@@ -7,6 +7,7 @@
 #include "engine/end_element.h"
 #include "engine/text_scan.h"
 #include "platform/codepage932.h"
+#include "platform/page_memory.h"
 
 namespace pelmoraw::similarity {
 
@@ -190,6 +191,33 @@ void LineKeys::BuildBlock(size_t block) const {
             s = state.load(std::memory_order_acquire);
         }
     }
+}
+
+namespace {
+
+template <class T>
+void ReleaseFirst(const std::unique_ptr<T[]>& array, size_t count) {
+    // From the array's start each time: a page an earlier call kept because
+    // it also held keys still in use may be whole now.
+    platform::ReleasePages(array.get(), count * sizeof(T));
+}
+
+}  // namespace
+
+void LineKeys::ReleaseBefore(size_t index) {
+    const size_t count = lines_.size() + 1;
+    const size_t blocks = std::min(index, count) / kBlockLines;
+    if (blocks == 0) return;
+    // Every block before index, also one a search built again since the
+    // last call: its pages go back with the rest.
+    for (size_t b = 0; b < blocks; ++b) blocks_[b].store(kEmpty, std::memory_order_release);
+    const size_t lines = blocks * kBlockLines;
+    ReleaseFirst(rawSizes_, lines);
+    ReleaseFirst(formSizes_, lines);
+    ReleaseFirst(buckets_, lines);
+    ReleaseFirst(lineNeeds_, lines);
+    ReleaseFirst(scanNeeds_, lines);
+    ReleaseFirst(lineFlags_, lines);
 }
 
 unsigned BucketBound(const ByteBuckets& a, const ByteBuckets& b) {

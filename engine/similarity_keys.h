@@ -87,6 +87,12 @@ class LineKeys {
 
     static constexpr size_t kBlockLines = 128;
 
+    // Gives the memory of the keys of the whole blocks before index back to
+    // the system, for a caller that searches no line before index any more.
+    // Only while no other thread reads keys. A block given back reads as not
+    // built, so a search that reached it after all would build it again.
+    void ReleaseBefore(size_t index);
+
   private:
     void BuildBlock(size_t block) const;
 

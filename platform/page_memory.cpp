@@ -54,4 +54,17 @@ bool PrefaultForWrite(void* begin, size_t bytes) {
 #endif
 }
 
+void ReleasePages(void* begin, size_t bytes) {
+#if defined(MADV_DONTNEED)
+    const uintptr_t page = PageSize();
+    const uintptr_t start = reinterpret_cast<uintptr_t>(begin);
+    const uintptr_t from = (start + page - 1) / page * page;
+    const uintptr_t to = (start + bytes) / page * page;
+    if (bytes != 0 && from < to) madvise(reinterpret_cast<void*>(from), to - from, MADV_DONTNEED);
+#else
+    (void)begin;
+    (void)bytes;
+#endif
+}
+
 }  // namespace pelmoraw::platform

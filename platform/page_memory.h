@@ -24,4 +24,10 @@ void UnmapPages(void* pages, size_t bytes);
 // nothing was done (not supported, or the call failed).
 bool PrefaultForWrite(void* begin, size_t bytes);
 
+// Gives the whole pages inside [begin, begin + bytes) back to the system
+// (heap memory too): they stay mapped and read as zero when touched again.
+// Pages only partly inside are kept. Only a hint where the system has no
+// such call.
+void ReleasePages(void* begin, size_t bytes);
+
 }  // namespace pelmoraw::platform

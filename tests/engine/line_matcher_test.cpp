@@ -335,9 +335,11 @@ void ExpectSameRows(const Outcome& a, const Outcome& b) {
 // However a search is cut into chunks and shared out, the rows are those
 // of one thread searching alone.
 TEST(LineMatcherLookAheadTest, EveryPlanGivesTheRowsOfOneThread) {
-    // threads, inline distances, shared from, chunk distances
-    const LookAheadPlan plans[] = {{2, 1, 1, 1},   {4, 3, 1, 7},  {8, 16, 1, 64}, {3, 256, 1, 0},
-                                   {0, 256, 0, 0}, {16, 1, 1, 2}, {4, 64, 500, 0}};
+    // threads, inline distances, shared from, chunk distances, poll work, and
+    // some that give the keys behind the walk back as they go
+    const LookAheadPlan plans[] = {
+        {2, 1, 1, 1, 0, 16},  {4, 3, 1, 7},  {8, 16, 1, 64, 0, 100}, {3, 256, 1, 0},
+        {0, 256, 0, 0, 0, 1}, {16, 1, 1, 2}, {4, 64, 500, 0}};
     FileMaker maker(5);
     struct Pair {
         Lines oldLines, newLines;

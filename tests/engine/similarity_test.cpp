@@ -327,5 +327,39 @@ TEST(SimilarityDifferentialTest, CandidateScanSkipsOnlyLinesThatCannotMatch) {
     }
 }
 
+// Keys given back (the walk has passed their lines) read as not built: a
+// search that reaches them builds them again and finds what it found before.
+TEST(SimilarityTest, KeysGivenBackAreBuiltAgainAlike) {
+    LineMaker maker(7, true);
+    const SimilarityRules rules = Rules();
+    const std::vector<std::string> oldLines = maker.Lines(3000);
+    const std::vector<std::string> newLines = maker.Edited(oldLines);
+    const TextLines oldList = testing::LinesOf(oldLines), newList = testing::LinesOf(newLines);
+    LineComparer cmp(oldList, newList, rules);
+    LineComparer::Search search;
+    auto candidates = [&] {
+        std::vector<size_t> found;
+        for (LineComparer::Side side : {LineComparer::New, LineComparer::Old}) {
+            const LineComparer::Side other =
+                side == LineComparer::New ? LineComparer::Old : LineComparer::New;
+            const size_t size = cmp.Size(side) + 1;
+            for (size_t fixed = 0; fixed < cmp.Size(other); fixed += 97) {
+                cmp.StartSearch(search, side, fixed, false);
+                for (size_t x = cmp.NextCandidate(search, 0, size); x < size;
+                     x = cmp.NextCandidate(search, x + 1, size))
+                    found.push_back(x);
+                found.push_back(size);
+            }
+        }
+        return found;
+    };
+    const std::vector<size_t> before = candidates();
+    for (size_t at : {size_t{1}, size_t{128}, size_t{1500}, size_t{2999}, size_t{9000}}) {
+        SCOPED_TRACE(at);
+        cmp.ReleaseKeysBefore(at, at / 2);
+        EXPECT_EQ(candidates(), before);
+    }
+}
+
 }  // namespace
 }  // namespace pelmoraw
