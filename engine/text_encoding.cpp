@@ -1,6 +1,7 @@
 #include "engine/text_encoding.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 
 #include "engine/text_scan.h"
@@ -11,6 +12,13 @@ TextSample TextModeSample(std::string_view data, unsigned char* out, size_t max)
     TextSample sample;
     size_t pos = 0;
     size_t& n = sample.size;
+    // A byte of the sample takes at most two of data (CR LF), so no line
+    // looks past 2 * max bytes: the first end mark there is found once.
+    const size_t reach = std::min(data.size(), max < SIZE_MAX / 2 ? 2 * max : SIZE_MAX);
+    const void* markHit = reach != 0 ? std::memchr(data.data(), kEndOfFileMark, reach) : nullptr;
+    const size_t markAt = markHit != nullptr
+                              ? static_cast<size_t>(static_cast<const char*>(markHit) - data.data())
+                              : SIZE_MAX;
     while (n < max) {
         if (pos == data.size()) {
             sample.ranOut = true;
@@ -22,13 +30,13 @@ TextSample TextModeSample(std::string_view data, unsigned char* out, size_t max)
         const void* cr = std::memchr(start, '\r', avail);
         const size_t plain =
             cr != nullptr ? static_cast<size_t>(static_cast<const char*>(cr) - start) : avail;
-        const void* mark = std::memchr(start, kEndOfFileMark, plain);
-        const size_t copy =
-            mark != nullptr ? static_cast<size_t>(static_cast<const char*>(mark) - start) : plain;
+        // No mark lies before pos: the copy would have stopped there.
+        const bool mark = markAt - pos < plain;
+        const size_t copy = mark ? markAt - pos : plain;
         std::memcpy(out + n, start, copy);
         n += copy;
         pos += copy;
-        if (mark != nullptr) break;
+        if (mark) break;
         if (cr == nullptr) continue;
         if (pos + 1 < data.size() && data[pos + 1] == '\n') {
             pos += 2;

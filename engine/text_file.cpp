@@ -20,7 +20,7 @@ std::string ErrorMessage(const std::string& cp932Path, int errorNumber) {
 
 // The bytes the lines-ahead guess looks at: enough for a fair average line
 // length, little enough that a folder of small files is not counted through.
-constexpr size_t kHintWindow = 4 * 1024;
+constexpr size_t kHintWindow = 1024;
 
 size_t Find(const char* data, size_t from, size_t end, char c) {
     const void* hit = std::memchr(data + from, c, end - from);
@@ -139,6 +139,24 @@ struct UnicodeTextFile::Impl {
         }
         line = std::string_view(data + start, end - start);
         return true;
+    }
+
+    // ReadTextLine for the lines it ends at a line feed and leaves whole;
+    // asciiOnly stops before a line with a byte of 0x80 or more.
+    size_t ReadPlainLines(std::string_view* out, size_t max, bool asciiOnly) {
+        if (!open || ended || sampleFailed) return 0;
+        size_t n = 0;
+        while (n < max && pos < textEnd) {
+            const size_t lf = Find(data, pos, textEnd, '\n');
+            if (lf == textEnd || nextZero < lf) break;
+            size_t end = lf;
+            if (end > pos && data[end - 1] == '\r') --end;
+            const std::string_view line(data + pos, end - pos);
+            if (asciiOnly && !IsAscii(line)) break;
+            out[n++] = line;
+            pos = lf + 1;
+        }
+        return n;
     }
 
     // One line of 16-bit little-endian units up to and including a line
@@ -273,6 +291,14 @@ void EncodedTextFile::DetectEncoding() {
     } else if (Encoding == TextEncoding::Utf8 && Bytes().starts_with("\xEF\xBB\xBF")) {
         impl_->pos = 3;  // a UTF-8 byte-order mark is no character of the text
     }
+}
+
+size_t EncodedTextFile::ReadPlainLines(std::string_view* out, size_t max) {
+    if (IsUtf16) return 0;
+    // ASCII is its own UTF-8 conversion, as ReadLine has it.
+    if (Encoding == TextEncoding::ShiftJis) return impl_->ReadPlainLines(out, max, false);
+    if (Encoding == TextEncoding::Utf8) return impl_->ReadPlainLines(out, max, true);
+    return 0;
 }
 
 bool EncodedTextFile::ReadLine(std::string_view& line) {

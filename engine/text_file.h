@@ -80,6 +80,11 @@ class EncodedTextFile : public UnicodeTextFile {
   public:
     void DetectEncoding() override;
     bool ReadLine(std::string_view& line) override;
+    // The next lines, at most max of them into out, where ReadLine would
+    // give them as views into the file's bytes with nothing else to note
+    // (code page 932 lines, or ASCII lines of UTF-8, that end in a line feed,
+    // without a zero byte); 0 where the next line needs ReadLine.
+    size_t ReadPlainLines(std::string_view* out, size_t max);
 
     TextEncoding Encoding = TextEncoding::ShiftJis;
 };

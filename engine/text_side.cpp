@@ -36,6 +36,8 @@ void WriteExpanded(std::string_view line, size_t firstTab, size_t width, char* o
     }
 }
 
+constexpr size_t kPlainBatch = 64;
+
 size_t TabWidth(int n) { return n > 0 ? static_cast<size_t>(n) : 0; }
 
 }  // namespace
@@ -100,8 +102,18 @@ SideLoad LoadTextSide(const platform::FilePath& path, platform::FileBytes read, 
         // and most lines need no search of their own.
         size_t nextTab = 0;
         try {
-            std::string_view line;
-            while (file.ReadLine(line)) {
+            // Plain lines come many at a time, the others one by one; a line
+            // is taken in before the next read.
+            std::string_view batch[kPlainBatch];
+            size_t count = 0, next = 0;
+            for (;;) {
+                if (next == count) {
+                    next = 0;
+                    count = file.ReadPlainLines(batch, kPlainBatch);
+                    if (count == 0 && file.ReadLine(batch[0])) count = 1;
+                    if (count == 0) break;
+                }
+                const std::string_view line = batch[next++];
                 const uintptr_t at = reinterpret_cast<uintptr_t>(line.data()) - fileStart;
                 const bool inFile = at <= bytes.size() && line.size() <= bytes.size() - at;
                 size_t tab = std::string_view::npos;

@@ -6,6 +6,8 @@
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
+#include <string_view>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -43,6 +45,22 @@ Lines ReadAll(UnicodeTextFile& file) {
     std::string line;
     while (file.ReadString(line)) lines.push_back(line);
     EXPECT_TRUE(line.empty());
+    return lines;
+}
+
+// The lines as plain batches of the given size give them, with ReadLine
+// wherever a batch comes back empty.
+Lines ReadBatched(EncodedTextFile& file, size_t batch) {
+    Lines lines;
+    std::vector<std::string_view> views(batch);
+    std::string_view line;
+    for (;;) {
+        const size_t n = file.ReadPlainLines(views.data(), batch);
+        lines.insert(lines.end(), views.begin(), views.begin() + static_cast<ptrdiff_t>(n));
+        if (n != 0) continue;
+        if (!file.ReadLine(line)) break;
+        lines.emplace_back(line);
+    }
     return lines;
 }
 
@@ -555,6 +573,53 @@ TEST(EncodedTextFileTest, ZeroBytesAndTheEndMarkFarIntoALargeFile) {
     file.DetectEncoding();
     file.Encoding = TextEncoding::ShiftJis;
     EXPECT_EQ(ReadAll(file), ReferenceLines(bytes));
+    for (size_t batch : {1, 7, 64}) {
+        EncodedTextFile batched;
+        AttachBytes(batched, bytes);
+        batched.DetectEncoding();
+        batched.Encoding = TextEncoding::ShiftJis;
+        EXPECT_EQ(ReadBatched(batched, batch), ReferenceLines(bytes)) << batch;
+        EXPECT_EQ(batched.Hidden(), file.Hidden());
+    }
+}
+
+// Plain batches give what ReadLine gives, and leave to it every line that
+// needs more than a view: the last one, a zero byte, the end mark, a read
+// error, other encodings.
+TEST(EncodedTextFileTest, PlainBatchesReadAsReadLine) {
+    using namespace std::string_literals;
+    const struct {
+        std::string bytes;
+        TextEncoding encoding;
+        size_t failAt;
+    } cases[] = {
+        {"", TextEncoding::ShiftJis, std::string::npos},
+        {"a", TextEncoding::ShiftJis, std::string::npos},
+        {"a\n\r\n\rb\r\nlast", TextEncoding::ShiftJis, std::string::npos},
+        {"a\0b\nc\n\0\n"s, TextEncoding::ShiftJis, std::string::npos},
+        {"x\n\x1Ay\nz\n", TextEncoding::ShiftJis, std::string::npos},
+        {"one\ntwo\nthree\nfour", TextEncoding::ShiftJis, 9},
+        {"caf\xC3\xA9\nplain\n", TextEncoding::Utf8, std::string::npos},
+        {"\x1B$B$\"\x1B(B\nab\n", TextEncoding::Jis, std::string::npos},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(::testing::PrintToString(c.bytes));
+        auto read = [&](bool batched) {
+            EncodedTextFile file;
+            AttachBytes(file, c.bytes, c.failAt);
+            file.DetectEncoding();
+            file.Encoding = c.encoding;
+            Lines lines;
+            int errors = 0;
+            try {
+                lines = batched ? ReadBatched(file, 2) : ReadAll(file);
+            } catch (const FileException&) {
+                ++errors;
+            }
+            return std::make_tuple(lines, errors, file.Hidden());
+        };
+        EXPECT_EQ(read(true), read(false));
+    }
 }
 
 TEST(EncodedTextFileTest, Utf8LinesReadAsTheyConvert) {
