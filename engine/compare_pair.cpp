@@ -1,6 +1,7 @@
 #include "engine/compare_pair.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cstdarg>
 #include <cstdint>
 #include <cstdio>
@@ -41,6 +42,20 @@ std::string Format(const char* format, ...) {
         std::vsnprintf(out.data(), out.size() + 1, format, args);
     }
     va_end(args);
+    return out;
+}
+
+// " *** <label> = %5d ***": the count rows of every pair, without a
+// formatted print (a number right-aligned in five columns, its sign too).
+std::string CountRow(std::string_view label, int count) {
+    char digits[16];
+    const auto [end, ec] = std::to_chars(digits, digits + sizeof digits, count);
+    const size_t size = static_cast<size_t>(end - digits);
+    std::string out;
+    out.reserve(label.size() + 16);
+    out.append(" *** ").append(label).append(" = ");
+    if (size < 5) out.append(5 - size, ' ');
+    out.append(digits, size).append(" ***");
     return out;
 }
 
@@ -136,8 +151,8 @@ void WritePairBlock(const CompareOptions& options, const std::string& oldPath,
     const int newTotal = static_cast<int>(pair.NewLines.size()) - 1;
     const int oldComments = pair.OldCommentLines;
     const int newComments = pair.NewCommentLines;
-    const std::string oldCount = Format(" *** OLD      LINES = %5d ***", oldTotal);
-    const std::string newCount = Format(" *** NEW      LINES = %5d ***", newTotal);
+    const std::string oldCount = CountRow("OLD      LINES", oldTotal);
+    const std::string newCount = CountRow("NEW      LINES", newTotal);
     auto addSummary = [&](std::string text, bool unchanged) {
         into.SummaryRows.push_back(
             SummaryEntry{std::move(text), SummaryEntry::Origin::Pair, unchanged, pairIndex});
@@ -153,9 +168,9 @@ void WritePairBlock(const CompareOptions& options, const std::string& oldPath,
         if (options.CountStep == 1) {
             const MatchCounters& c = pair;
             appendTwo(oldCount, newCount, RowKind::Info);
-            listing.Append(Format(" *** CHANGED  LINES = %5d ***", c.ChangedLines), RowKind::Info);
-            listing.Append(Format(" *** ADDED    LINES = %5d ***", c.AddedLines), RowKind::Info);
-            listing.Append(Format(" *** DELETED  LINES = %5d ***", c.DeletedLines), RowKind::Info);
+            listing.Append(CountRow("CHANGED  LINES", c.ChangedLines), RowKind::Info);
+            listing.Append(CountRow("ADDED    LINES", c.AddedLines), RowKind::Info);
+            listing.Append(CountRow("DELETED  LINES", c.DeletedLines), RowKind::Info);
             // A cut pair shows the counts reached and never reads as unchanged.
             const bool changed = c.ChangedLines || c.AddedLines || c.DeletedLines || c.Cut;
             const std::string& result = c.Cut     ? texts::ResultCut()

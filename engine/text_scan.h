@@ -3,6 +3,7 @@
 // time where a loop would look at bytes one by one.
 #pragma once
 
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -56,6 +57,19 @@ inline constexpr uint64_t kWordHighBits = 0x8080808080808080ull;
     const uint64_t all = b * kWordOnes;
     for (; p + 8 <= end; p += 8)
         if (LoadWord(s + p) != all) break;
+    return p;
+}
+
+// The first position from p on (up to end) of a byte other than b.
+[[nodiscard]] inline size_t SkipBytes(const char* s, size_t p, size_t end, unsigned char b) {
+    p = SkipByteWords(s, p, end, b);
+    if constexpr (std::endian::native == std::endian::little) {
+        // The word at p holds another byte: the lowest of its marks.
+        if (p + 8 <= end)
+            return p + static_cast<size_t>(
+                           std::countr_zero(~BytesEqual(LoadWord(s + p), b) & kWordHighBits) / 8);
+    }
+    while (p < end && static_cast<unsigned char>(s[p]) == b) ++p;
     return p;
 }
 

@@ -47,7 +47,7 @@ bool IsCommentLine(std::string_view line, std::string_view comment) {
     // A mark ending in a non-blank never reaches into trailing blanks, so
     // only the leading ones need skipping: this runs once per line read.
     // Indents are spaces (tabs are expanded by now): eight at a time.
-    size_t b = SkipByteWords(line.data(), 0, line.size(), ' ');
+    size_t b = SkipBytes(line.data(), 0, line.size(), ' ');
     while (b < line.size() && IsBlank(line[b])) ++b;
     const std::string_view rest = line.substr(b);
     return rest.size() >= comment.size() && rest[0] == comment[0] && rest.starts_with(comment);
