@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 #include <utility>
 
@@ -91,6 +92,14 @@ struct UnicodeTextFile::Impl {
             return false;
         }
         return true;
+    }
+
+    // Every byte a sample of max bytes could take (CR LF gives one of two)
+    // is ASCII and none is ESC, and the file was read whole.
+    [[nodiscard]] bool HeadIsPlainAscii(size_t max) const {
+        if (errorPending) return false;
+        const std::string_view head(data, std::min(size, max < SIZE_MAX / 2 ? 2 * max : size));
+        return IsAscii(head) && head.find('\x1B') == std::string_view::npos;
     }
 
     [[noreturn]] void Fail() {
@@ -276,6 +285,14 @@ std::unique_ptr<char[]> UnicodeTextFile::TakeBytes() { return std::move(impl_->f
 
 void EncodedTextFile::DetectEncoding() {
     if (!IsOpen()) return;
+    // A sample of ASCII without ESC reads as UTF-8 (no mark opens it, no
+    // escape, and both walks pass ASCII), whatever its line ends and its
+    // length: such a head needs no sample.
+    if (impl_->HeadIsPlainAscii(kEncodingSampleSize)) {
+        Encoding = TextEncoding::Utf8;
+        IsUtf16 = false;
+        return;
+    }
     // The sample lives on the stack: no allocation that could fail. Zero
     // bytes after the data end the ESC scan and read as the cleared buffer
     // where a short sample is looked at past its end.
