@@ -125,17 +125,12 @@ ListingWriter::ListingWriter(std::FILE* file, const ListingStyle& style)
 
 ListingWriter::~ListingWriter() = default;
 
-char* ListingWriter::Extend(size_t bytes) {
-    if (size_ + bytes > capacity_) {
-        const size_t capacity = std::max(kBufferBytes, size_ + bytes);
-        auto grown = std::make_unique<char[]>(capacity);
-        if (size_ != 0) std::memcpy(grown.get(), buffer_.get(), size_);
-        buffer_ = std::move(grown);
-        capacity_ = capacity;
-    }
-    char* at = buffer_.get() + size_;
-    size_ += bytes;
-    return at;
+void ListingWriter::Grow(size_t bytes) {
+    const size_t capacity = std::max(kBufferBytes, size_ + bytes);
+    auto grown = std::make_unique<char[]>(capacity);
+    if (size_ != 0) std::memcpy(grown.get(), buffer_.get(), size_);
+    buffer_ = std::move(grown);
+    capacity_ = capacity;
 }
 
 void ListingWriter::Flush() {

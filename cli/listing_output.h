@@ -57,7 +57,14 @@ class ListingWriter final : public RowSink {
     // given: to the file's block, and to the report.
     template <typename Layout>
     void Put(int64_t index, RowKind kind, size_t size, const Layout& layout);
-    [[nodiscard]] char* Extend(size_t bytes);
+    // Inline: it runs for every row written.
+    [[nodiscard]] char* Extend(size_t bytes) {
+        if (size_ + bytes > capacity_) Grow(bytes);
+        char* at = buffer_.get() + size_;
+        size_ += bytes;
+        return at;
+    }
+    void Grow(size_t bytes);
     void Flush();
 
     std::FILE* file_;

@@ -260,8 +260,8 @@ int64_t MatchEqualLines(const TextLines& oldLines, const TextLines& newLines,
                                 PercentDone());
         // Both ends meeting close the walk without a row.
         if (i + 1 == size && oldLines[i] == LineComparer::kExhausted) break;
-        AppendBuiltRow(listing, RowKind::Same, RowLayout::Same, oldLines[i], no + 1, newLines[i],
-                       no + 1, geometry);
+        listing.Append(FitRow(RowLayout::Same, oldLines[i], no + 1, newLines[i], no + 1, geometry),
+                       RowKind::Same);
         ++rows;
     }
     return rows;

@@ -17,22 +17,26 @@ namespace pelmoraw {
 namespace {
 
 size_t ExpandedSize(std::string_view line, size_t firstTab, size_t width) {
-    const size_t tabs = static_cast<size_t>(
-        std::count(line.begin() + static_cast<ptrdiff_t>(firstTab), line.end(), '\t'));
+    const size_t tabs = CountByte(line.substr(firstTab), '\t');
     return line.size() - tabs + tabs * width;
 }
 
-// Writes line with its tabs expanded into out (room for ExpandedSize bytes).
+// Writes line with its tabs expanded into out (room for ExpandedSize bytes):
+// the text between two tabs goes in one copy.
 void WriteExpanded(std::string_view line, size_t firstTab, size_t width, char* out) {
-    std::memcpy(out, line.data(), firstTab);
+    if (firstTab != 0) std::memcpy(out, line.data(), firstTab);
     out += firstTab;
-    for (size_t i = firstTab; i < line.size(); ++i) {
-        if (line[i] != '\t') {
-            *out++ = line[i];
-        } else {
-            std::memset(out, ' ', width);
+    for (size_t i = firstTab; i < line.size();) {
+        if (line[i] == '\t') {
+            if (width != 0) std::memset(out, ' ', width);
             out += width;
+            ++i;
+            continue;
         }
+        const size_t next = std::min(line.find('\t', i), line.size());
+        std::memcpy(out, line.data() + i, next - i);
+        out += next - i;
+        i = next;
     }
 }
 
@@ -100,7 +104,7 @@ SideLoad LoadTextSide(const platform::FilePath& path, platform::FileBytes read, 
         // The first tab at or after the current line in the file's bytes:
         // lines come in file order, so one search serves every line up to it,
         // and most lines need no search of their own.
-        size_t nextTab = 0;
+        size_t nextTab = std::min(bytes.find('\t'), bytes.size());
         try {
             // Plain lines come many at a time, the others one by one; a line
             // is taken in before the next read.
