@@ -28,6 +28,13 @@ size_t Find(const char* data, size_t from, size_t end, char c) {
     return hit != nullptr ? static_cast<size_t>(static_cast<const char*>(hit) - data) : end;
 }
 
+// The first byte of 0x80 or more in [from, end), or end.
+size_t FirstHigh(const char* data, size_t from, size_t end) {
+    size_t p = SkipAsciiWords(data, from, end);
+    while (p < end && (static_cast<unsigned char>(data[p]) & 0x80) == 0) ++p;
+    return p;
+}
+
 }  // namespace
 
 FileException::FileException(std::string cp932Path, int errorNumber)
@@ -48,6 +55,9 @@ struct UnicodeTextFile::Impl {
     bool markFound = false;
     // The first zero byte at or after pos in the text, or textEnd.
     size_t nextZero = 0;
+    // A position at or before the first byte of 0x80 or more from pos on in
+    // the text (textEnd when there is none); found as plain lines need it.
+    size_t nextHigh = 0;
     // A read error ended the bytes; it is reported once the lines before it
     // are read (and never when an end mark comes first).
     bool errorPending = false;
@@ -68,6 +78,7 @@ struct UnicodeTextFile::Impl {
         textEnd = data != nullptr ? Find(data, 0, size, kEndOfFileMark) : 0;
         markFound = textEnd < size;
         nextZero = data != nullptr ? Find(data, 0, textEnd, '\0') : 0;
+        nextHigh = 0;
         errorPending = file.problem == platform::ReadProblem::ReadFailed;
         ended = sampleFailed = false;
         hidden = 0;
@@ -76,7 +87,7 @@ struct UnicodeTextFile::Impl {
     void Reset() {
         file = platform::FileBytes{};
         data = nullptr;
-        size = pos = textEnd = nextZero = 0;
+        size = pos = textEnd = nextZero = nextHigh = 0;
         path.clear();
         open = markFound = errorPending = ended = sampleFailed = false;
         hidden = 0;
@@ -160,9 +171,14 @@ struct UnicodeTextFile::Impl {
             if (lf == textEnd || nextZero < lf) break;
             size_t end = lf;
             if (end > pos && data[end - 1] == '\r') --end;
-            const std::string_view line(data + pos, end - pos);
-            if (asciiOnly && !IsAscii(line)) break;
-            out[n++] = line;
+            if (asciiOnly && nextHigh < end) {
+                // The first high byte from pos on, once for all the ASCII
+                // lines before it.
+                if (nextHigh < pos) nextHigh = pos;
+                nextHigh = FirstHigh(data, nextHigh, textEnd);
+                if (nextHigh < end) break;
+            }
+            out[n++] = std::string_view(data + pos, end - pos);
             pos = lf + 1;
         }
         return n;

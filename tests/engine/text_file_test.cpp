@@ -600,6 +600,7 @@ TEST(EncodedTextFileTest, PlainBatchesReadAsReadLine) {
         {"x\n\x1Ay\nz\n", TextEncoding::ShiftJis, std::string::npos},
         {"one\ntwo\nthree\nfour", TextEncoding::ShiftJis, 9},
         {"caf\xC3\xA9\nplain\n", TextEncoding::Utf8, std::string::npos},
+        {"a\nb\r\n\xC3\xA9x\nc\n\nd\xC3\xA9\ne\nf", TextEncoding::Utf8, std::string::npos},
         {"\x1B$B$\"\x1B(B\nab\n", TextEncoding::Jis, std::string::npos},
     };
     for (const auto& c : cases) {
