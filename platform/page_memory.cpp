@@ -39,14 +39,24 @@ void UnmapPages(void* pages, size_t bytes) {
 #endif
 }
 
-bool PrefaultForWrite(void* begin, size_t bytes) {
-#if defined(MADV_POPULATE_WRITE)
+namespace {
+
+// Advice applies to whole pages: only the pages lying wholly inside the range,
+// so bytes beside it that others own are never touched. False when there are none.
+bool AdviseWholePages(void* begin, size_t bytes, int advice) {
     const uintptr_t page = PageSize();
     const uintptr_t start = reinterpret_cast<uintptr_t>(begin);
     const uintptr_t from = (start + page - 1) / page * page;
     const uintptr_t to = (start + bytes) / page * page;
     if (bytes == 0 || to <= from) return false;
-    return madvise(reinterpret_cast<void*>(from), to - from, MADV_POPULATE_WRITE) == 0;
+    return madvise(reinterpret_cast<void*>(from), to - from, advice) == 0;
+}
+
+}  // namespace
+
+bool PrefaultForWrite(void* begin, size_t bytes) {
+#if defined(MADV_POPULATE_WRITE)
+    return AdviseWholePages(begin, bytes, MADV_POPULATE_WRITE);
 #else
     (void)begin;
     (void)bytes;
@@ -56,11 +66,7 @@ bool PrefaultForWrite(void* begin, size_t bytes) {
 
 void ReleasePages(void* begin, size_t bytes) {
 #if defined(MADV_DONTNEED)
-    const uintptr_t page = PageSize();
-    const uintptr_t start = reinterpret_cast<uintptr_t>(begin);
-    const uintptr_t from = (start + page - 1) / page * page;
-    const uintptr_t to = (start + bytes) / page * page;
-    if (bytes != 0 && from < to) madvise(reinterpret_cast<void*>(from), to - from, MADV_DONTNEED);
+    AdviseWholePages(begin, bytes, MADV_DONTNEED);
 #else
     (void)begin;
     (void)bytes;
