@@ -117,8 +117,11 @@ TEST_F(EndToEndTest, InstallRunAndUninstallLeaveOnlyTheUsersFiles) {
         desktop.setProcessEnvironment(Environment());
         desktop.start(QString::fromStdString(d + "Pelmoraw"), {});
         ASSERT_TRUE(desktop.waitForStarted(kWatchdogMs));
+        // The desktop entry is saved after the MIME package: once it stands
+        // under its own name no save is half done when the program is killed.
         const std::string mime = Folders().windows + "mime/packages/Pelmora.Document.xml";
-        EXPECT_TRUE(QTest::qWaitFor([&] { return Exists(mime); }, kWatchdogMs));
+        const std::string entry = Folders().windows + "applications/Pelmora.Document.desktop";
+        EXPECT_TRUE(QTest::qWaitFor([&] { return Exists(mime) && Exists(entry); }, kWatchdogMs));
         desktop.kill();
         desktop.waitForFinished(kWatchdogMs);
     }
