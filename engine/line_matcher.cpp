@@ -19,9 +19,37 @@ namespace pelmoraw {
 
 namespace {
 
-const std::string& PercentDone() {
-    static const std::string text = "%" + cp932::FromUtf8("完了");
-    return text;
+RowGeometry MatchGeometry(const CompareOptions& options) {
+    return RowGeometry{options.DispWidth(), options.DispLineNo == 1, true};
+}
+
+// Every step takes at least one element and writes at most one row, so the
+// two list sizes bound the rows. Reserving that room up front saves the row
+// table from copying itself as it grows; the part never written costs
+// address space only. A reservation that cannot be had is no error:
+// appending grows the table as usual.
+void ReserveRows(ResultListing& listing, size_t rows) {
+    try {
+        listing.ReserveMore(rows);
+    } catch (const std::bad_alloc&) {
+    } catch (const std::length_error&) {
+    }
+}
+
+// What every step of a walk does first: messages, the abort check (a cut
+// pair is marked) and, every ten old lines, the percentage. False when the
+// walk is to stop.
+bool BeginStep(CompareProgress& progress, MatchCounters& counters, int oldNo, int64_t total) {
+    static const std::string percentDone = "%" + cp932::FromUtf8("完了");
+    progress.PumpMessages();
+    if (progress.IsAborted()) {
+        counters.Cut = true;
+        return false;
+    }
+    if (oldNo % 10 == 0)
+        progress.SetPercent(std::to_string(static_cast<int64_t>(oldNo) * 100 / total) +
+                            percentDone);
+    return true;
 }
 
 // The window of the direct test that confirms a similar but unequal pair.
@@ -37,12 +65,12 @@ class Matcher {
           listing_(listing),
           counters_(counters),
           progress_(progress),
-          geometry_{options.DispWidth(), options.DispLineNo == 1, true},
+          geometry_(MatchGeometry(options)),
           window_(options.ResyncWindowLines()),
           releaseLines_(std::max<size_t>(plan.releaseLines, 1)),
           oldSize_(oldLines.size()),
           newSize_(newLines.size()) {
-        ReserveRows();
+        ReserveRows(listing_, oldSize_ + newSize_);
     }
 
     int64_t Run();
@@ -110,19 +138,6 @@ class Matcher {
         releasedNew_ = newCursor_;
     }
 
-    // Every step takes at least one element and writes at most one row, so
-    // the two list sizes bound the rows. Reserving that room up front saves
-    // the row table from copying itself as it grows; the part never written
-    // costs address space only. A reservation that cannot be had is no
-    // error: appending grows the table as usual.
-    void ReserveRows() {
-        try {
-            listing_.ReserveMore(oldSize_ + newSize_);
-        } catch (const std::bad_alloc&) {
-        } catch (const std::length_error&) {
-        }
-    }
-
     LineComparer cmp_;
     LookAhead lookAhead_;
     ResultListing& listing_;
@@ -141,19 +156,11 @@ class Matcher {
 };
 
 int64_t Matcher::Run() {
-    const std::string& percentDone = PercentDone();
     // Never 0 for lists that end with their "[EOF]"; kept safe for any list.
     const int64_t total = oldSize_ > 0 ? static_cast<int64_t>(oldSize_) : 1;
 
     while (oldCursor_ < oldSize_ || newCursor_ < newSize_) {
-        progress_.PumpMessages();
-        if (progress_.IsAborted()) {
-            counters_.Cut = true;
-            break;
-        }
-        if (oldNo_ % 10 == 0)
-            progress_.SetPercent(std::to_string(static_cast<int64_t>(oldNo_) * 100 / total) +
-                                 percentDone);
+        if (!BeginStep(progress_, counters_, oldNo_, total)) break;
 
         size_t g = oldSize_, h = newSize_;
         if (oldCursor_ < oldSize_) {
@@ -239,25 +246,14 @@ bool EqualLines(const TextLines& a, const TextLines& b) {
 int64_t MatchEqualLines(const TextLines& oldLines, const TextLines& newLines,
                         const CompareOptions& options, ResultListing& listing,
                         MatchCounters& counters, CompareProgress& progress) {
-    const RowGeometry geometry{options.DispWidth(), options.DispLineNo == 1, true};
+    const RowGeometry geometry = MatchGeometry(options);
     const size_t size = oldLines.size();
-    try {
-        listing.ReserveMore(2 * size);
-    } catch (const std::bad_alloc&) {
-    } catch (const std::length_error&) {
-    }
+    ReserveRows(listing, 2 * size);
     const int64_t total = size > 0 ? static_cast<int64_t>(size) : 1;
     int64_t rows = 0;
     for (size_t i = 0; i < size; ++i) {
-        progress.PumpMessages();
-        if (progress.IsAborted()) {
-            counters.Cut = true;
-            break;
-        }
         const int no = static_cast<int>(i);
-        if (no % 10 == 0)
-            progress.SetPercent(std::to_string(static_cast<int64_t>(no) * 100 / total) +
-                                PercentDone());
+        if (!BeginStep(progress, counters, no, total)) break;
         // Both ends meeting close the walk without a row.
         if (i + 1 == size && oldLines[i] == LineComparer::kExhausted) break;
         listing.Append(FitRow(RowLayout::Same, oldLines[i], no + 1, newLines[i], no + 1, geometry),
