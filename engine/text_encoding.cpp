@@ -12,9 +12,9 @@ TextSample TextModeSample(std::string_view data, unsigned char* out, size_t max)
     TextSample sample;
     size_t pos = 0;
     size_t& n = sample.size;
-    // A byte of the sample takes at most two of data (CR LF), so no line
-    // looks past 2 * max bytes: the first end mark there is found once.
-    const size_t reach = std::min(data.size(), max < SIZE_MAX / 2 ? 2 * max : SIZE_MAX);
+    // No line looks past the sample's reach: the first end mark there is
+    // found once.
+    const size_t reach = std::min(data.size(), TextModeReach(max));
     const void* markHit = reach != 0 ? std::memchr(data.data(), kEndOfFileMark, reach) : nullptr;
     const size_t markAt = markHit != nullptr
                               ? static_cast<size_t>(static_cast<const char*>(markHit) - data.data())

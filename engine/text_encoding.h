@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string_view>
 
 namespace pelmoraw {
@@ -20,6 +21,12 @@ struct TextSample {
     // that was cut short by a read error is not the file's sample.
     bool ranOut = false;
 };
+
+// The bytes of data a text-mode sample of max bytes can take at most: a
+// byte of the sample takes at most two of data (CR LF).
+[[nodiscard]] constexpr size_t TextModeReach(size_t max) {
+    return max < SIZE_MAX / 2 ? 2 * max : SIZE_MAX;
+}
 
 // Up to max bytes of data as the text-mode reader delivers them (CR LF
 // becomes LF, a lone CR stays, the end-of-file mark ends the data), into out.

@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "engine/text_convert.h"
+#include "engine/text_encoding.h"
 #include "engine/text_scan.h"
 #include "platform/codepage932.h"
 #include "platform/read_problem.h"
@@ -26,13 +27,6 @@ constexpr size_t kHintWindow = 1024;
 size_t Find(const char* data, size_t from, size_t end, char c) {
     const void* hit = std::memchr(data + from, c, end - from);
     return hit != nullptr ? static_cast<size_t>(static_cast<const char*>(hit) - data) : end;
-}
-
-// The first byte of 0x80 or more in [from, end), or end.
-size_t FirstHigh(const char* data, size_t from, size_t end) {
-    size_t p = SkipAsciiWords(data, from, end);
-    while (p < end && (static_cast<unsigned char>(data[p]) & 0x80) == 0) ++p;
-    return p;
 }
 
 }  // namespace
@@ -109,7 +103,7 @@ struct UnicodeTextFile::Impl {
     // is ASCII and none is ESC, and the file was read whole.
     [[nodiscard]] bool HeadIsPlainAscii(size_t max) const {
         if (errorPending) return false;
-        const std::string_view head(data, std::min(size, max < SIZE_MAX / 2 ? 2 * max : size));
+        const std::string_view head(data, std::min(size, TextModeReach(max)));
         return IsAscii(head) && head.find('\x1B') == std::string_view::npos;
     }
 
@@ -175,7 +169,7 @@ struct UnicodeTextFile::Impl {
                 // The first high byte from pos on, once for all the ASCII
                 // lines before it.
                 if (nextHigh < pos) nextHigh = pos;
-                nextHigh = FirstHigh(data, nextHigh, textEnd);
+                nextHigh = FirstHighByte(data, nextHigh, textEnd);
                 if (nextHigh < end) break;
             }
             out[n++] = std::string_view(data + pos, end - pos);

@@ -85,12 +85,16 @@ inline constexpr uint64_t kWordHighBits = 0x8080808080808080ull;
     return count;
 }
 
+// The first byte of 0x80 or more from p on (up to end), or end.
+[[nodiscard]] inline size_t FirstHighByte(const char* s, size_t p, size_t end) {
+    p = SkipAsciiWords(s, p, end);
+    while (p < end && (static_cast<unsigned char>(s[p]) & 0x80) == 0) ++p;
+    return p;
+}
+
 // Is every byte of s below 0x80?
 [[nodiscard]] inline bool IsAscii(std::string_view s) {
-    size_t p = SkipAsciiWords(s.data(), 0, s.size());
-    for (; p < s.size(); ++p)
-        if (static_cast<unsigned char>(s[p]) & 0x80) return false;
-    return true;
+    return FirstHighByte(s.data(), 0, s.size()) == s.size();
 }
 
 }  // namespace pelmoraw
