@@ -93,19 +93,19 @@ void FileCopy::Start(const std::string& source) {
     // Asked before opening, so a pipe or a device is never opened at all.
     struct stat sourceStat {};
     if (::stat(source.c_str(), &sourceStat) != 0 || S_ISDIR(sourceStat.st_mode))
-        return Fail(CopyStatus::SourceFailed);
-    if (!S_ISREG(sourceStat.st_mode)) return Fail(CopyStatus::NotRegular);
+        return Stop(CopyStatus::SourceFailed);
+    if (!S_ISREG(sourceStat.st_mode)) return Stop(CopyStatus::NotRegular);
     // Without waiting all the same, in case the name changed in between.
     in_ = ::open(source.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-    if (in_ < 0 || ::fstat(in_, &sourceStat) != 0) return Fail(CopyStatus::SourceFailed);
+    if (in_ < 0 || ::fstat(in_, &sourceStat) != 0) return Stop(CopyStatus::SourceFailed);
     if (!S_ISREG(sourceStat.st_mode))
-        return Fail(S_ISDIR(sourceStat.st_mode) ? CopyStatus::SourceFailed
+        return Stop(S_ISDIR(sourceStat.st_mode) ? CopyStatus::SourceFailed
                                                 : CopyStatus::NotRegular);
     struct stat destinationStat {};
     if (::stat(destination.c_str(), &destinationStat) == 0 &&
         destinationStat.st_dev == sourceStat.st_dev && destinationStat.st_ino == sourceStat.st_ino)
-        return Fail(CopyStatus::Copied);  // copying a file onto itself would only truncate it
-    if (IsFileInUse(destination)) return Fail(CopyStatus::InUse);
+        return Stop(CopyStatus::Copied);  // copying a file onto itself would only truncate it
+    if (IsFileInUse(destination)) return Stop(CopyStatus::InUse);
 
     const size_t slash = destination.rfind('/');
     const std::string folder = slash == std::string::npos ? "" : destination.substr(0, slash + 1);
@@ -113,7 +113,7 @@ void FileCopy::Start(const std::string& source) {
         slash == std::string::npos ? destination : destination.substr(slash + 1);
     std::string temp = folder + "." + name + ".XXXXXX";
     out_ = ::mkstemp(temp.data());
-    if (out_ < 0) return Fail(CopyStatus::DestinationFailed);
+    if (out_ < 0) return Stop(CopyStatus::DestinationFailed);
     temp_ = temp;
     mode_ = (sourceStat.st_mode & 0777) | S_IWUSR;
 }
@@ -124,7 +124,7 @@ FileCopy::~FileCopy() {
     if (!temp_.empty()) ::unlink(temp_.c_str());
 }
 
-void FileCopy::Fail(CopyStatus status) {
+void FileCopy::Stop(CopyStatus status) {
     status_ = status;
     done_ = true;
     if (in_ >= 0) ::close(in_);
@@ -139,9 +139,9 @@ void FileCopy::Complete() {
     out_ = -1;
     const bool written = ::fchmod(out, static_cast<mode_t>(mode_)) == 0 && ::fsync(out) == 0;
     if (::close(out) != 0 || !written || ::rename(temp_.c_str(), destination_.c_str()) != 0)
-        return Fail(CopyStatus::DestinationFailed);
+        return Stop(CopyStatus::DestinationFailed);
     temp_.clear();
-    Fail(CopyStatus::Copied);
+    Stop(CopyStatus::Copied);
 }
 
 bool FileCopy::CopyPiece() {
@@ -151,7 +151,7 @@ bool FileCopy::CopyPiece() {
         const ssize_t n = ::read(in_, buffer, sizeof buffer);
         if (n < 0 && errno == EINTR) continue;
         if (n < 0) {
-            Fail(CopyStatus::SourceFailed);
+            Stop(CopyStatus::SourceFailed);
             return false;
         }
         if (n == 0) {
@@ -159,7 +159,7 @@ bool FileCopy::CopyPiece() {
             return false;
         }
         if (!WriteAll(out_, buffer, static_cast<size_t>(n))) {
-            Fail(CopyStatus::DestinationFailed);
+            Stop(CopyStatus::DestinationFailed);
             return false;
         }
         copied += static_cast<size_t>(n);

@@ -57,7 +57,8 @@ class FileCopy {
 
   private:
     void Start(const std::string& source);
-    void Fail(CopyStatus status);
+    // Ends the copy with status; what was written goes unless it is in place.
+    void Stop(CopyStatus status);
     void Complete();
 
     std::string destination_;

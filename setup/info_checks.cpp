@@ -28,7 +28,8 @@ struct NamedRoom {
     const char* key;
     int room;
 };
-constexpr NamedRoom kInstallRooms[] = {{"Title", kTextRoom}, {"Folder", kTextRoom}, {"Open", kPathRoom}};
+constexpr NamedRoom kInstallRooms[] = {
+    {"Title", kTextRoom}, {"Folder", kTextRoom}, {"Open", kPathRoom}};
 
 bool IsSeparator(char c) { return c == '/' || c == '\\'; }
 
@@ -95,7 +96,8 @@ bool SetupSession::CheckInfoPaths() {
         return false;
     };
     // The title names the program group folder and the shortcut files.
-    if (!IsPlainName(state.title)) return refuse("[Install] Title=" + state.title, texts::kNotAName);
+    if (!IsPlainName(state.title))
+        return refuse("[Install] Title=" + state.title, texts::kNotAName);
     const std::string folder = InfoValue("Install", "Folder");
     if (!IsFolderBelow(folder)) return refuse("[Install] Folder=" + folder, texts::kPointsOutside);
     for (int i = 1; i <= state.fileCount; ++i) {
@@ -109,8 +111,9 @@ bool SetupSession::CheckInfoPaths() {
     for (int i = 1; i <= state.groupCount; ++i) {
         ReadGroupEntry(i);
         if (!IsPlainName(state.entrySource))
-            return refuse("[Group] " + std::to_string(i) + "=" + InfoValue("Group", std::to_string(i)),
-                          texts::kNotAName);
+            return refuse(
+                "[Group] " + std::to_string(i) + "=" + InfoValue("Group", std::to_string(i)),
+                texts::kNotAName);
     }
     return true;
 }

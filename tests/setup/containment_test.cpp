@@ -77,7 +77,8 @@ TEST_F(ContainmentTest, PathsThatLeaveTheirFoldersAreRefusedWhenTheFileIsRead) {
         std::string info;  // after "[Install]\n"
         std::string error;
     } cases[] = {
-        {"a destination above the folder", "Title=T\nFolder=P\n1=readme.txt,../../victim/evil.txt\n",
+        {"a destination above the folder",
+         "Title=T\nFolder=P\n1=readme.txt,../../victim/evil.txt\n",
          Refusal("[Install] 1=readme.txt,../../victim/evil.txt", texts::kPointsOutside)},
         {"a deletion above the folder", "Title=T\nFolder=P\n1=,..\\..\\victim\\victim.txt\n",
          Refusal("[Install] 1=,..\\..\\victim\\victim.txt", texts::kPointsOutside)},
