@@ -175,8 +175,9 @@ bool CPelmorawApp::InitInstance(const QStringList& arguments) {
     type.TypeName = Utf8(ShellTypeName());
     type.Title = Utf8(WindowTitle());
     type.Executable = QCoreApplication::applicationFilePath();
-    // An installed package registered the type for every user already.
-    if (!platform::RunsInstalled()) platform::RegisterShellFileTypes(type);
+    // An installed package registered the type for every user already; a
+    // copy another user installed registers nothing here.
+    if (platform::RegistersFileTypePerUser()) platform::RegisterShellFileTypes(type);
 
     const QScreen* screen = QGuiApplication::primaryScreen();
     const QSize avail = screen ? screen->availableGeometry().size() : QSize(1280, 800);

@@ -48,24 +48,10 @@ bool WriteAll(int fd, const char* data, size_t size) {
     return true;
 }
 
-class FileDescriptor {
-  public:
-    explicit FileDescriptor(int fd) : fd_(fd) {}
-    ~FileDescriptor() {
-        if (fd_ >= 0) ::close(fd_);
-    }
-    FileDescriptor(const FileDescriptor&) = delete;
-    FileDescriptor& operator=(const FileDescriptor&) = delete;
-    [[nodiscard]] int Get() const { return fd_; }
-    bool Close() {
-        const int fd = fd_;
-        fd_ = -1;
-        return ::close(fd) == 0;
-    }
-
-  private:
-    int fd_;
-};
+// One piece of a copy: small enough that the window answers between two,
+// large enough that a file goes in few.
+constexpr size_t kCopyPieceBytes = size_t{1} << 20;
+constexpr size_t kCopyBufferBytes = 64 * 1024;
 
 }  // namespace
 
@@ -97,43 +83,95 @@ bool ListFolder(const std::string& folder, std::vector<FolderEntry>& entries) {
     return true;
 }
 
-CopyStatus CopyFileReplacing(const std::string& source, const std::string& destination) {
-    FileDescriptor in(::open(source.c_str(), O_RDONLY | O_CLOEXEC));
+FileCopy::FileCopy(const std::string& source, const std::string& destination)
+    : destination_(destination) {
+    Start(source);
+}
+
+void FileCopy::Start(const std::string& source) {
+    const std::string& destination = destination_;
+    // Asked before opening, so a pipe or a device is never opened at all.
     struct stat sourceStat {};
-    if (in.Get() < 0 || ::fstat(in.Get(), &sourceStat) != 0 || !S_ISREG(sourceStat.st_mode))
-        return CopyStatus::SourceFailed;
+    if (::stat(source.c_str(), &sourceStat) != 0 || S_ISDIR(sourceStat.st_mode))
+        return Stop(CopyStatus::SourceFailed);
+    if (!S_ISREG(sourceStat.st_mode)) return Stop(CopyStatus::NotRegular);
+    // Without waiting all the same, in case the name changed in between.
+    in_ = ::open(source.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (in_ < 0 || ::fstat(in_, &sourceStat) != 0) return Stop(CopyStatus::SourceFailed);
+    if (!S_ISREG(sourceStat.st_mode))
+        return Stop(S_ISDIR(sourceStat.st_mode) ? CopyStatus::SourceFailed
+                                                : CopyStatus::NotRegular);
     struct stat destinationStat {};
     if (::stat(destination.c_str(), &destinationStat) == 0 &&
         destinationStat.st_dev == sourceStat.st_dev && destinationStat.st_ino == sourceStat.st_ino)
-        return CopyStatus::Copied;  // copying a file onto itself would only truncate it
-    if (IsFileInUse(destination)) return CopyStatus::InUse;
+        return Stop(CopyStatus::Copied);  // copying a file onto itself would only truncate it
+    if (IsFileInUse(destination)) return Stop(CopyStatus::InUse);
 
     const size_t slash = destination.rfind('/');
     const std::string folder = slash == std::string::npos ? "" : destination.substr(0, slash + 1);
     const std::string name =
         slash == std::string::npos ? destination : destination.substr(slash + 1);
     std::string temp = folder + "." + name + ".XXXXXX";
-    FileDescriptor out(::mkstemp(temp.data()));
-    if (out.Get() < 0) return CopyStatus::DestinationFailed;
-    CopyStatus status = CopyStatus::Copied;
-    char buffer[64 * 1024];
-    for (;;) {
-        const ssize_t n = ::read(in.Get(), buffer, sizeof buffer);
+    out_ = ::mkstemp(temp.data());
+    if (out_ < 0) return Stop(CopyStatus::DestinationFailed);
+    temp_ = temp;
+    mode_ = (sourceStat.st_mode & 0777) | S_IWUSR;
+}
+
+FileCopy::~FileCopy() {
+    if (in_ >= 0) ::close(in_);
+    if (out_ >= 0) ::close(out_);
+    if (!temp_.empty()) ::unlink(temp_.c_str());
+}
+
+void FileCopy::Stop(CopyStatus status) {
+    status_ = status;
+    done_ = true;
+    if (in_ >= 0) ::close(in_);
+    if (out_ >= 0) ::close(out_);
+    in_ = out_ = -1;
+    if (!temp_.empty()) ::unlink(temp_.c_str());
+    temp_.clear();
+}
+
+void FileCopy::Complete() {
+    const int out = out_;
+    out_ = -1;
+    const bool written = ::fchmod(out, static_cast<mode_t>(mode_)) == 0 && ::fsync(out) == 0;
+    if (::close(out) != 0 || !written || ::rename(temp_.c_str(), destination_.c_str()) != 0)
+        return Stop(CopyStatus::DestinationFailed);
+    temp_.clear();
+    Stop(CopyStatus::Copied);
+}
+
+bool FileCopy::CopyPiece() {
+    if (done_) return false;
+    char buffer[kCopyBufferBytes];
+    for (size_t copied = 0; copied < kCopyPieceBytes;) {
+        const ssize_t n = ::read(in_, buffer, sizeof buffer);
         if (n < 0 && errno == EINTR) continue;
-        if (n < 0) status = CopyStatus::SourceFailed;
-        if (n <= 0) break;
-        if (!WriteAll(out.Get(), buffer, static_cast<size_t>(n))) {
-            status = CopyStatus::DestinationFailed;
-            break;
+        if (n < 0) {
+            Stop(CopyStatus::SourceFailed);
+            return false;
         }
+        if (n == 0) {
+            Complete();
+            return false;
+        }
+        if (!WriteAll(out_, buffer, static_cast<size_t>(n))) {
+            Stop(CopyStatus::DestinationFailed);
+            return false;
+        }
+        copied += static_cast<size_t>(n);
     }
-    const mode_t mode = (sourceStat.st_mode & 0777) | S_IWUSR;
-    if (status == CopyStatus::Copied &&
-        (::fchmod(out.Get(), mode) != 0 || ::fsync(out.Get()) != 0 || !out.Close() ||
-         ::rename(temp.c_str(), destination.c_str()) != 0))
-        status = CopyStatus::DestinationFailed;
-    if (status != CopyStatus::Copied) ::unlink(temp.c_str());
-    return status;
+    return true;
+}
+
+CopyStatus CopyFileReplacing(const std::string& source, const std::string& destination) {
+    FileCopy copy(source, destination);
+    while (copy.CopyPiece()) {
+    }
+    return copy.Status();
 }
 
 bool DeleteFileEntry(const std::string& path) { return ::unlink(path.c_str()) == 0; }
@@ -176,6 +214,43 @@ std::optional<std::uint64_t> FreeBytes(const std::string& path) {
     struct statvfs fs {};
     if (::statvfs(probe.c_str(), &fs) != 0) return std::nullopt;
     return static_cast<std::uint64_t>(fs.f_bavail) * static_cast<std::uint64_t>(fs.f_frsize);
+}
+
+std::optional<std::string> ResolvedFolder(const std::string& folder) {
+    if (folder.empty() || folder[0] != '/') return std::nullopt;
+    std::string resolved;  // no trailing "/"; empty for the root
+    bool mayExist = true;  // false below a part that does not exist
+    for (size_t pos = 0; pos < folder.size();) {
+        size_t end = folder.find('/', pos);
+        if (end == std::string::npos) end = folder.size();
+        const std::string part = folder.substr(pos, end - pos);
+        pos = end + 1;
+        if (part.empty() || part == ".") continue;
+        if (part == "..") {
+            const size_t slash = resolved.rfind('/');
+            resolved.resize(slash == std::string::npos ? 0 : slash);
+            mayExist = true;
+            continue;
+        }
+        std::string next = resolved + '/' + part;
+        struct stat st {};
+        if (mayExist && ::lstat(next.c_str(), &st) != 0) {
+            mayExist = false;
+        } else if (mayExist && S_ISLNK(st.st_mode)) {
+            char* real = ::realpath(next.c_str(), nullptr);
+            if (real == nullptr) return std::nullopt;
+            next = real;
+            std::free(real);
+            if (next == "/") next.clear();
+        }
+        resolved = next;
+    }
+    return resolved + '/';
+}
+
+bool IsOwnedByUser(const std::string& path) {
+    struct stat st {};
+    return ::stat(path.c_str(), &st) == 0 && st.st_uid == ::geteuid();
 }
 
 bool IsSuperUser() { return ::geteuid() == 0; }

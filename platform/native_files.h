@@ -30,13 +30,47 @@ enum class CopyStatus {
     Copied,             // also when source and destination are one file
     InUse,              // a running program executes the destination
     SourceFailed,       // the source is missing, a folder or unreadable
+    NotRegular,         // the source is a pipe, a device or a socket
     DestinationFailed,  // the destination could not be written
 };
-// Copies source over destination, replacing it whole: the bytes go to a
-// temporary file beside it that is renamed over it, so a failure leaves the
-// old file, and a link at the destination is replaced, not written through.
-// The copy gets the source's permission bits plus write access for its
-// owner.
+
+// A copy made a piece at a time, so that a window's thread can answer
+// between two pieces: source replaces destination whole. The bytes go to a
+// temporary file beside it that is renamed over it once all are there, so a
+// failure (or a copy left unfinished) leaves the old file, and a link at the
+// destination is replaced, not written through. The copy gets the source's
+// permission bits plus write access for its owner. Only a regular file is
+// copied, and the source is never opened in a way that could wait (for a
+// pipe's writer, a device).
+class FileCopy {
+  public:
+    FileCopy(const std::string& source, const std::string& destination);
+    // An unfinished copy takes its temporary file with it.
+    ~FileCopy();
+    FileCopy(const FileCopy&) = delete;
+    FileCopy& operator=(const FileCopy&) = delete;
+
+    // Copies the next piece; false once the copy is over, Status() then
+    // says how it ended.
+    bool CopyPiece();
+    [[nodiscard]] CopyStatus Status() const { return status_; }
+
+  private:
+    void Start(const std::string& source);
+    // Ends the copy with status; what was written goes unless it is in place.
+    void Stop(CopyStatus status);
+    void Complete();
+
+    std::string destination_;
+    std::string temp_;
+    int in_ = -1;
+    int out_ = -1;
+    unsigned mode_ = 0;
+    bool done_ = false;
+    CopyStatus status_ = CopyStatus::Copied;
+};
+
+// The whole copy at once.
 CopyStatus CopyFileReplacing(const std::string& source, const std::string& destination);
 
 // Removes a file or a symbolic link (never its target).
@@ -52,6 +86,15 @@ bool RemoveDirectory(const std::string& path);
 // Bytes free to an unprivileged user on the file system that holds path (or
 // its nearest existing parent folder); nullopt when none can be found.
 [[nodiscard]] std::optional<std::uint64_t> FreeBytes(const std::string& path);
+
+// An absolute folder as the file system reaches it: "." and ".." applied and
+// each symbolic link among its existing folders followed; the parts that do
+// not exist yet are taken as written. Ends in "/". nullopt when a link on
+// the way cannot be followed (it dangles or loops) or the path is relative.
+[[nodiscard]] std::optional<std::string> ResolvedFolder(const std::string& folder);
+
+// True when the running user owns the file (a link followed).
+[[nodiscard]] bool IsOwnedByUser(const std::string& path);
 
 [[nodiscard]] bool IsSuperUser();
 // The user's home folder, without a trailing separator.

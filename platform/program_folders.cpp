@@ -1,6 +1,7 @@
 #include "platform/program_folders.h"
 
 #include "platform/file_system.h"
+#include "platform/native_files.h"
 
 #ifndef PELMORAW_DATA_FROM_BIN
 #define PELMORAW_DATA_FROM_BIN "../share/pelmoraw"
@@ -27,6 +28,15 @@ bool RunsInstalled() {
     const std::string dir = InstalledDataDirectory(ExecutableDirectory(), PELMORAW_DATA_FROM_BIN);
     return GetPathKind(dir) == PathKind::Directory;
 }
+
+bool RegistersFileTypePerUser(const std::string& executable) {
+    const size_t slash = executable.rfind('/');
+    const std::string folder = slash == std::string::npos ? "./" : executable.substr(0, slash + 1);
+    if (IsDirectory(InstalledDataDirectory(folder, PELMORAW_DATA_FROM_BIN))) return false;
+    return IsOwnedByUser(executable);
+}
+
+bool RegistersFileTypePerUser() { return RegistersFileTypePerUser(RunningExecutablePath()); }
 
 std::string ProgramDataDirectory() {
     const std::string exe = ExecutableDirectory();

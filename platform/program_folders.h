@@ -17,6 +17,16 @@ namespace pelmoraw::platform {
 // package installed the desktop entry and file type for every user.
 [[nodiscard]] bool RunsInstalled();
 
+// True when the program at executable (a native path) registers the
+// desktop's file type in the folders of the user running it: not when it
+// runs from the GNU layout's installation (its package registered the type
+// for every user), nor when the file is another user's (root's installation
+// under /opt): that user's uninstall could never reach this user's folders,
+// and the type would go on naming a removed program.
+[[nodiscard]] bool RegistersFileTypePerUser(const std::string& executable);
+// The same for the running program.
+[[nodiscard]] bool RegistersFileTypePerUser();
+
 // The installed data folder for an executable folder and the data folder's
 // path relative to the programs' folder ("../share/pelmoraw"): exeFolder
 // joined with it and ending in the separator.

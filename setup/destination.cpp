@@ -68,6 +68,8 @@ NextPage SetupSession::ValidateDestination(const std::string& text) {
         host_.ShowError(texts::kNeedsDrive);
         return NextPage::Stay;
     }
+    // Links in the folders as they are: no entry may lead out through one.
+    if (!PlanStaysInside("")) return NextPage::Stay;
     if (!CreateFolderPath(folder)) return NextPage::Stay;
     // Only the check made the folder: an empty one goes again.
     platform::RemoveDirectory(WithoutTrailingSlash(folder));

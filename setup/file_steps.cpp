@@ -1,6 +1,9 @@
 // Folders, copies and deletions of the installation, and the copy page's
 // steps.
+#include <memory>
+#include <optional>
 #include <string>
+#include <utility>
 
 #include "platform/native_files.h"
 #include "setup/path_text.h"
@@ -46,6 +49,20 @@ bool SetupSession::DeleteOneFile(const std::string& path) {
 }
 
 bool SetupSession::CopyInstallEntry() {
+    if (const std::optional<bool> done = StartInstallEntry()) return *done;
+    while (copying_->file.CopyPiece()) {
+    }
+    return FinishInstallEntry();
+}
+
+std::optional<bool> SetupSession::StartInstallEntry() {
+    if (state.entryDestination.empty()) return true;  // no such entry
+    // Checked again as the file is reached: a folder may have become a link
+    // since the whole list was checked.
+    if (!EntryStaysInside()) {
+        host_.ShowError(InstallEntryText(resolvedIndex_) + texts::kPointsOutside);
+        return false;
+    }
     const std::string& destination = state.entryDestination;
     if (state.entrySource.empty()) return DeleteOneFile(destination);
     // The folders that stand for the system's own are made when missing.
@@ -55,28 +72,54 @@ bool SetupSession::CopyInstallEntry() {
          slash = destination.find('/', slash + 1)) {
         if (!CreateOneFolder(destination.substr(0, slash + 1))) return false;
     }
-    const std::string source = state.entrySource[0] == '/'
-                                   ? ToSlashes(state.entrySource)
-                                   : state.setupFolder + ToSlashes(state.entrySource);
-    switch (platform::CopyFileReplacing(source, destination)) {
-        case platform::CopyStatus::Copied: return true;
+    const bool existed = platform::GetEntryKind(destination) != platform::EntryKind::Missing;
+    copying_ = std::make_unique<PendingCopy>(state.setupFolder + ToSlashes(state.entrySource),
+                                             destination, state.entrySource, existed);
+    if (copying_->file.CopyPiece()) return std::nullopt;
+    return FinishInstallEntry();
+}
+
+bool SetupSession::FinishInstallEntry() {
+    const std::unique_ptr<PendingCopy> copy = std::move(copying_);
+    switch (copy->file.Status()) {
+        case platform::CopyStatus::Copied:
+            if (!copy->existed) RecordOwnFile(copy->destination);
+            return true;
         case platform::CopyStatus::InUse:
-            host_.ShowError(destination + texts::kInUse);
+            host_.ShowError(copy->destination + texts::kInUse);
+            return false;
+        case platform::CopyStatus::NotRegular:
+            host_.ShowError(copy->sourceName + texts::kNotRegularFile);
             return false;
         case platform::CopyStatus::SourceFailed:
         case platform::CopyStatus::DestinationFailed: break;
     }
-    host_.ShowError(state.entrySource + texts::kCopyFailed);
+    host_.ShowError(copy->sourceName + texts::kCopyFailed);
     return false;
 }
 
 void SetupSession::RunCopyStep() {
     const int last = ProgressMaximum();
+    if (copying_) {
+        // The rest of a large file, a piece per call.
+        if (copying_->file.CopyPiece()) return;
+        if (!FinishInstallEntry()) state.failed = true;
+        ++state.step;
+        return;
+    }
     if (state.step == 0) {
+        // Nothing is copied when an entry would leave its folder now.
+        if (!PlanStaysInside("")) {
+            state.failed = true;
+            state.step = last + 1;
+            return;
+        }
         CreateFolderPath(state.destination);  // a failure shows in the copies
     } else if (state.step < last) {
         ResolveInstallEntry(state.step - 2);
-        if (!CopyInstallEntry()) state.failed = true;
+        const std::optional<bool> done = StartInstallEntry();
+        if (!done) return;  // the step goes on with the next call
+        if (!*done) state.failed = true;
     } else if (state.step == last) {
         if (state.resident) {
             ManageShortcuts(kStartupShortcut, false);

@@ -84,7 +84,7 @@ bool SetupSession::ReadInfoFile() {
         if (state.entrySource.empty()) break;
         ++state.groupCount;
     }
-    return true;
+    return CheckInfoValues();
 }
 
 bool SetupSession::ResolveInstallEntry(int index) {
@@ -95,6 +95,7 @@ bool SetupSession::ResolveInstallEntry(int index) {
         value = InfoFileName(state.programName);
     else
         value = InfoValue("Install", std::to_string(index));
+    resolvedIndex_ = index;
     state.entrySource.clear();
     state.entryDestination.clear();
     state.entryNamePos = 0;

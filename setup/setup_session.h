@@ -6,10 +6,13 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
+#include <set>
 #include <string>
 
 #include "platform/ini_file.h"
+#include "platform/native_files.h"
 #include "platform/qt/install_folders.h"
 #include "platform/qt/registry_store.h"
 #include "setup/setup_host.h"
@@ -81,11 +84,14 @@ class SetupSession {
 
     bool CreateFolderPath(const std::string& path);
     bool DeleteOneFile(const std::string& path);
-    // Copies (or, without a source, deletes) the last resolved entry.
+    // Copies (or, without a source, deletes) the last resolved entry, once
+    // it is seen to stay inside its folder.
     bool CopyInstallEntry();
 
-    // The copy page's steps: 0 makes the destination, then one per entry
-    // (-1, 0, 1..), the last makes shortcuts and the uninstall entry.
+    // The copy page's steps: 0 checks every entry against the folders as
+    // they are now and makes the destination, then one per entry (-1, 0,
+    // 1..), the last makes shortcuts and the uninstall entry. A large file
+    // is copied a piece per call, its step going on until it is whole.
     [[nodiscard]] int ProgressMaximum() const { return state.fileCount + 3; }
     void RunCopyStep();
     [[nodiscard]] bool CopyFinished() const { return state.step > ProgressMaximum(); }
@@ -117,7 +123,47 @@ class SetupSession {
     std::function<bool(const std::string&)> deleteAtRestart;
 
   private:
+    // A file being copied a piece at a time, between two calls of
+    // RunCopyStep.
+    struct PendingCopy {
+        PendingCopy(const std::string& source, const std::string& destinationPath,
+                    const std::string& shownSource, bool existedBefore)
+            : destination(destinationPath),
+              sourceName(shownSource),
+              existed(existedBefore),
+              file(source, destinationPath) {}
+        std::string destination;
+        std::string sourceName;  // as the information file writes it
+        bool existed;
+        platform::FileCopy file;
+    };
+
     bool LoadInfoFile();
+    // The values of the information file within their room, and its paths
+    // inside the folders they are joined to (message shown when not).
+    bool CheckInfoValues();
+    bool CheckValueRooms();
+    bool CheckInfoPaths();
+    // "[Install] 2=value", the entry as the information file writes it.
+    [[nodiscard]] std::string InstallEntryText(int index) const;
+    // Whether the last resolved entry's folder, as the file system reaches
+    // it through the links that exist now, lies in the folder it names.
+    [[nodiscard]] bool EntryStaysInside() const;
+    // Every entry checked so; the first that leaves its folder is named,
+    // followed by consequence, and false returned.
+    bool PlanStaysInside(const char* consequence);
+    // Begins the last resolved entry; its result when it is done at once,
+    // nullopt while copying_ holds the rest.
+    std::optional<bool> StartInstallEntry();
+    bool FinishInstallEntry();
+
+    // The files this installation made, kept under its uninstall key: what
+    // an uninstall deletes without asking. nullopt for an installation that
+    // kept none (made before files were kept): then every entry counts.
+    const std::optional<std::set<std::string>>& OwnFiles();
+    void RecordOwnFile(const std::string& path);
+    [[nodiscard]] std::string OwnFilesKey() const;
+
     void ProposeDestination(const std::string& folderValue);
     void ProposeEarlierDestination();
     bool CreateOneFolder(const std::string& path);
@@ -129,6 +175,10 @@ class SetupSession {
     SetupHost& host_;
     platform::InstallFolders folders_;
     platform::IniFile info_;
+    int resolvedIndex_ = 0;  // of the last ResolveInstallEntry
+    std::unique_ptr<PendingCopy> copying_;
+    bool ownFilesLoaded_ = false;
+    std::optional<std::set<std::string>> ownFiles_;
 };
 
 }  // namespace pelmoraw::setup

@@ -6,6 +6,17 @@ namespace pelmoraw::setup::texts {
 
 // Reading the information file.
 inline constexpr const char* kBrokenInfoFile = "設定ファイルが壊れているか、または見つかりません。";
+// What the information file may not ask for (after the value, shown as
+// "[Install] 2=..."), followed by kNothingChanged where the program ends.
+inline constexpr const char* kPointsOutside = " は、インストールできるフォルダの外を指しています。";
+inline constexpr const char* kSourceOutside =
+    " は、セットアップのフォルダの外にあるファイルを指しています。";
+inline constexpr const char* kNotAName =
+    " は、名前に使えません（「/」や「\\」を含む名前と、「.」「..」は使えません）。";
+// printf format after "[Install] 2": the room in half-width characters
+// (bytes of code page 932).
+inline constexpr const char* kValueTooLong = " の値が長すぎます（半角%d文字まで）。";
+inline constexpr const char* kNothingChanged = "何も変更せずに終了します。";
 
 // The wizard.
 inline constexpr const char* kSheetCaption = "のインストール";  // after the title
@@ -46,6 +57,7 @@ inline constexpr const char* kFileInTheWay =
 inline constexpr const char* kFolderFailed = " のフォルダ作成に失敗しました。";
 inline constexpr const char* kInUse = " は他で使用中のため上書きできません。";
 inline constexpr const char* kCopyFailed = " のコピーに失敗しました。";
+inline constexpr const char* kNotRegularFile = " は通常のファイルではないため、コピーできません。";
 inline constexpr const char* kDeleteSkipped =
     "の削除に失敗しました。このファイルをスキップして処理を続行します。";
 

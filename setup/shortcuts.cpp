@@ -59,6 +59,8 @@ void SetupSession::CreateShortcuts(int kind, const std::string& folder) {
     if (kind == kStartMenuShortcut && state.groupCount > 0) {
         const std::string group = folder + state.title + '/';
         platform::MakeDirectory(group);
+        // A link of that name leads elsewhere: nothing is written through it.
+        if (platform::GetEntryKind(folder + state.title) != platform::EntryKind::Directory) return;
         for (int i = 1; i <= state.groupCount; ++i) {
             ReadGroupEntry(i);
             platform::SaveShellLink(group, LinkTo(state.entrySource, state.entryDestination,
@@ -74,6 +76,9 @@ void SetupSession::CreateShortcuts(int kind, const std::string& folder) {
 void SetupSession::RemoveShortcuts(int kind, const std::string& folder) {
     if (kind == kStartMenuShortcut && state.groupCount > 0) {
         const std::string group = folder + state.title + '/';
+        // Only the group folder itself is emptied, never one a link there
+        // leads to.
+        if (platform::GetEntryKind(folder + state.title) != platform::EntryKind::Directory) return;
         std::vector<platform::FolderEntry> entries;
         platform::ListFolder(group, entries);
         for (const platform::FolderEntry& e : entries) platform::DeleteFileEntry(group + e.name);

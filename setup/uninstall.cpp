@@ -2,6 +2,7 @@
 // and what that copy removes.
 #include <filesystem>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <system_error>
@@ -10,6 +11,7 @@
 #include "platform/native_files.h"
 #include "platform/qt/install_folders.h"
 #include "platform/qt/registry_store.h"
+#include "platform/qt/shell_file_type.h"
 #include "platform/qt/uninstall_entry.h"
 #include "setup/path_text.h"
 #include "setup/setup_host.h"
@@ -72,6 +74,12 @@ void SetupSession::DeleteRegistryValue(const std::string& value) {
 }
 
 bool SetupSession::UninstallProduct() {
+    // Nothing goes when an entry would lead out of its folder through a
+    // link made since the installation.
+    if (!PlanStaysInside(texts::kNothingChanged)) return false;
+    // Read before the "Reg" keys go: one of them may hold it.
+    const std::optional<std::set<std::string>> own = OwnFiles();
+
     for (int i = 1;; ++i) {
         const std::string value = InfoValue("Reg", std::to_string(i));
         if (value.empty()) break;
@@ -81,6 +89,9 @@ bool SetupSession::UninstallProduct() {
     bool result = true;
     for (int index = state.fileCount; index >= -1; --index) {
         if (!ResolveInstallEntry(index)) continue;  // system-directory files stay
+        // A file that was there before the installation wrote over it is
+        // the user's: asked about with the rest of the folder, or kept.
+        if (own && own->count(state.entryDestination) == 0) continue;
         if (DeleteOneFile(state.entryDestination)) continue;
         result = false;
         if (index == 1) {
@@ -104,6 +115,11 @@ bool SetupSession::UninstallProduct() {
     ManageShortcuts(kStartMenuShortcut, true);
     ManageShortcuts(kDesktopShortcut, true);
     ManageShortcuts(kStartupShortcut, true);
+    // The file type went with the "Reg" keys, before the menu entries: the
+    // menu's cache can go only now that they are gone too.
+    if (!folders_.windows.empty())
+        platform::DropEmptyTypeCaches(
+            QString::fromStdString(WithoutTrailingSlash(folders_.windows)));
     return result;
 }
 

@@ -6,6 +6,7 @@
 #include <QProcess>
 #include <QStandardPaths>
 #include <string_view>
+#include <utility>
 
 #include "platform/safe_save.h"
 
@@ -193,6 +194,15 @@ bool UnregisterShellFileTypes(const QString& typeId, QString dataDir) {
     if (appRemoved) RefreshCache(QStringLiteral("update-desktop-database"), files.appRoot);
     DropEmptyCaches(files.mimeRoot, files.appRoot);
     return mimeRemoved || appRemoved;
+#endif
+}
+
+void DropEmptyTypeCaches(QString dataDir) {
+#ifndef Q_OS_WIN
+    const TypeFiles files(std::move(dataDir), QString());
+    if (files.Usable()) DropEmptyCaches(files.mimeRoot, files.appRoot);
+#else
+    (void)dataDir;
 #endif
 }
 

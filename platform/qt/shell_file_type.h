@@ -42,4 +42,10 @@ ShellRegistration RegisterShellFileTypes(const ShellFileType& type, QString data
 // True when something was removed.
 bool UnregisterShellFileTypes(const QString& typeId, QString dataDir = {});
 
+// Removes the caches the desktop's tools made under dataDir (the user's XDG
+// data folder when empty) once nothing they were made from is left: run
+// after the last menu entry of the applications folder went, which may be
+// after the file type's own.
+void DropEmptyTypeCaches(QString dataDir = {});
+
 }  // namespace pelmoraw::platform

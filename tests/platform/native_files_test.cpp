@@ -2,8 +2,11 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <filesystem>
+#include <optional>
+#include <string>
 #include <string_view>
 
 #include "platform/file_system.h"
@@ -80,6 +83,59 @@ TEST(ProgramFoldersTest, TheInstalledDataFolderLiesBesideBin) {
     // The build tree has no such folder: the data lie next to the programs.
     EXPECT_FALSE(platform::RunsInstalled());
     EXPECT_EQ(platform::ProgramDataDirectory(), platform::ExecutableDirectory());
+}
+
+TEST_F(NativeFilesTest, FoldersResolveThroughTheLinksThatExist) {
+    const std::string root = fs::canonical(temp_.Root()).string();
+    fs::create_directories(temp_.Path("real/inner"));
+    fs::create_directories(temp_.Path("a"));
+    fs::create_directory_symlink(root + "/real", temp_.Path("abs"));
+    fs::create_directory_symlink("../real/inner", temp_.Path("a/rel"));
+    fs::create_directory_symlink(temp_.Path("a/rel"), temp_.Path("chain"));
+    fs::create_symlink(temp_.Path("gone"), temp_.Path("dangling"));
+    fs::create_symlink(temp_.Path("loop2"), temp_.Path("loop1"));
+    fs::create_symlink(temp_.Path("loop1"), temp_.Path("loop2"));
+    const struct {
+        std::string folder;
+        std::optional<std::string> resolved;
+    } cases[] = {
+        {root + "/real/", root + "/real/"},
+        {root + "/abs/new/deeper/", root + "/real/new/deeper/"},
+        {root + "/a/rel/", root + "/real/inner/"},
+        {root + "/chain/x/", root + "/real/inner/x/"},
+        {root + "/abs/../a/", root + "/a/"},  // ".." after a link leaves its target
+        {root + "/chain/../../a/./", root + "/a/"},
+        {root + "/missing/../abs/", root + "/real/"},
+        {root + "//a///rel", root + "/real/inner/"},
+        {"/", "/"},
+        {root + "/dangling/", std::nullopt},
+        {root + "/loop1/", std::nullopt},
+        {"relative/", std::nullopt},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(platform::ResolvedFolder(c.folder), c.resolved) << c.folder;
+}
+
+TEST_F(NativeFilesTest, OnlyTheUsersOwnCopyRegistersAFileTypeForTheUser) {
+    // Another user's program: made so when this test may, else one of the
+    // system's.
+    std::string othersProgram = "/bin/sh";
+    if (::geteuid() == 0) {
+        othersProgram = temp_.Write("opt/P/Pelmoraw", "#!/bin/sh\n");
+        ASSERT_EQ(::chown(othersProgram.c_str(), 65534, 65534), 0);
+    }
+    const struct {
+        const char* name;
+        std::string executable;
+        bool registers;
+    } cases[] = {
+        {"the user's own copy", temp_.Write("build/bin/Pelmoraw", "#!/bin/sh\n"), true},
+        {"another user's installation", othersProgram, false},
+        {"the package's installation", temp_.Write("usr/bin/Pelmoraw", "#!/bin/sh\n"), false},
+    };
+    fs::create_directories(temp_.Path("usr/share/pelmoraw"));
+    for (const auto& c : cases)
+        EXPECT_EQ(platform::RegistersFileTypePerUser(c.executable), c.registers) << c.name;
 }
 
 }  // namespace

@@ -1,9 +1,18 @@
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
 
+#include <chrono>
+#include <condition_variable>
+#include <cstring>
 #include <filesystem>
 #include <memory>
+#include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/qt/install_folders.h"
@@ -149,6 +158,101 @@ TEST_F(CopyStepsTest, CopiesNeverWriteThroughLinksOrOntoThemselves) {
     EXPECT_TRUE(host_.errors.empty());
     EXPECT_EQ(Read(SetupFolder() + "a.txt"), "contents of a.txt\n");
     EXPECT_EQ(Read(SetupFolder() + "setup"), "#!/bin/sh\n");
+}
+
+// Until it is told the work is done, and for a limited time only: then it
+// gives a reader blocked on the pipe its end of file, so a copy that waits
+// for a writer fails the test instead of hanging it.
+class PipeWatchdog {
+  public:
+    explicit PipeWatchdog(std::string pipe)
+        : pipe_(std::move(pipe)), thread_([this] {
+              std::unique_lock lock(mutex_);
+              if (done_.wait_for(lock, std::chrono::seconds(20), [this] { return finished_; }))
+                  return;
+              fired = true;
+              const int fd = ::open(pipe_.c_str(), O_WRONLY | O_NONBLOCK);
+              if (fd >= 0) ::close(fd);
+          }) {}
+    ~PipeWatchdog() {
+        {
+            std::lock_guard lock(mutex_);
+            finished_ = true;
+        }
+        done_.notify_all();
+        thread_.join();
+    }
+    bool fired = false;
+
+  private:
+    std::string pipe_;
+    std::mutex mutex_;
+    std::condition_variable done_;
+    bool finished_ = false;
+    std::thread thread_;
+};
+
+TEST_F(CopyStepsTest, SpecialFilesAreRefusedWithoutWaiting) {
+    WriteSetupFolder("[Install]\nTitle=T\nFolder=P\n1=pipe\n2=device\n3=socket\n4=b.txt\n",
+                     {"b.txt"});
+    const std::string pipe = SetupFolder() + "pipe";
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+    fs::create_symlink("/dev/zero", SetupFolder() + "device");
+    const int listener = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    const std::string socketPath = SetupFolder() + "socket";
+    ASSERT_LT(socketPath.size(), sizeof address.sun_path);
+    std::memcpy(address.sun_path, socketPath.c_str(), socketPath.size() + 1);
+    ASSERT_EQ(::bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+
+    auto session = ReadSession();
+    const std::string d = Home() + "dest/";
+    session->state.destination = d;
+    {
+        PipeWatchdog watchdog(pipe);
+        RunAllSteps(*session);
+        EXPECT_FALSE(watchdog.fired) << "the copy waited for a writer";
+    }
+    ::close(listener);
+    EXPECT_EQ(host_.errors,
+              (std::vector<std::string>{"pipe" + std::string(texts::kNotRegularFile),
+                                        "device" + std::string(texts::kNotRegularFile),
+                                        "socket" + std::string(texts::kNotRegularFile)}));
+    EXPECT_TRUE(session->state.failed);
+    EXPECT_EQ(Tree(d), (std::vector<std::string>{"b.txt", "setup", "setup.INF"}));
+}
+
+TEST_F(CopyStepsTest, ALargeFileIsCopiedOverSeveralStepsOfTheWindow) {
+    WriteSetupFolder("[Install]\nTitle=T\nFolder=P\n1=big.bin\n2=b.txt\n", {"b.txt"});
+    const std::string big(5 * 1024 * 1024 + 17, 'x');
+    Write(SetupFolder() + "big.bin", big);
+    auto session = ReadSession();
+    const std::string d = Home() + "dest/";
+    session->state.destination = d;
+    // Each call is one message of the copy page: the window answers between.
+    int calls = 0;
+    while (session->state.step <= 2) {
+        session->RunCopyStep();
+        ++calls;
+    }
+    while (session->state.step == 3) {
+        session->RunCopyStep();
+        ++calls;
+    }
+    EXPECT_GT(calls, 4);
+    EXPECT_EQ(Read(d + "big.bin"), big);
+    EXPECT_EQ(Tree(d), (std::vector<std::string>{"big.bin", "setup", "setup.INF"}));
+
+    // Cancelled in the middle of the file: nothing half-written is left.
+    fs::remove_all(d);
+    auto cancelled = ReadSession();
+    cancelled->state.destination = d;
+    while (cancelled->state.step < 3) cancelled->RunCopyStep();
+    cancelled->RunCopyStep();
+    EXPECT_EQ(cancelled->state.step, 3);
+    cancelled.reset();
+    EXPECT_EQ(Tree(d), (std::vector<std::string>{"setup", "setup.INF"}));
 }
 
 TEST_F(CopyStepsTest, FinishOpensTheOpenFile) {

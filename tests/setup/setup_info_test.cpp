@@ -138,6 +138,51 @@ TEST_F(SetupInfoTest, ABrokenOrMissingFileIsReportedOnce) {
     EXPECT_EQ(host_.errors.size(), 2u);
 }
 
+TEST_F(SetupInfoTest, ValuesLongerThanTheirRoomAreRefusedNotCut) {
+    // Room is counted in code page 932 bytes: a full-width character takes two.
+    const auto repeat = [](const std::string& piece, int times) {
+        std::string s;
+        for (int i = 0; i < times; ++i) s += piece;
+        return s;
+    };
+    const std::string tooLong = " の値が長すぎます（半角";
+    const std::string ends = "文字まで）。何も変更せずに終了します。";
+    const struct {
+        const char* name;
+        std::string lines;  // after "[Install]\n"
+        std::string error;  // empty: accepted
+    } cases[] = {
+        {"title at its room", "Title=" + std::string(99, 't') + "\nFolder=P\n", ""},
+        {"title past it", "Title=" + std::string(100, 't') + "\nFolder=P\n",
+         "[Install] Title" + tooLong + "99" + ends},
+        {"full-width title at its room", "Title=" + repeat("ア", 49) + "x\nFolder=P\n", ""},
+        {"full-width title past it", "Title=" + repeat("ア", 50) + "\nFolder=P\n",
+         "[Install] Title" + tooLong + "99" + ends},
+        {"folder past it", "Title=T\nFolder=" + std::string(100, 'f') + "\n",
+         "[Install] Folder" + tooLong + "99" + ends},
+        {"entry at its room", "Title=T\nFolder=P\n1=" + std::string(259, 'a') + "\n", ""},
+        {"entry cut by the reader", "Title=T\nFolder=P\n1=a\n2=" + std::string(6000, 'a') + "\n",
+         "[Install] 2" + tooLong + "259" + ends},
+        {"open file past it", "Title=T\nFolder=P\nOpen=" + std::string(260, 'o') + "\n",
+         "[Install] Open" + tooLong + "259" + ends},
+        {"group entry past it", "Title=T\nFolder=P\n[Group]\n1=n," + std::string(258, 'g') + "\n",
+         "[Group] 1" + tooLong + "259" + ends},
+        {"registry key past it",
+         "Title=T\nFolder=P\n[Reg]\n1=HKEY_CURRENT_USER\\Software\\" + std::string(250, 'r') + "\n",
+         "[Reg] 1" + tooLong + "259" + ends},
+        // Only its first character counts, so no cut can change what it says.
+        {"resident flag", "Title=T\nFolder=P\nTSR=1" + std::string(20, 'x') + "\n", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        WriteSetupFolder("[Install]\n" + c.lines);
+        host_.errors.clear();
+        EXPECT_EQ(NewSession()->ReadInfoFile(), c.error.empty());
+        EXPECT_EQ(host_.errors,
+                  c.error.empty() ? std::vector<std::string>{} : std::vector<std::string>{c.error});
+    }
+}
+
 TEST_F(SetupInfoTest, CodePage932AndUtf8FilesGiveTheSameTexts) {
     const std::string utf8 = "[Install]\nTitle=ソルテア\nFolder=比較\n1=説明.txt\n";
     for (const std::string& info : {utf8, cp932::FromUtf8(utf8)}) {

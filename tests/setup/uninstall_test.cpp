@@ -178,6 +178,89 @@ TEST_F(UninstallTest, RegKeysAreRemovedWithTheirSubkeys) {
               (Paths{"Ovandel/", "Ovandel/Other.ini", "Y/", "Y/App.ini", "Z/", "Z/App.ini"}));
 }
 
+TEST_F(UninstallTest, OnlyWhatTheInstallMadeIsDeletedWithoutAQuestion) {
+    const std::string w = Folders().windows;
+    const std::string d = Destination();
+    const std::string info = "[Install]\nTitle=T\nFolder=P\n1=prog\n2=b.txt\n3=a.dll,w!a.dll\n";
+    const struct {
+        const char* name;
+        Paths before;  // the user's files there before the install
+        int installs;
+        bool forgetRecord;  // the first installation was made before files were kept
+        Paths questions;
+        Paths left;  // of d + "b.txt", w + "a.dll" and d + "c.txt"
+    } cases[] = {
+        {"everything made by the install", {}, 1, false, {}, {}},
+        {"a user's file in the Windows folder stays", {w + "a.dll"}, 1, false, {}, {w + "a.dll"}},
+        {"a user's file in the destination is asked about",
+         {d + "b.txt"},
+         1,
+         false,
+         {Question("b.txt")},
+         {d + "b.txt"}},
+        {"a reinstall keeps the first install's files", {}, 2, false, {}, {}},
+        {"an installation without a record", {w + "a.dll"}, 1, true, {}, {}},
+        {"a reinstall over one without a record", {}, 2, true, {}, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        host_ = testing::ScriptedHost();
+        for (const std::string& path : c.before) Write(path, "the user's");
+        for (int i = 0; i < c.installs; ++i) {
+            // A later version brings a file more.
+            Install(i == 0 ? info : info + "4=c.txt\n", {"prog", "b.txt", "a.dll", "c.txt"});
+            if (c.forgetRecord && i == 0) {
+                ASSERT_TRUE(platform::registry::DeleteKey(RegistryRoot::LocalMachine,
+                                                          platform::UninstallKey("P") + "\\Files"));
+            }
+        }
+        host_.deletes = {DeleteAnswer::No};
+        Uninstaller()->UninstallProduct();
+        EXPECT_EQ(host_.questions, c.questions);
+        Paths left;
+        for (const std::string& path : {d + "b.txt", w + "a.dll", d + "c.txt"})
+            if (Exists(path)) left.push_back(path);
+        EXPECT_EQ(left, c.left);
+        EXPECT_FALSE(Registered());
+        EXPECT_FALSE(Exists(d + "prog"));
+        fs::remove_all(d);
+        fs::remove(w + "a.dll");
+    }
+}
+
+TEST_F(UninstallTest, AProgramGroupThatIsALinkIsNeitherFilledNorEmptied) {
+    Write(Path("outside/keep.desktop"), "keep");
+    fs::create_directories(Folders().startMenu);
+    fs::create_directory_symlink(Path("outside"), Folders().startMenu + "T");
+    Install("[Install]\nTitle=T\nFolder=P\n1=prog\n[Group]\n1=本体,prog\n", {"prog"});
+    EXPECT_EQ(Tree(Path("outside")), Paths{"keep.desktop"});
+    EXPECT_TRUE(Uninstaller()->UninstallProduct());
+    EXPECT_EQ(Tree(Path("outside")), Paths{"keep.desktop"});
+    EXPECT_TRUE(fs::is_symlink(Folders().startMenu + "T"));
+}
+
+TEST_F(UninstallTest, TheMenuCacheGoesWithTheLastMenuEntry) {
+    const std::string apps = Folders().startMenu;
+    for (const bool usersOwnEntry : {false, true}) {
+        SCOPED_TRACE(usersOwnEntry);
+        Install("[Install]\nTitle=T\nFolder=P\n1=prog\n[Reg]\n1=HKEY_CLASSES_ROOT\\T.Doc\n",
+                {"prog"});
+        platform::ShellFileType type;
+        type.Extension = ".cmp";
+        type.TypeId = "T.Doc";
+        type.Executable = QString::fromStdString(Destination() + "prog");
+        ASSERT_TRUE(platform::RegisterShellFileTypes(type).Ok);
+        // What the desktop's cache tool makes of the folder.
+        Write(apps + "mimeinfo.cache", "[MIME Cache]\napplication/x-t.doc=T.Doc.desktop;\n");
+        if (usersOwnEntry) Write(apps + "mine.desktop", "[Desktop Entry]\n");
+
+        EXPECT_TRUE(Uninstaller()->UninstallProduct());
+        EXPECT_EQ(Tree(apps), usersOwnEntry ? (Paths{"mimeinfo.cache", "mine.desktop"}) : Paths{});
+        EXPECT_EQ(Exists(apps), usersOwnEntry);
+        fs::remove_all(apps);
+    }
+}
+
 TEST_F(UninstallTest, TheRequestCopiesTheProgramAndStartsTheCopy) {
     Install("[Install]\nTitle=T\nFolder=P\nTSR=1\n1=prog\n", {"prog"});
     const std::string own = Destination() + "setup";
