@@ -41,6 +41,11 @@ CompareOptions Sample() {
     return o;
 }
 
+bool OutsideTheDialog(const OptionField& f) {
+    const std::string name = f.name;
+    return !f.Settable() || name == "OldPath" || name == "NewPath" || name == "Reserved";
+}
+
 TEST(CompareMethodModelTest, EveryControlIsTiedToItsOptionOnce) {
     std::set<std::string> options;
     for (const MethodField& f : MethodFields()) {
@@ -54,7 +59,10 @@ TEST(CompareMethodModelTest, EveryControlIsTiedToItsOptionOnce) {
         EXPECT_EQ(f.IsText, field->text != nullptr) << f.Option;
         EXPECT_TRUE(options.insert(f.Option).second) << f.Option;
     }
-    EXPECT_EQ(options.size(), 20u);
+    // Every option the user sets, but the paths (the compare files dialog's),
+    // has its control.
+    for (const OptionField& f : OptionFields())
+        EXPECT_EQ(options.count(f.name), OutsideTheDialog(f) ? 0u : 1u) << f.name;
 }
 
 TEST(CompareMethodModelTest, ExchangeCarriesEveryOptionThereAndBack) {
@@ -69,10 +77,24 @@ TEST(CompareMethodModelTest, ExchangeCarriesEveryOptionThereAndBack) {
     CompareOptions back;
     m.StoreTo(back);
     for (const OptionField& f : OptionFields()) {
-        if (std::string(f.name) == "OldPath" || std::string(f.name) == "NewPath" ||
-            std::string(f.name) == "Reserved")
-            continue;
+        if (OutsideTheDialog(f)) continue;
         EXPECT_EQ(testing::OptionAsText(back, f), testing::OptionAsText(sample, f)) << f.name;
+    }
+    // Whatever the table adds: every control's value reaches its option.
+    for (const MethodField& f : MethodFields()) {
+        if (!f.Option) continue;
+        SCOPED_TRACE(f.Option);
+        CCompareMethodModel fresh;
+        fresh.LoadFrom(CompareOptions{});
+        const OptionField& field = *FindOptionField(f.Option);
+        const std::string before = testing::OptionAsText(CompareOptions{}, field);
+        if (f.IsText)
+            fresh.SetText(f.Id, before == "7" ? "8" : "7");
+        else
+            fresh.SetCheck(f.Id, before == "1" ? 0 : 1);
+        CompareOptions stored;
+        fresh.StoreTo(stored);
+        EXPECT_NE(testing::OptionAsText(stored, field), before);
     }
 }
 
