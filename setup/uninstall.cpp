@@ -101,9 +101,9 @@ bool SetupSession::UninstallProduct() {
     DeleteRegistryTree(RegistryRoot::LocalMachine, platform::UninstallKey(state.folder));
     platform::UnlistUninstallEntry(folders_.startMenu, state.folder);
 
-    ManageShortcuts(kStartMenuShortcut, true);
-    ManageShortcuts(kDesktopShortcut, true);
-    ManageShortcuts(kStartupShortcut, true);
+    ManageShortcuts(kStartMenuShortcut, ShortcutStep::Remove);
+    ManageShortcuts(kDesktopShortcut, ShortcutStep::Remove);
+    ManageShortcuts(kStartupShortcut, ShortcutStep::Remove);
     return result;
 }
 

@@ -217,18 +217,21 @@ TEST(CompareMethodTemplateTest, SpinsFollowTheirEditsAndLabelsKeepTheirTexts) {
 }
 
 TEST(UpDownTest, ArrowsStepWithinZeroToHundredTheUpArrowLowering) {
+    constexpr platform::UpDownArrow kUp = platform::UpDownArrow::Up;
+    constexpr platform::UpDownArrow kDown = platform::UpDownArrow::Down;
     struct Case {
         const char* text;
         int last;
-        bool up;
+        platform::UpDownArrow arrow;
         int expected;
     } cases[] = {
-        {"4", 0, true, 3},      {"4", 0, false, 5},     {"0", 0, true, 0},
-        {"100", 0, false, 100}, {"1000", 0, true, 100}, {"-5", 0, false, 0},
-        {" 7 ", 0, true, 6},    {"abc", 42, true, 41},  {"", 9, false, 10},
+        {"4", 0, kUp, 3},       {"4", 0, kDown, 5},    {"0", 0, kUp, 0},
+        {"100", 0, kDown, 100}, {"1000", 0, kUp, 100}, {"-5", 0, kDown, 0},
+        {" 7 ", 0, kUp, 6},     {"abc", 42, kUp, 41},  {"", 9, kDown, 10},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(platform::UpDownStep(c.text, c.last, c.up), c.expected) << c.text << c.up;
+        EXPECT_EQ(platform::UpDownStep(c.text, c.last, c.arrow), c.expected)
+            << c.text << (c.arrow == kUp ? " up" : " down");
 }
 
 }  // namespace
