@@ -34,19 +34,10 @@ constexpr size_t CountStored() {
 }
 constexpr size_t kStoredCount = CountStored();
 
-// Whether no other row shares the option's place and the places run from 1
-// without a gap.
-constexpr bool PlaceIsFree(std::string_view name) {
-    int place = 0, sharing = 0;
-    for (const OptionField& f : OptionFields())
-        if (name == f.name) place = f.storedAt;
-    for (const OptionField& f : OptionFields()) sharing += f.storedAt == place ? 1 : 0;
-    return place == 0 || (sharing == 1 && static_cast<size_t>(place) <= kStoredCount);
-}
-#define PELMORAW_OPTION(type, field, kind, def, ...)                           \
-    static_assert(PlaceIsFree(#field), "option " #field                        \
-                                       ": its .storedAt is taken or past the " \
-                                       "end");
+constexpr int StoredPlace(const OptionField& f) { return f.storedAt; }
+#define PELMORAW_OPTION(type, field, kind, def, ...)              \
+    static_assert(HasOwnPlace(#field, kStoredCount, StoredPlace), \
+                  "option " #field ": its .storedAt is taken or past the end");
 #include "engine/compare_options.inc"
 #undef PELMORAW_OPTION
 

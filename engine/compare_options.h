@@ -157,6 +157,18 @@ inline constexpr OptionField kRows[] = {
     return nullptr;
 }
 
+// For the tables made from the rows (the document's fields, the dialog's
+// exchange): whether the place placeOf gives the option named name (from 1;
+// 0 is none) is its own and at most count.
+template <typename PlaceOf>
+[[nodiscard]] constexpr bool HasOwnPlace(std::string_view name, size_t count, PlaceOf placeOf) {
+    int place = 0, sharing = 0;
+    for (const OptionField& f : OptionFields())
+        if (name == f.name) place = placeOf(f);
+    for (const OptionField& f : OptionFields()) sharing += placeOf(f) == place ? 1 : 0;
+    return place == 0 || (place > 0 && sharing == 1 && static_cast<size_t>(place) <= count);
+}
+
 // Holds every Number of options to its range (WithinLimits).
 void ClampToLimits(CompareOptions& options);
 

@@ -156,9 +156,11 @@ void WritePairBlock(const CompareOptions& options, const std::string& oldPath,
     const StepCounts newSteps = StepCounts::Of(newTotal, newComments);
     const std::string oldCount = CountRow("OLD      LINES", oldTotal);
     const std::string newCount = CountRow("NEW      LINES", newTotal);
-    auto addSummary = [&](std::string text, bool unchanged) {
-        into.SummaryRows.push_back(
-            SummaryEntry{std::move(text), SummaryEntry::Origin::Pair, unchanged, pairIndex});
+    auto addSummary = [&](const SummaryRowValues& row, bool unchanged = false) {
+        into.SummaryRows.push_back(SummaryEntry{.Text = FormatSummaryRow(row),
+                                                .From = SummaryEntry::Origin::Pair,
+                                                .Unchanged = unchanged,
+                                                .PairIndex = pairIndex});
     };
     RunTotals added;
 
@@ -179,14 +181,14 @@ void WritePairBlock(const CompareOptions& options, const std::string& oldPath,
             const std::string& result = c.Cut     ? texts::ResultCut()
                                         : changed ? texts::ResultChanged()
                                                   : texts::ResultUnchanged();
-            addSummary(FormatSummaryRow({.OldName = oldName,
-                                         .Old = oldSteps,
-                                         .NewName = newName,
-                                         .New = newSteps,
-                                         .Result = result,
-                                         .Changed = changed ? c.ChangedLines : 0,
-                                         .Added = changed ? c.AddedLines : 0,
-                                         .Deleted = changed ? c.DeletedLines : 0}),
+            addSummary({.OldName = oldName,
+                        .Old = oldSteps,
+                        .NewName = newName,
+                        .New = newSteps,
+                        .Result = result,
+                        .Changed = changed ? c.ChangedLines : 0,
+                        .Added = changed ? c.AddedLines : 0,
+                        .Deleted = changed ? c.DeletedLines : 0},
                        !changed);
             added = RunTotals{.TotalOldLines = oldTotal,
                               .TotalOldCommentLines = oldComments,
@@ -199,18 +201,20 @@ void WritePairBlock(const CompareOptions& options, const std::string& oldPath,
         const MatchCounters& c = pair;
         if (!c.Cut && !c.ChangedLines && !c.AddedLines && !c.DeletedLines) {
             if (const HiddenBytes causes = UnshownDifference(pair.oldLoad, pair.newLoad))
-                into.Unshown.push_back(UnshownPair{pairIndex, causes, oldPath, newPath});
+                into.Unshown.push_back(UnshownPair{.PairIndex = pairIndex,
+                                                   .Causes = causes,
+                                                   .OldPath = oldPath,
+                                                   .NewPath = newPath});
         }
     } else if (pair.oldLoad.Opened()) {
         listing.Append(texts::NoNewFile(), RowKind::Info);
         listing.Append(rule, RowKind::Info);
         appendTwo(oldCount, "", RowKind::Info);
-        addSummary(FormatSummaryRow({.OldName = oldName,
-                                     .Old = oldSteps,
-                                     .NewName = newName,
-                                     .Result = texts::ResultNoNew(),
-                                     .Deleted = oldTotal}),
-                   false);
+        addSummary({.OldName = oldName,
+                    .Old = oldSteps,
+                    .NewName = newName,
+                    .Result = texts::ResultNoNew(),
+                    .Deleted = oldTotal});
         added.TotalOldLines = oldTotal;
         added.TotalDeleted = oldTotal;
         added.TotalOldCommentLines = oldComments;
@@ -218,20 +222,17 @@ void WritePairBlock(const CompareOptions& options, const std::string& oldPath,
         listing.Append(texts::NoOldFile(), RowKind::Info);
         listing.Append(rule, RowKind::Info);
         appendTwo("", newCount, RowKind::Info);
-        addSummary(FormatSummaryRow({.OldName = oldName,
-                                     .NewName = newName,
-                                     .New = newSteps,
-                                     .Result = texts::ResultNoOld(),
-                                     .Added = newTotal}),
-                   false);
+        addSummary({.OldName = oldName,
+                    .NewName = newName,
+                    .New = newSteps,
+                    .Result = texts::ResultNoOld(),
+                    .Added = newTotal});
         added.TotalNewLines = newTotal;
         added.TotalAdded = newTotal;
         added.TotalNewCommentLines = newComments;
     } else {
         listing.Append(texts::NoFiles(), RowKind::Info);
-        addSummary(FormatSummaryRow(
-                       {.OldName = oldName, .NewName = newName, .Result = texts::ResultNeither()}),
-                   false);
+        addSummary({.OldName = oldName, .NewName = newName, .Result = texts::ResultNeither()});
     }
     into.Totals += added;
     listing.DisplayWidth = options.DispWidth();

@@ -77,25 +77,26 @@ constexpr const platform::ControlTemplate* TemplateControl(int id) {
     return nullptr;
 }
 
+constexpr int ExchangePlace(const OptionField& f) { return f.dialog.order; }
+
 // Whether the option's control is in the template as the right kind, is
 // tied to no other option, takes a place of the exchange no other control
 // takes, and has a limit only if it is an edit.
 constexpr bool ControlFits(std::string_view name) {
     const OptionField* option = FindOptionField(name);
-    if (!option || option->dialog.id == 0) return true;
+    if (!option) return true;
     const MethodControl& d = option->dialog;
+    if (d.id == 0) return d.order == 0 && d.maxBytes == 0;
     const platform::ControlTemplate* c = TemplateControl(d.id);
     const bool edit = option->text != nullptr;
     if (!c || c->Kind != (edit ? ControlKind::Edit : ControlKind::CheckBox)) return false;
     if (d.maxBytes < 0 || (!edit && d.maxBytes != 0)) return false;
-    if (d.order < 1 || static_cast<size_t>(d.order) > kControlCount || d.order == kAssemblerOrder)
+    if (!HasOwnPlace(name, kControlCount, ExchangePlace) || d.order == 0 ||
+        d.order == kAssemblerOrder)
         return false;
-    int sharingOrder = 0, sharingId = 0;
-    for (const OptionField& f : OptionFields()) {
-        sharingOrder += f.dialog.order == d.order ? 1 : 0;
-        sharingId += f.dialog.id == d.id ? 1 : 0;
-    }
-    return sharingOrder == 1 && sharingId == 1 && d.id != kAssembler;
+    int sharingId = 0;
+    for (const OptionField& f : OptionFields()) sharingId += f.dialog.id == d.id ? 1 : 0;
+    return sharingId == 1 && d.id != kAssembler;
 }
 #define PELMORAW_OPTION(type, field, kind, def, ...)                                       \
     static_assert(ControlFits(#field),                                                     \
