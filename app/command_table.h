@@ -60,18 +60,21 @@ enum class Route {
 
 using AppCommand = bool (CPelmorawApp::*)();
 
+// A row of the table names what differs from the defaults; Id and Target
+// have none, so a row that leaves one out does not build with warnings as
+// errors.
 struct CommandInfo {
     int Id;
-    const char* MenuText;  // with "&" mnemonic and "\t" key text; nullptr: no menu item
-    const char* Prompt;    // status-bar prompt; nullptr: none
-    const char* Tooltip;   // nullptr: none
-    Enable Enabled;
+    const char* MenuText = nullptr;  // with "&" mnemonic and "\t" key text; nullptr: no menu item
+    const char* Prompt = nullptr;    // status-bar prompt; nullptr: none
+    const char* Tooltip = nullptr;   // nullptr: none
+    Enable Enabled = Enable::Always;
     Route Target;
-    AppCommand Run;  // Route::App only
+    AppCommand Run = nullptr;  // Route::App only
     // Commands that would start, replace or end a comparison, or open a
     // dialog over one, are refused while a comparison runs.
-    bool RefusedWhileComparing;
-    bool Checkable;
+    bool RefusedWhileComparing = false;
+    bool Checkable = false;  // shows a check mark
 };
 
 [[nodiscard]] std::span<const CommandInfo> Commands();

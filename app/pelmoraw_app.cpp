@@ -209,7 +209,7 @@ bool CPelmorawApp::InitInstance(const QStringList& arguments) {
             frame_->setAttribute(Qt::WA_DontShowOnScreen);
             frame_->show();
             const bool ok = !line.FileName.isEmpty() && OpenDocumentFile(line.FileName) &&
-                            PrintTo(line.PrinterName, false);
+                            PrintTo(line.PrinterName, PrintDialog::Skip);
             startupExitCode_ = ok ? 0 : 1;
             return false;
         }
@@ -291,10 +291,10 @@ bool CPelmorawApp::OnFileOpen() {
     return true;
 }
 
-bool CPelmorawApp::OnFileSave() { return DoSave(pathName_.isEmpty()); }
-bool CPelmorawApp::OnFileSaveAs() { return DoSave(true); }
-bool CPelmorawApp::OnFilePrint() { return PrintTo(QString(), true); }
-bool CPelmorawApp::OnFilePrintDirect() { return PrintTo(QString(), false); }
+bool CPelmorawApp::OnFileSave() { return DoSave(SaveName::Current); }
+bool CPelmorawApp::OnFileSaveAs() { return DoSave(SaveName::Ask); }
+bool CPelmorawApp::OnFilePrint() { return PrintTo(QString(), PrintDialog::Show); }
+bool CPelmorawApp::OnFilePrintDirect() { return PrintTo(QString(), PrintDialog::Skip); }
 
 bool CPelmorawApp::OnAppExit() {
     if (frame_) frame_->close();
@@ -473,13 +473,13 @@ bool CPelmorawApp::SaveModified() {
     const int answer = AskSaveChanges(Utf8("%1 への変更を保存しますか?").arg(DocumentTitle()));
     if (answer == QMessageBox::Cancel) return false;
     if (answer == QMessageBox::No) return true;
-    return DoSave(pathName_.isEmpty());
+    return DoSave(SaveName::Current);
 }
 
-bool CPelmorawApp::DoSave(bool askName) {
+bool CPelmorawApp::DoSave(SaveName name) {
     if (!doc_ || doc_->IsComparing()) return false;
     QString path = pathName_;
-    if (askName || path.isEmpty()) {
+    if (name == SaveName::Ask || path.isEmpty()) {
         QFileDialog dialog(frame_);
         dialog.setAcceptMode(QFileDialog::AcceptSave);
         dialog.setNameFilter(Utf8(FileDialogFilter()));
@@ -544,7 +544,7 @@ void CPelmorawApp::PrintView(QPrinter& printer) {
     painter.end();
 }
 
-bool CPelmorawApp::PrintTo(const QString& printerName, bool showDialog) {
+bool CPelmorawApp::PrintTo(const QString& printerName, PrintDialog dialog) {
     if (!printer_) printer_ = std::make_unique<QPrinter>(QPrinter::ScreenResolution);
     QPrinter& printer = *printer_;
     printer.setDocName(DocumentTitle());
@@ -555,9 +555,9 @@ bool CPelmorawApp::PrintTo(const QString& printerName, bool showDialog) {
         printer.setOutputFormat(QPrinter::NativeFormat);
         if (!printerName.isEmpty()) printer.setPrinterName(printerName);
     }
-    if (showDialog) {
-        QPrintDialog dialog(&printer, frame_);
-        if (dialog.exec() != QDialog::Accepted) return false;
+    if (dialog == PrintDialog::Show) {
+        QPrintDialog setup(&printer, frame_);
+        if (setup.exec() != QDialog::Accepted) return false;
     }
     if (!printer.isValid()) {
         ShowMessage(Utf8("印刷できません。プリンタが見つかりません: %1")

@@ -131,11 +131,17 @@ class CPelmorawApp {
 
     // Renders the view's drawing on printer, scaled to fit the page.
     void PrintView(QPrinter& printer);
-    bool PrintTo(const QString& printerName, bool showDialog);
+    // Skip: straight to the printer (the command line's print switches and
+    // the direct print command).
+    enum class PrintDialog { Show, Skip };
+    bool PrintTo(const QString& printerName, PrintDialog dialog);
 
   private:
     bool SaveModified();
-    bool DoSave(bool askName);
+    // Current: under the document's name, asking for one only when it has
+    // none yet.
+    enum class SaveName { Current, Ask };
+    bool DoSave(SaveName name);
     // The document's file from now on, with nothing unsaved; a named one
     // joins the recent-file list. Empty: an untitled document.
     void SetPathName(const QString& absolute);

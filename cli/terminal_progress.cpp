@@ -40,12 +40,12 @@ std::string CutToColumns(const std::string& text, size_t columns) {
 void TerminalProgress::SetMessage(const std::string& text) {
     message_ = text;
     percent_ = "0%";
-    Draw(false);
+    Draw();
 }
 
 void TerminalProgress::SetPercent(const std::string& text) {
     percent_ = text;
-    Draw(false);
+    Draw();
 }
 
 void TerminalProgress::Close() { Erase(); }
@@ -70,10 +70,10 @@ void TerminalProgress::Notice(const std::string& text) {
     std::fprintf(stderr, "pelmoraw-cli: %s\n", text.c_str());
 }
 
-void TerminalProgress::Draw(bool force) {
+void TerminalProgress::Draw() {
     if (!showStatus_) return;
     const auto now = std::chrono::steady_clock::now();
-    if (!force && lineShown_ && now - lastDraw_ < kRedrawInterval) return;
+    if (lineShown_ && now - lastDraw_ < kRedrawInterval) return;
     lastDraw_ = now;
     // The percentage first, so a long message cut at the edge still shows it;
     // one column stays free so the cursor never wraps.

@@ -34,7 +34,7 @@ class TerminalProgress final : public CompareProgress {
     void Abort() { aborted_ = true; }
 
   private:
-    void Draw(bool force);
+    void Draw();
     void Erase();
 
     bool showStatus_;

@@ -9,6 +9,10 @@
 
 namespace pelmoraw {
 
+// The line number of a row that shows none: a two-text row shows no number
+// whatever it is given.
+inline constexpr int kNoLineNumber = 0;
+
 // Writes the row into out (replacing its contents); reusing out keeps the
 // hot loop free of allocations.
 void BuildRowInto(std::string& out, RowLayout kind, std::string_view left, int leftNo,

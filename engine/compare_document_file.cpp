@@ -1,5 +1,6 @@
 #include "engine/compare_document_file.h"
 
+#include <array>
 #include <cstdint>
 #include <cstring>
 #include <utility>
@@ -18,29 +19,37 @@ namespace {
 using O = CompareOptions;
 
 struct StoredField {
-    int O::*integer;
-    std::string O::*text;
+    int O::*integer = nullptr;
+    std::string O::*text = nullptr;
 };
-constexpr StoredField I(int O::*m) { return {m, nullptr}; }
-constexpr StoredField S(std::string O::*m) { return {nullptr, m}; }
 
-// The order of the file. The new path comes before the old one.
-constexpr StoredField kStored[] = {
-    I(&O::CountStep),        I(&O::Reserved),
-    I(&O::DispLineNo),       I(&O::DeleteCommentLines),
-    I(&O::DeleteBlankLines), I(&O::SkipSpace),
-    I(&O::DeleteTabs),       I(&O::Upper),
-    S(&O::OutputColumns),    S(&O::CompareLimitLines),
-    S(&O::DispColumn),       S(&O::NewPath),
-    S(&O::OldPath),          S(&O::SameLineComp),
-    S(&O::SameLineDisp),     S(&O::TabColumn),
-    S(&O::WildCard),         S(&O::Comment),
-    I(&O::SubDir),           S(&O::BinWildCard),
-    S(&O::BinMax),           I(&O::SameAllSkip),
-    I(&O::IncludeOldFile),
-};
-// Fields before this index must all be present; later ones may be missing.
+// Fields before this index must all be present; later ones, appended as
+// options were added, may be missing.
 constexpr size_t kRequiredFields = 16;
+
+constexpr size_t CountStored() {
+    size_t n = 0;
+    for (const OptionField& f : OptionFields()) n += f.storedAt > 0 ? 1 : 0;
+    return n;
+}
+constexpr size_t kStoredCount = CountStored();
+
+constexpr int StoredPlace(const OptionField& f) { return f.storedAt; }
+#define PELMORAW_OPTION(type, field, kind, def, ...)              \
+    static_assert(HasOwnPlace(#field, kStoredCount, StoredPlace), \
+                  "option " #field ": its .storedAt is taken or past the end");
+#include "engine/compare_options.inc"
+#undef PELMORAW_OPTION
+
+// The order of the file, by the option table's stored places (the new path
+// comes before the old one).
+constexpr std::array<StoredField, kStoredCount> kStored = [] {
+    std::array<StoredField, kStoredCount> order{};
+    for (const OptionField& f : OptionFields())
+        if (f.storedAt > 0) order[static_cast<size_t>(f.storedAt - 1)] = {f.flag, f.text};
+    return order;
+}();
+static_assert(kStoredCount >= kRequiredFields);
 
 void PutLe(std::string& out, uint64_t value, int bytes) {
     for (int i = 0; i < bytes; ++i) out.push_back(static_cast<char>((value >> (8 * i)) & 0xFF));

@@ -1,5 +1,6 @@
 // The compare document file (.cmp): one comparison's set-up, the paths and
-// every stored option, as a flat little-endian sequence of 23 fields.
+// every stored option, as a flat little-endian sequence of fields in the
+// order of their places in the option table (.storedAt).
 #pragma once
 
 #include <cstdint>
@@ -17,7 +18,7 @@ namespace pelmoraw {
 // whole must stay cheap.
 inline constexpr size_t kMaxCompareDocumentBytes = size_t{16} << 20;
 
-// The 23 fields from options, as storing writes them.
+// Every stored field from options, as storing writes them.
 [[nodiscard]] std::string StoreCompareDocument(const CompareOptions& options);
 
 enum class LoadStatus { Ok, Truncated, ReadError };

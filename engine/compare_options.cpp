@@ -16,25 +16,46 @@ namespace {
 
 using O = CompareOptions;
 
-constexpr OptionField Row(const char* name, OptionKind kind, const char* key, const char* def,
-                          int lowest, int highest, std::string O::*member) {
-    return OptionField{name, kind, key, def, member, nullptr, nullptr, lowest, highest};
-}
-constexpr OptionField Row(const char* name, OptionKind kind, const char* key, const char* def,
-                          int lowest, int highest, int O::*member) {
-    return OptionField{name, kind, key, def, nullptr, member, nullptr, lowest, highest};
-}
-constexpr OptionField Row(const char* name, OptionKind kind, const char* key, const char* def,
-                          int lowest, int highest, double O::*member) {
-    return OptionField{name, kind, key, def, nullptr, nullptr, member, lowest, highest};
+// What each kind of row may say.
+constexpr bool RowIsSound(const OptionField& f) {
+    const bool text = f.text != nullptr, integer = f.flag != nullptr;
+    switch (f.kind) {
+        case OptionKind::Text:
+        case OptionKind::Extensions:
+            if (!text) return false;
+            break;
+        case OptionKind::Number:
+            if (!text || f.lowest >= f.highest) return false;
+            break;
+        case OptionKind::Flag:
+        case OptionKind::Integer:
+            if (!integer) return false;
+            break;
+        case OptionKind::Constant:
+            // A value of the running program: nothing outside names it.
+            return !f.settingsKey && f.storedAt == 0 && f.dialog.id == 0 && f.lowest == 0 &&
+                   f.highest == 0;
+    }
+    if (f.kind != OptionKind::Number && (f.lowest != 0 || f.highest != 0)) return false;
+    // Every option that can be set is kept in the compare document.
+    return f.storedAt > 0;
 }
 
-constexpr OptionField kFields[] = {
-#define PELMORAW_OPTION(type, field, kind, key, def, lowest, highest) \
-    Row(#field, OptionKind::kind, key, def, lowest, highest, &O::field),
+constexpr const auto& kFields = option_table::kRows;
+
+constexpr const OptionField& RowNamed(std::string_view name) {
+    for (const OptionField& f : kFields)
+        if (name == f.name) return f;
+    throw "no such option";
+}
+
+#define PELMORAW_OPTION(type, field, kind, def, ...)                    \
+    static_assert(RowIsSound(RowNamed(#field)),                         \
+                  "option " #field                                      \
+                  ": its type does not fit its kind, a Number lacks a " \
+                  "range or another kind has one, or it lacks its .storedAt");
 #include "engine/compare_options.inc"
 #undef PELMORAW_OPTION
-};
 
 // The row of a Number field.
 constexpr const OptionField& NumberRow(std::string O::*member) {
@@ -78,14 +99,6 @@ int CompareOptions::DumpBytes() const { return kBinMax.Value(BinMax); }
 int CompareOptions::ReportSameRows() const { return kSameLineDisp.Value(SameLineDisp); }
 int CompareOptions::ResyncWindowLines() const { return kSameLineComp.Value(SameLineComp); }
 int CompareOptions::AgreeChars() const { return kSameLineComp.Value(SameLineComp); }
-
-std::span<const OptionField> OptionFields() { return kFields; }
-
-const OptionField* FindOptionField(std::string_view name) {
-    for (const auto& f : kFields)
-        if (name == f.name && f.Settable()) return &f;
-    return nullptr;
-}
 
 bool SetOptionFromText(CompareOptions& options, std::string_view name, std::string_view value) {
     const OptionField* f = FindOptionField(name);

@@ -1,6 +1,7 @@
 // The compare settings of a document. Numeric options stay text, exactly as
 // typed or read, and are converted at each use with ToInt. Every field, its
-// kind, settings key and default come from one table, compare_options.inc.
+// kind, settings key, default, range, stored place and dialog control come
+// from one table, compare_options.inc.
 #pragma once
 
 #include <climits>
@@ -55,9 +56,29 @@ inline constexpr int kMaxDispColumn = 9999;
 inline constexpr int kMaxTabColumn = 999;
 inline constexpr int kMaxOutputColumns = 2 * kMaxDispColumn + kRowExtra;
 
+enum class OptionKind { Text, Extensions, Number, Flag, Integer, Constant };
+
+// An option's control in the compare method dialog; id 0: none.
+struct MethodControl {
+    int id = 0;
+    int order = 0;     // its place in the dialog's data exchange, from 1
+    int maxBytes = 0;  // an edit's limit; 0: none
+};
+
+// The named columns of a row of the option table (see compare_options.inc).
+struct OptionColumns {
+    // Settings key in section "Setting", or nullptr when the option has none.
+    const char* settingsKey = nullptr;
+    // A Number's range; both 0 for other kinds.
+    int lowest = 0;
+    int highest = 0;
+    // Place in the compare document's fields, from 1; 0: not stored.
+    int storedAt = 0;
+    MethodControl dialog{};
+};
+
 struct CompareOptions {
-#define PELMORAW_OPTION(type, field, kind, key, def, lowest, highest) \
-    type field = OptionDefault<type>(def);
+#define PELMORAW_OPTION(type, field, kind, def, ...) type field = OptionDefault<type>(def);
 #include "engine/compare_options.inc"
 #undef PELMORAW_OPTION
 
@@ -84,25 +105,19 @@ struct CompareOptions {
     [[nodiscard]] int AgreeChars() const;
 };
 
-enum class OptionKind { Text, Number, Flag, Integer, Constant };
-
-// One row per CompareOptions field, in the order of the table.
-struct OptionField {
-    const char* name;
-    OptionKind kind;
-    // Settings key in section "Setting", or nullptr when the option has none.
-    const char* settingsKey;
+// One row per CompareOptions field, in the order of the table: its named
+// columns, and its name, kind, default and member.
+struct OptionField : OptionColumns {
+    const char* name = nullptr;
+    OptionKind kind = OptionKind::Text;
     // Default as the settings file would give it (text form).
-    const char* defaultText;
-    std::string CompareOptions::*text = nullptr;  // Text, Number, the marker
+    const char* defaultText = nullptr;
+    std::string CompareOptions::*text = nullptr;  // Text, Extensions, Number, the marker
     int CompareOptions::*flag = nullptr;          // Flag and Integer fields
     double CompareOptions::*real = nullptr;       // the threshold
-    // A Number's range; both 0 for other kinds.
-    int lowest = 0;
-    int highest = 0;
 
     // Whether it can be named from outside (--set, dialogs, stored files).
-    [[nodiscard]] bool Settable() const { return kind != OptionKind::Constant; }
+    [[nodiscard]] constexpr bool Settable() const { return kind != OptionKind::Constant; }
     // A Number's value, held to the range.
     [[nodiscard]] int Value(std::string_view number) const;
     // number with a value outside the range replaced by the nearer limit in
@@ -111,9 +126,48 @@ struct OptionField {
     [[nodiscard]] std::string WithinLimits(std::string number) const;
 };
 
-[[nodiscard]] std::span<const OptionField> OptionFields();
+namespace option_table {
+constexpr OptionField Row(const char* name, OptionKind kind, const char* def,
+                          const OptionColumns& columns, std::string CompareOptions::*member) {
+    return OptionField{columns, name, kind, def, member, nullptr, nullptr};
+}
+constexpr OptionField Row(const char* name, OptionKind kind, const char* def,
+                          const OptionColumns& columns, int CompareOptions::*member) {
+    return OptionField{columns, name, kind, def, nullptr, member, nullptr};
+}
+constexpr OptionField Row(const char* name, OptionKind kind, const char* def,
+                          const OptionColumns& columns, double CompareOptions::*member) {
+    return OptionField{columns, name, kind, def, nullptr, nullptr, member};
+}
+
+inline constexpr OptionField kRows[] = {
+#define PELMORAW_OPTION(type, field, kind, def, ...) \
+    Row(#field, OptionKind::kind, def, OptionColumns{__VA_ARGS__}, &CompareOptions::field),
+#include "engine/compare_options.inc"
+#undef PELMORAW_OPTION
+};
+}  // namespace option_table
+
+// Also at compile time, for the tables made from it.
+[[nodiscard]] constexpr std::span<const OptionField> OptionFields() { return option_table::kRows; }
 // The settable field of that name, or nullptr.
-[[nodiscard]] const OptionField* FindOptionField(std::string_view name);
+[[nodiscard]] constexpr const OptionField* FindOptionField(std::string_view name) {
+    for (const OptionField& f : OptionFields())
+        if (name == f.name && f.Settable()) return &f;
+    return nullptr;
+}
+
+// For the tables made from the rows (the document's fields, the dialog's
+// exchange): whether the place placeOf gives the option named name (from 1;
+// 0 is none) is its own and at most count.
+template <typename PlaceOf>
+[[nodiscard]] constexpr bool HasOwnPlace(std::string_view name, size_t count, PlaceOf placeOf) {
+    int place = 0, sharing = 0;
+    for (const OptionField& f : OptionFields())
+        if (name == f.name) place = placeOf(f);
+    for (const OptionField& f : OptionFields()) sharing += placeOf(f) == place ? 1 : 0;
+    return place == 0 || (place > 0 && sharing == 1 && static_cast<size_t>(place) <= count);
+}
 
 // Holds every Number of options to its range (WithinLimits).
 void ClampToLimits(CompareOptions& options);

@@ -67,12 +67,11 @@ std::string FileNameOf(const std::string& path) {
 
 }  // namespace
 
-std::string FormatSummaryRow(const std::string& oldName, int oldExec, int oldComment, int oldTotal,
-                             const std::string& newName, int newExec, int newComment, int newTotal,
-                             const std::string& result, int changed, int added, int deleted) {
-    return Format(texts::SummaryRowFormat().c_str(), oldName.c_str(), oldExec, oldComment, oldTotal,
-                  newName.c_str(), newExec, newComment, newTotal, result.c_str(), changed, added,
-                  deleted);
+std::string FormatSummaryRow(const SummaryRowValues& row) {
+    return Format(texts::SummaryRowFormat().c_str(), row.OldName.c_str(), row.Old.Executable,
+                  row.Old.Comment, row.Old.Total, row.NewName.c_str(), row.New.Executable,
+                  row.New.Comment, row.New.Total, row.Result.c_str(), row.Changed, row.Added,
+                  row.Deleted);
 }
 
 RunTotals& RunTotals::operator+=(const RunTotals& other) {
@@ -138,9 +137,11 @@ void WritePairBlock(const CompareOptions& options, const std::string& oldPath,
     const RowGeometry geometry{options.DispWidth(), options.DispLineNo == 1};
     const std::string dash(ruleWidth > 0 ? static_cast<size_t>(ruleWidth) : 0, '-');
     auto appendTwo = [&](std::string_view left, std::string_view right, RowKind kind) {
-        AppendBuiltRow(listing, kind, RowLayout::TwoTexts, left, 0, right, 0, geometry);
+        AppendBuiltRow(listing, kind, RowLayout::TwoTexts, left, kNoLineNumber, right,
+                       kNoLineNumber, geometry);
     };
-    const std::string rule = BuildRow(RowLayout::TwoTexts, dash, 0, dash, 0, geometry);
+    const std::string rule =
+        BuildRow(RowLayout::TwoTexts, dash, kNoLineNumber, dash, kNoLineNumber, geometry);
     listing.Append(rule, RowKind::Info);
     appendTwo(oldPath, newPath, RowKind::FileName);
     listing.Append(rule, RowKind::Info);
@@ -151,11 +152,15 @@ void WritePairBlock(const CompareOptions& options, const std::string& oldPath,
     const int newTotal = static_cast<int>(pair.NewLines.size()) - 1;
     const int oldComments = pair.OldCommentLines;
     const int newComments = pair.NewCommentLines;
+    const StepCounts oldSteps = StepCounts::Of(oldTotal, oldComments);
+    const StepCounts newSteps = StepCounts::Of(newTotal, newComments);
     const std::string oldCount = CountRow("OLD      LINES", oldTotal);
     const std::string newCount = CountRow("NEW      LINES", newTotal);
-    auto addSummary = [&](std::string text, bool unchanged) {
-        into.SummaryRows.push_back(
-            SummaryEntry{std::move(text), SummaryEntry::Origin::Pair, unchanged, pairIndex});
+    auto addSummary = [&](const SummaryRowValues& row, bool unchanged = false) {
+        into.SummaryRows.push_back(SummaryEntry{.Text = FormatSummaryRow(row),
+                                                .From = SummaryEntry::Origin::Pair,
+                                                .Unchanged = unchanged,
+                                                .PairIndex = pairIndex});
     };
     RunTotals added;
 
@@ -176,26 +181,40 @@ void WritePairBlock(const CompareOptions& options, const std::string& oldPath,
             const std::string& result = c.Cut     ? texts::ResultCut()
                                         : changed ? texts::ResultChanged()
                                                   : texts::ResultUnchanged();
-            addSummary(FormatSummaryRow(oldName, oldTotal - oldComments, oldComments, oldTotal,
-                                        newName, newTotal - newComments, newComments, newTotal,
-                                        result, changed ? c.ChangedLines : 0,
-                                        changed ? c.AddedLines : 0, changed ? c.DeletedLines : 0),
+            addSummary({.OldName = oldName,
+                        .Old = oldSteps,
+                        .NewName = newName,
+                        .New = newSteps,
+                        .Result = result,
+                        .Changed = changed ? c.ChangedLines : 0,
+                        .Added = changed ? c.AddedLines : 0,
+                        .Deleted = changed ? c.DeletedLines : 0},
                        !changed);
-            added = RunTotals{oldTotal,       oldComments,  newTotal,      newComments,
-                              c.ChangedLines, c.AddedLines, c.DeletedLines};
+            added = RunTotals{.TotalOldLines = oldTotal,
+                              .TotalOldCommentLines = oldComments,
+                              .TotalNewLines = newTotal,
+                              .TotalNewCommentLines = newComments,
+                              .TotalChanged = c.ChangedLines,
+                              .TotalAdded = c.AddedLines,
+                              .TotalDeleted = c.DeletedLines};
         }
         const MatchCounters& c = pair;
         if (!c.Cut && !c.ChangedLines && !c.AddedLines && !c.DeletedLines) {
             if (const HiddenBytes causes = UnshownDifference(pair.oldLoad, pair.newLoad))
-                into.Unshown.push_back(UnshownPair{pairIndex, causes, oldPath, newPath});
+                into.Unshown.push_back(UnshownPair{.PairIndex = pairIndex,
+                                                   .Causes = causes,
+                                                   .OldPath = oldPath,
+                                                   .NewPath = newPath});
         }
     } else if (pair.oldLoad.Opened()) {
         listing.Append(texts::NoNewFile(), RowKind::Info);
         listing.Append(rule, RowKind::Info);
         appendTwo(oldCount, "", RowKind::Info);
-        addSummary(FormatSummaryRow(oldName, oldTotal - oldComments, oldComments, oldTotal, newName,
-                                    0, 0, 0, texts::ResultNoNew(), 0, 0, oldTotal),
-                   false);
+        addSummary({.OldName = oldName,
+                    .Old = oldSteps,
+                    .NewName = newName,
+                    .Result = texts::ResultNoNew(),
+                    .Deleted = oldTotal});
         added.TotalOldLines = oldTotal;
         added.TotalDeleted = oldTotal;
         added.TotalOldCommentLines = oldComments;
@@ -203,17 +222,17 @@ void WritePairBlock(const CompareOptions& options, const std::string& oldPath,
         listing.Append(texts::NoOldFile(), RowKind::Info);
         listing.Append(rule, RowKind::Info);
         appendTwo("", newCount, RowKind::Info);
-        addSummary(FormatSummaryRow(oldName, 0, 0, 0, newName, newTotal - newComments, newComments,
-                                    newTotal, texts::ResultNoOld(), 0, newTotal, 0),
-                   false);
+        addSummary({.OldName = oldName,
+                    .NewName = newName,
+                    .New = newSteps,
+                    .Result = texts::ResultNoOld(),
+                    .Added = newTotal});
         added.TotalNewLines = newTotal;
         added.TotalAdded = newTotal;
         added.TotalNewCommentLines = newComments;
     } else {
         listing.Append(texts::NoFiles(), RowKind::Info);
-        addSummary(
-            FormatSummaryRow(oldName, 0, 0, 0, newName, 0, 0, 0, texts::ResultNeither(), 0, 0, 0),
-            false);
+        addSummary({.OldName = oldName, .NewName = newName, .Result = texts::ResultNeither()});
     }
     into.Totals += added;
     listing.DisplayWidth = options.DispWidth();

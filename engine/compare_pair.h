@@ -102,10 +102,30 @@ void LoadPair(const CompareOptions& options, const platform::FilePath& oldPath,
 void WritePairBlock(const CompareOptions& options, const std::string& oldPath,
                     const std::string& newPath, CompareResults& into, CompareProgress& progress);
 
-// One row of the step-count table (also the totals row).
-[[nodiscard]] std::string FormatSummaryRow(const std::string& oldName, int oldExec, int oldComment,
-                                           int oldTotal, const std::string& newName, int newExec,
-                                           int newComment, int newTotal, const std::string& result,
-                                           int changed, int added, int deleted);
+// The program step counts of one side of a summary row.
+struct StepCounts {
+    int Executable = 0;
+    int Comment = 0;
+    int Total = 0;
+
+    // Total lines, of which comments are comment lines.
+    [[nodiscard]] static constexpr StepCounts Of(int total, int comments) {
+        return {total - comments, comments, total};
+    }
+};
+
+// What one row of the step-count table shows (also the totals row); a side
+// that was not read counts nothing.
+struct SummaryRowValues {
+    std::string OldName{};
+    StepCounts Old{};
+    std::string NewName{};
+    StepCounts New{};
+    std::string Result{};
+    int Changed = 0;
+    int Added = 0;
+    int Deleted = 0;
+};
+[[nodiscard]] std::string FormatSummaryRow(const SummaryRowValues& row);
 
 }  // namespace pelmoraw

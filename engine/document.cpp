@@ -157,12 +157,15 @@ void CPelmorawDoc::AppendSummaryBlock() {
     Listing.Append(texts::SummaryHeader(), RowKind::Info);
     for (const SummaryEntry& e : SummaryRows) Listing.Append(e.Text, SummaryKind(e));
     const RunTotals& t = Totals;
-    Listing.Append(
-        FormatSummaryRow(texts::Total(), t.TotalOldLines - t.TotalOldCommentLines,
-                         t.TotalOldCommentLines, t.TotalOldLines, " ",
-                         t.TotalNewLines - t.TotalNewCommentLines, t.TotalNewCommentLines,
-                         t.TotalNewLines, " ", t.TotalChanged, t.TotalAdded, t.TotalDeleted),
-        RowKind::Info);
+    Listing.Append(FormatSummaryRow({.OldName = texts::Total(),
+                                     .Old = StepCounts::Of(t.TotalOldLines, t.TotalOldCommentLines),
+                                     .NewName = " ",
+                                     .New = StepCounts::Of(t.TotalNewLines, t.TotalNewCommentLines),
+                                     .Result = " ",
+                                     .Changed = t.TotalChanged,
+                                     .Added = t.TotalAdded,
+                                     .Deleted = t.TotalDeleted}),
+                   RowKind::Info);
 }
 
 int CPelmorawDoc::FindSummaryIndex(std::string_view text) const {

@@ -172,9 +172,11 @@ int64_t Matcher::Run() {
             ++newNo_;
         }
 
-        SimilarityResult direct = cmp_.Compare(g, h, 1, false, SimilarityValue::OnlyOnMatch);
+        SimilarityResult direct = cmp_.Compare(g, h, kSingleLineWindow, Strictness::NotStrict,
+                                               SimilarityValue::OnlyOnMatch);
         if (direct.match && direct.similarity != 1.0)
-            direct = cmp_.Compare(g, h, kDirectWindow, false, SimilarityValue::OnlyOnMatch);
+            direct = cmp_.Compare(g, h, kDirectWindow, Strictness::NotStrict,
+                                  SimilarityValue::OnlyOnMatch);
         if (direct.match)
             WritePair(g, h, direct.similarity);
         else if (!Resynchronise(g, h))

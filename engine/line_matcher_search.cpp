@@ -417,11 +417,12 @@ bool LookAhead::ScanSide(const SearchRequest& request, const LineComparer::Searc
 // option asks for it.
 SimilarityResult LookAhead::Probe(const SearchRequest& request, size_t oldIndex, size_t newIndex,
                                   LineComparer::Scratch& scratch, size_t& work) const {
-    SimilarityResult r =
-        cmp_.Compare(oldIndex, newIndex, 1, true, SimilarityValue::OnlyOnMatch, scratch);
-    if (request.window != 1 && r.match && (r.similarity != 1.0 || request.atBlockStart)) {
-        r = cmp_.Compare(oldIndex, newIndex, request.window, true, SimilarityValue::OnlyOnMatch,
-                         scratch);
+    SimilarityResult r = cmp_.Compare(oldIndex, newIndex, kSingleLineWindow, Strictness::Strict,
+                                      SimilarityValue::OnlyOnMatch, scratch);
+    if (request.window != kSingleLineWindow && r.match &&
+        (r.similarity != 1.0 || request.atBlockStart)) {
+        r = cmp_.Compare(oldIndex, newIndex, request.window, Strictness::Strict,
+                         SimilarityValue::OnlyOnMatch, scratch);
         work += kWindowProbeWork;
     }
     return r;

@@ -181,7 +181,8 @@ void AddDirectoryRow(CPelmorawDoc& doc, const WalkEntry& walk) {
         return;
     }
     const RowGeometry geometry{doc.Options.DispWidth(), doc.Options.DispLineNo == 1};
-    entry.Text = BuildRow(RowLayout::TwoTexts, walk.OldText, 0, walk.NewText, 0, geometry);
+    entry.Text = BuildRow(RowLayout::TwoTexts, walk.OldText, kNoLineNumber, walk.NewText,
+                          kNoLineNumber, geometry);
     entry.From = walk.Kind == WalkKind::DirectoryPaths ? SummaryEntry::Origin::DirectoryPaths
                                                        : SummaryEntry::Origin::DirectoryRule;
     doc.SummaryRows.push_back(std::move(entry));

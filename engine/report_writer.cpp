@@ -30,7 +30,7 @@ void CompareReport::Emit(std::string_view text) {
 }
 
 void CompareReport::Marker(std::string_view left, std::string_view right) {
-    Emit(BuildRow(RowLayout::TwoTexts, left, 0, right, 0, geometry_));
+    Emit(BuildRow(RowLayout::TwoTexts, left, kNoLineNumber, right, kNoLineNumber, geometry_));
 }
 
 bool CompareReport::Add(RowKind k, std::string_view row) {

@@ -54,15 +54,16 @@ LineComparer::LineComparer(const TextLines& oldLines, const TextLines& newLines,
 
 LineComparer::~LineComparer() = default;
 
-SimilarityResult LineComparer::Compare(size_t oldIndex, size_t newIndex, int window, bool strict,
-                                       SimilarityValue value, Scratch& scratch) const {
+SimilarityResult LineComparer::Compare(size_t oldIndex, size_t newIndex, int window,
+                                       Strictness strictness, SimilarityValue value,
+                                       Scratch& scratch) const {
     const std::string_view ot = Text(Old, oldIndex), nt = Text(New, newIndex);
     // Closing-marker rule: neither the window nor the strict rules apply.
     if (rules_.StartsWithMarker(ot) && rules_.StartsWithMarker(nt))
         return {true, kClosingPairSimilarity};
 
     const bool rejects =
-        strict && ot != nt &&
+        strictness == Strictness::Strict && ot != nt &&
         (nt.size() < kStrictMinBytes || ot.size() < kStrictMinBytes || IsClosing(New, newIndex));
     // The strict rule depends on the single lines only: when it rejects, the
     // match is false whatever the similarity, so it is computed only for a
@@ -70,7 +71,7 @@ SimilarityResult LineComparer::Compare(size_t oldIndex, size_t newIndex, int win
     if (rejects && value == SimilarityValue::OnlyOnMatch) return {false, kNotComputed};
 
     SimilarityResult r;
-    if (window > 1)
+    if (window > kSingleLineWindow)
         r = CompareWindows(oldIndex, newIndex, window, value, scratch);
     else if (ot == nt)
         r = {true, 1.0};  // byte-equal lines fold equal: "equal, stop" of the measure

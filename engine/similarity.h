@@ -29,6 +29,13 @@ namespace similarity {
 class WindowStore;
 }
 
+// Whether a probe also applies the look-ahead's strict rules: apart from two
+// lines that begin with the closing marker, short lines and new-side closing
+// lines then agree only when byte-equal.
+enum class Strictness { NotStrict, Strict };
+// The window of a probe that compares the single lines.
+inline constexpr int kSingleLineWindow = 1;
+
 // Index size() of either side stands for the literal "[EOF]" of an
 // exhausted list, with no element after it.
 class LineComparer {
@@ -50,13 +57,13 @@ class LineComparer {
 
     // LinesSimilar of old element oldIndex against new element newIndex.
     [[nodiscard]] SimilarityResult Compare(size_t oldIndex, size_t newIndex, int window,
-                                           bool strict, SimilarityValue value,
+                                           Strictness strictness, SimilarityValue value,
                                            Scratch& scratch) const;
     // The same on the comparer's own scratch: for one thread only.
     [[nodiscard]] SimilarityResult Compare(size_t oldIndex, size_t newIndex, int window,
-                                           bool strict,
+                                           Strictness strictness,
                                            SimilarityValue value = SimilarityValue::Always) {
-        return Compare(oldIndex, newIndex, window, strict, value, ownScratch_);
+        return Compare(oldIndex, newIndex, window, strictness, value, ownScratch_);
     }
 
     // One side's look-ahead against one fixed element of the other side.

@@ -116,20 +116,23 @@ struct UnicodeTextFile::Impl {
     // The reading step shared by every encoding: at the end, a pending error
     // (or a failed sample) is reported once, after which the file reads as
     // ended.
-    bool AtEnd(bool errorCounts) {
+    // A read error past the end-of-file mark cuts nothing that is read.
+    enum class PendingError { Reported, Ignored };
+    bool AtEnd(PendingError pending) {
         if (sampleFailed && !ended) Fail();
-        if (errorCounts && errorPending && !ended) Fail();
+        if (pending == PendingError::Reported && errorPending && !ended) Fail();
         return false;
     }
+    bool AtTextEnd() { return AtEnd(markFound ? PendingError::Ignored : PendingError::Reported); }
 
     // One line through the text-mode reader: ends at LF, a CR just before it
     // goes, the end mark ends the data, and the line ends at its first zero
     // byte. The view lies in the file's bytes.
     bool ReadTextLine(std::string_view& line) {
-        if (!open || ended || sampleFailed) return AtEnd(!markFound);
+        if (!open || ended || sampleFailed) return AtTextEnd();
         if (pos >= textEnd) {
             if (markFound) hidden |= kHiddenEndMark;
-            return AtEnd(!markFound);
+            return AtTextEnd();
         }
         const size_t start = pos;
         const size_t lf = Find(data, start, textEnd, '\n');
@@ -156,8 +159,9 @@ struct UnicodeTextFile::Impl {
     }
 
     // ReadTextLine for the lines it ends at a line feed and leaves whole;
-    // asciiOnly stops before a line with a byte of 0x80 or more.
-    size_t ReadPlainLines(std::string_view* out, size_t max, bool asciiOnly) {
+    // AsciiOnly stops before a line with a byte of 0x80 or more.
+    enum class PlainBytes { Any, AsciiOnly };
+    size_t ReadPlainLines(std::string_view* out, size_t max, PlainBytes plain) {
         if (!open || ended || sampleFailed) return 0;
         size_t n = 0;
         while (n < max && pos < textEnd) {
@@ -165,7 +169,7 @@ struct UnicodeTextFile::Impl {
             if (lf == textEnd || nextZero < lf) break;
             size_t end = lf;
             if (end > pos && data[end - 1] == '\r') --end;
-            if (asciiOnly && nextHigh < end) {
+            if (plain == PlainBytes::AsciiOnly && nextHigh < end) {
                 // The first high byte from pos on, once for all the ASCII
                 // lines before it.
                 if (nextHigh < pos) nextHigh = pos;
@@ -182,9 +186,9 @@ struct UnicodeTextFile::Impl {
     // feed (no text-mode rules), converted to code page 932 without its line
     // end. A last line without a line feed counts; a final odd byte does not.
     bool ReadUtf16Line(std::string_view& line) {
-        if (!open || ended || sampleFailed) return AtEnd(true);
+        if (!open || ended || sampleFailed) return AtEnd(PendingError::Reported);
         const size_t unitsEnd = pos + ((size - std::min(pos, size)) & ~size_t{1});
-        if (pos >= unitsEnd) return AtEnd(true);
+        if (pos >= unitsEnd) return AtEnd(PendingError::Reported);
         size_t lf = unitsEnd;
         for (size_t q = pos; q < unitsEnd;) {
             const size_t r = Find(data, q, unitsEnd, '\n');
@@ -323,8 +327,9 @@ void EncodedTextFile::DetectEncoding() {
 size_t EncodedTextFile::ReadPlainLines(std::string_view* out, size_t max) {
     if (IsUtf16) return 0;
     // ASCII is its own UTF-8 conversion, as ReadLine has it.
-    if (Encoding == TextEncoding::ShiftJis) return impl_->ReadPlainLines(out, max, false);
-    if (Encoding == TextEncoding::Utf8) return impl_->ReadPlainLines(out, max, true);
+    using Plain = Impl::PlainBytes;
+    if (Encoding == TextEncoding::ShiftJis) return impl_->ReadPlainLines(out, max, Plain::Any);
+    if (Encoding == TextEncoding::Utf8) return impl_->ReadPlainLines(out, max, Plain::AsciiOnly);
     return 0;
 }
 

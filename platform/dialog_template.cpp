@@ -28,10 +28,10 @@ bool ParsePosition(const char* text, int& out) {
 }
 }  // namespace
 
-int UpDownStep(const char* buddyText, int lastPosition, bool upArrow) {
+int UpDownStep(const char* buddyText, int lastPosition, UpDownArrow arrow) {
     int position = lastPosition;
     if (buddyText) ParsePosition(buddyText, position);
-    const long long next = static_cast<long long>(position) + (upArrow ? -1 : 1);
+    const long long next = static_cast<long long>(position) + (arrow == UpDownArrow::Up ? -1 : 1);
     if (next < kUpDownLow) return kUpDownLow;
     if (next > kUpDownHigh) return kUpDownHigh;
     return static_cast<int>(next);

@@ -68,6 +68,7 @@ inline constexpr int kDialogFontPoints = 9;
 // a buddy text that is not a number steps from the last position instead.
 inline constexpr int kUpDownLow = 0;
 inline constexpr int kUpDownHigh = 100;
-[[nodiscard]] int UpDownStep(const char* buddyText, int lastPosition, bool upArrow);
+enum class UpDownArrow { Up, Down };
+[[nodiscard]] int UpDownStep(const char* buddyText, int lastPosition, UpDownArrow arrow);
 
 }  // namespace pelmoraw::platform

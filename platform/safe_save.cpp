@@ -204,15 +204,17 @@ std::string KeepAttributes(const std::string& nativePath, int fd, const struct s
     return {};
 }
 
-std::string SaveReplacing(const std::string& nativePath, std::string target, bool exists,
-                          const struct stat& old, const FileProducer& produce) {
+// replaced: the file there now, whose owner and mode the new one keeps;
+// nullopt when there is none yet.
+std::string SaveReplacing(const std::string& nativePath, std::string target,
+                          const std::optional<struct stat>& replaced, const FileProducer& produce) {
     std::string temp;
     const int fd = CreateTemporary(target, temp);
     if (fd < 0) {
         if (errno == ENOENT) return Failure(nativePath, errno);
         return Message(nativePath, "no temporary file can be made beside it: " + ErrorText(errno));
     }
-    std::string message = exists ? KeepAttributes(nativePath, fd, old) : std::string();
+    std::string message = replaced ? KeepAttributes(nativePath, fd, *replaced) : std::string();
     int error = 0;
     if (message.empty()) {
         error = Produce(fd, produce);
@@ -246,14 +248,14 @@ std::string SaveFile(const std::string& nativePath, const FileProducer& produce,
     }
     if (::stat(target.c_str(), &st) != 0) {
         if (errno != ENOENT) return Failure(nativePath, errno);
-        return SaveReplacing(nativePath, target, false, st, produce);
+        return SaveReplacing(nativePath, target, std::nullopt, produce);
     }
     if (S_ISDIR(st.st_mode)) return Failure(nativePath, EISDIR);
     if (S_ISFIFO(st.st_mode)) return SaveToPipe(nativePath, target, produce);
     if (!S_ISREG(st.st_mode)) return Message(nativePath, "not a regular file; left as it is");
     if (IsOneOf(st, nativeInputs)) return InputRefusal(nativePath);
     if (::access(target.c_str(), W_OK) != 0) return Failure(nativePath, errno);
-    return SaveReplacing(nativePath, target, true, st, produce);
+    return SaveReplacing(nativePath, target, st, produce);
 }
 
 std::string RefusalAsInput(const std::string& nativePath,

@@ -14,39 +14,46 @@ namespace {
 constexpr const char* kFilterKey = "Filter";
 constexpr const char* kDefFilterKey = "DefFilter";
 
-using O = CompareOptions;
+// Which of the three reads takes a key, by the option's kind.
+enum class Group { ExtensionLists, TextOptions, FlagOptions, None };
 
-bool IsExtensionList(const OptionField& f) {
-    return f.text == &O::WildCard || f.text == &O::BinWildCard;
+constexpr Group GroupOf(const OptionField& f) {
+    if (!f.settingsKey) return Group::None;
+    switch (f.kind) {
+        case OptionKind::Extensions: return Group::ExtensionLists;
+        case OptionKind::Text:
+        case OptionKind::Number: return Group::TextOptions;
+        case OptionKind::Flag: return Group::FlagOptions;
+        case OptionKind::Integer:
+        case OptionKind::Constant: break;
+    }
+    return Group::None;
 }
 
-enum class Group { ExtensionLists, TextOptions, FlagOptions };
-
-bool InGroup(const OptionField& f, Group g) {
-    if (!f.settingsKey) return false;
-    switch (g) {
-        case Group::ExtensionLists: return IsExtensionList(f);
-        case Group::TextOptions: return f.text && !IsExtensionList(f);
-        case Group::FlagOptions: return f.kind == OptionKind::Flag;
-    }
+constexpr bool KeyHasARead(std::string_view name) {
+    for (const OptionField& f : OptionFields())
+        if (name == f.name) return !f.settingsKey || GroupOf(f) != Group::None;
     return false;
 }
+#define PELMORAW_OPTION(type, field, kind, def, ...) \
+    static_assert(KeyHasARead(#field),               \
+                  "option " #field ": only texts, numbers and flags have a settings key");
+#include "engine/compare_options.inc"
+#undef PELMORAW_OPTION
 
 // The keys and defaults come from the option table, so a key added there is
 // read here without a second list to keep in step.
-O ReadGroup(const std::string& path, Group g) {
+void ReadGroup(const std::string& path, Group g, CompareOptions& options) {
     platform::IniFile ini;
     ini.Load(path);  // unreadable: every key takes its default
-    O options;
     for (const OptionField& f : OptionFields()) {
-        if (!InGroup(f, g)) continue;
+        if (GroupOf(f) != g) continue;
         std::string value = ini.GetString(kSettingsSection, f.settingsKey, f.defaultText);
         if (f.text)
             options.*(f.text) = f.WithinLimits(std::move(value));
         else
             options.*(f.flag) = value == "1" ? 1 : 0;
     }
-    return options;
 }
 
 }  // namespace
@@ -72,41 +79,22 @@ void SettingsReader::ReadFileFilters(std::string& filter, std::string& defaultEx
     defaultExtension = ini.GetString(kSettingsSection, kDefFilterKey, DefaultFileExtension());
 }
 
-void SettingsReader::ReadExtensionLists(std::string& wildCard, std::string& binWildCard) const {
-    O o = ReadGroup(m_strTemplate, Group::ExtensionLists);
-    wildCard = std::move(o.WildCard);
-    binWildCard = std::move(o.BinWildCard);
+void SettingsReader::ReadExtensionLists(CompareOptions& options) const {
+    ReadGroup(m_strTemplate, Group::ExtensionLists, options);
 }
 
-void SettingsReader::ReadTextOptions(std::string& sameLineDisp, std::string& sameLineComp,
-                                     std::string& tabColumn, std::string& dispColumn,
-                                     std::string& comment, std::string& binMax) const {
-    O o = ReadGroup(m_strTemplate, Group::TextOptions);
-    sameLineDisp = std::move(o.SameLineDisp);
-    sameLineComp = std::move(o.SameLineComp);
-    tabColumn = std::move(o.TabColumn);
-    dispColumn = std::move(o.DispColumn);
-    comment = std::move(o.Comment);
-    binMax = std::move(o.BinMax);
+void SettingsReader::ReadTextOptions(CompareOptions& options) const {
+    ReadGroup(m_strTemplate, Group::TextOptions, options);
 }
 
-void SettingsReader::ReadFlagOptions(int& countStep, int& skipSpace, int& subDir, int& dispLineNo,
-                                     int& upper, int& sameAllSkip, int& includeOldFile) const {
-    O o = ReadGroup(m_strTemplate, Group::FlagOptions);
-    countStep = o.CountStep;
-    skipSpace = o.SkipSpace;
-    subDir = o.SubDir;
-    dispLineNo = o.DispLineNo;
-    upper = o.Upper;
-    sameAllSkip = o.SameAllSkip;
-    includeOldFile = o.IncludeOldFile;
+void SettingsReader::ReadFlagOptions(CompareOptions& options) const {
+    ReadGroup(m_strTemplate, Group::FlagOptions, options);
 }
 
-void SettingsReader::ReadCompareDefaults(CompareOptions& o) const {
-    ReadExtensionLists(o.WildCard, o.BinWildCard);
-    ReadTextOptions(o.SameLineDisp, o.SameLineComp, o.TabColumn, o.DispColumn, o.Comment, o.BinMax);
-    ReadFlagOptions(o.CountStep, o.SkipSpace, o.SubDir, o.DispLineNo, o.Upper, o.SameAllSkip,
-                    o.IncludeOldFile);
+void SettingsReader::ReadCompareDefaults(CompareOptions& options) const {
+    ReadExtensionLists(options);
+    ReadTextOptions(options);
+    ReadFlagOptions(options);
 }
 
 std::string SettingsReader::UnreadableReason() const {

@@ -29,17 +29,18 @@ class SettingsReader final : public CompareDefaultsSource {
 
     // Filter and DefFilter, for the open-file dialogs.
     void ReadFileFilters(std::string& filter, std::string& defaultExtension) const;
-    // WildCard and BinWildCard, exactly as written (no case change).
-    void ReadExtensionLists(std::string& wildCard, std::string& binWildCard) const;
-    void ReadTextOptions(std::string& sameLineDisp, std::string& sameLineComp,
-                         std::string& tabColumn, std::string& dispColumn, std::string& comment,
-                         std::string& binMax) const;
+    // The three compare reads. Each fills the options of its keys, found in
+    // the option table by their kind, and leaves every other member as it is.
+    // The extension lists (WildCard, BinWildCard), exactly as written (no
+    // case change).
+    void ReadExtensionLists(CompareOptions& options) const;
+    // The other texts and the numbers; numbers outside their range come back
+    // held to it (OptionField::WithinLimits).
+    void ReadTextOptions(CompareOptions& options) const;
     // Each flag is 1 exactly when its value is "1".
-    void ReadFlagOptions(int& countStep, int& skipSpace, int& subDir, int& dispLineNo, int& upper,
-                         int& sameAllSkip, int& includeOldFile) const;
+    void ReadFlagOptions(CompareOptions& options) const;
 
-    // The three compare reads in order, into the members of the same name.
-    // Numbers outside their range come back held to it (OptionField::WithinLimits).
+    // The three compare reads in order.
     void ReadCompareDefaults(CompareOptions& options) const override;
 
     // Why the file cannot be opened and read at all, in the system's words

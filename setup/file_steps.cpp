@@ -122,10 +122,10 @@ void SetupSession::RunCopyStep() {
         if (!*done) state.failed = true;
     } else if (state.step == last) {
         if (state.resident) {
-            ManageShortcuts(kStartupShortcut, false);
+            ManageShortcuts(kStartupShortcut, ShortcutStep::Create);
         } else {
-            if (state.startMenu) ManageShortcuts(kStartMenuShortcut, false);
-            if (state.desktop) ManageShortcuts(kDesktopShortcut, false);
+            if (state.startMenu) ManageShortcuts(kStartMenuShortcut, ShortcutStep::Create);
+            if (state.desktop) ManageShortcuts(kDesktopShortcut, ShortcutStep::Create);
         }
         WriteUninstallKey();
     }

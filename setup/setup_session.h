@@ -99,7 +99,8 @@ class SetupSession {
     // The Finish button: the optional "Open" file is opened.
     void Finish();
 
-    void ManageShortcuts(int kind, bool remove);
+    enum class ShortcutStep { Create, Remove };
+    void ManageShortcuts(int kind, ShortcutStep step);
     void WriteUninstallKey();
 
     // Mode "r": confirm, copy the program to the system directory and start

@@ -45,10 +45,10 @@ std::string SetupSession::ShortcutFolder(int kind) const {
     }
 }
 
-void SetupSession::ManageShortcuts(int kind, bool remove) {
+void SetupSession::ManageShortcuts(int kind, ShortcutStep step) {
     const std::string folder = ShortcutFolder(kind);
     if (folder.empty()) return;
-    if (remove)
+    if (step == ShortcutStep::Remove)
         RemoveShortcuts(kind, folder);
     else
         CreateShortcuts(kind, folder);

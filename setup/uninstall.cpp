@@ -112,9 +112,9 @@ bool SetupSession::UninstallProduct() {
     DeleteRegistryTree(RegistryRoot::LocalMachine, platform::UninstallKey(state.folder));
     platform::UnlistUninstallEntry(folders_.startMenu, state.folder);
 
-    ManageShortcuts(kStartMenuShortcut, true);
-    ManageShortcuts(kDesktopShortcut, true);
-    ManageShortcuts(kStartupShortcut, true);
+    ManageShortcuts(kStartMenuShortcut, ShortcutStep::Remove);
+    ManageShortcuts(kDesktopShortcut, ShortcutStep::Remove);
+    ManageShortcuts(kStartupShortcut, ShortcutStep::Remove);
     // The file type went with the "Reg" keys, before the menu entries: the
     // menu's cache can go only now that they are gone too.
     if (!folders_.windows.empty())

@@ -1,5 +1,6 @@
 #include "app/dialogs/compare_method_model.h"
 
+#include <array>
 #include <stdexcept>
 #include <utility>
 
@@ -63,33 +64,72 @@ constexpr platform::ControlTemplate kControls[] = {
 constexpr platform::DialogTemplate kTemplate{
     132, "比較方法", platform::kDialogFontFace, platform::kDialogFontPoints, 303, 179, kControls};
 
-constexpr bool kText = true;
-constexpr bool kCheck = false;
+constexpr size_t CountControls() {
+    size_t n = 1;  // the assembler check box
+    for (const OptionField& f : OptionFields()) n += f.dialog.id != 0 ? 1 : 0;
+    return n;
+}
+constexpr size_t kControlCount = CountControls();
+
+constexpr const platform::ControlTemplate* TemplateControl(int id) {
+    for (const platform::ControlTemplate& c : kControls)
+        if (c.Id == id) return &c;
+    return nullptr;
+}
+
+constexpr int ExchangePlace(const OptionField& f) { return f.dialog.order; }
+
+// Whether the option's control is in the template as the right kind, is
+// tied to no other option, takes a place of the exchange no other control
+// takes, and has a limit only if it is an edit.
+constexpr bool ControlFits(std::string_view name) {
+    const OptionField* option = FindOptionField(name);
+    if (!option) return true;
+    const MethodControl& d = option->dialog;
+    if (d.id == 0) return d.order == 0 && d.maxBytes == 0;
+    const platform::ControlTemplate* c = TemplateControl(d.id);
+    const bool edit = option->text != nullptr;
+    if (!c || c->Kind != (edit ? ControlKind::Edit : ControlKind::CheckBox)) return false;
+    if (d.maxBytes < 0 || (!edit && d.maxBytes != 0)) return false;
+    if (!HasOwnPlace(name, kControlCount, ExchangePlace) || d.order == 0 ||
+        d.order == kAssemblerOrder)
+        return false;
+    int sharingId = 0;
+    for (const OptionField& f : OptionFields()) sharingId += f.dialog.id == d.id ? 1 : 0;
+    return sharingId == 1 && d.id != kAssembler;
+}
+#define PELMORAW_OPTION(type, field, kind, def, ...)                                       \
+    static_assert(ControlFits(#field),                                                     \
+                  "option " #field                                                         \
+                  ": its .dialog control is missing from the template, of the wrong kind " \
+                  "or taken, or its .order is taken or past the end");
+#include "engine/compare_options.inc"
+#undef PELMORAW_OPTION
 
 // The data exchange, in its order.
-constexpr MethodField kFields[] = {
-    {kOutputColumns, "OutputColumns", kText, 3},
-    {kCompareLimitLines, "CompareLimitLines", kText, 3},
-    {kCountStep, "CountStep", kCheck, 0},
-    {kDispLineNo, "DispLineNo", kCheck, 0},
-    {kSameLineComp, "SameLineComp", kText, 3},
-    {kSameLineDisp, "SameLineDisp", kText, 3},
-    {kDeleteCommentLines, "DeleteCommentLines", kCheck, 0},
-    {kDeleteBlankLines, "DeleteBlankLines", kCheck, 0},
-    {kSkipSpace, "SkipSpace", kCheck, 0},
-    {kDeleteTabs, "DeleteTabs", kCheck, 0},
-    {kTabColumn, "TabColumn", kText, 3},
-    {kDispColumn, "DispColumn", kText, 3},
-    {kAssembler, nullptr, kCheck, 0},
-    {kUpper, "Upper", kCheck, 0},
-    {kWildCard, "WildCard", kText, 0},
-    {kComment, "Comment", kText, 5},
-    {kSubDir, "SubDir", kCheck, 0},
-    {kBinMax, "BinMax", kText, 6},
-    {kBinWildCard, "BinWildCard", kText, 0},
-    {kSameAllSkip, "SameAllSkip", kCheck, 0},
-    {kIncludeOldFile, "IncludeOldFile", kCheck, 0},
-};
+constexpr std::array<MethodField, kControlCount> kFields = [] {
+    std::array<MethodField, kControlCount> order{};
+    for (const OptionField& f : OptionFields())
+        if (f.dialog.id != 0)
+            order[static_cast<size_t>(f.dialog.order - 1)] = {f.dialog.id, f.name,
+                                                              f.text != nullptr, f.dialog.maxBytes};
+    order[kAssemblerOrder - 1] = {kAssembler, nullptr, false, 0};
+    return order;
+}();
+
+// Every edit and check box of the template is exchanged: one the option
+// table gives no .dialog would show a value that goes nowhere.
+constexpr bool EveryDataControlIsExchanged() {
+    for (const platform::ControlTemplate& c : kControls) {
+        if (c.Kind != ControlKind::Edit && c.Kind != ControlKind::CheckBox) continue;
+        bool found = false;
+        for (const MethodField& f : kFields) found = found || f.Id == c.Id;
+        if (!found) return false;
+    }
+    return true;
+}
+static_assert(EveryDataControlIsExchanged(),
+              "an edit or check box of the template is tied to no option (.dialog)");
 
 // nullptr for the control that is tied to no option.
 const OptionField* FieldOf(const MethodField& f) {

@@ -8,41 +8,51 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
+#include "engine/compare_options.h"
 #include "platform/dialog_template.h"
 
 namespace pelmoraw {
 
-struct CompareOptions;
-
 namespace compare_method {
-inline constexpr int kTabColumn = 1022;
-inline constexpr int kSameLineComp = 1008;
-inline constexpr int kDispColumn = 1024;
-inline constexpr int kSameLineDisp = 1006;
-inline constexpr int kWildCard = 1030;
-inline constexpr int kComment = 1031;
-inline constexpr int kBinWildCard = 1033;
-inline constexpr int kBinMax = 1034;
-inline constexpr int kCountStep = 1019;
-inline constexpr int kSkipSpace = 1020;
-inline constexpr int kSubDir = 1032;
-inline constexpr int kDispLineNo = 1015;
-inline constexpr int kUpper = 1027;
-inline constexpr int kSameAllSkip = 1036;
-inline constexpr int kIncludeOldFile = 1037;
-inline constexpr int kAssembler = 1026;  // hidden, tied to no option
-inline constexpr int kDeleteCommentLines = 1017;
-inline constexpr int kOutputColumns = 1007;
-inline constexpr int kDeleteTabs = 1021;
-inline constexpr int kDeleteBlankLines = 1016;
-inline constexpr int kCompareLimitLines = 1009;
+// An option's control, from the option table; an option the dialog does not
+// show does not build.
+consteval int ControlOf(std::string_view option) {
+    const OptionField* f = FindOptionField(option);
+    if (!f || f->dialog.id == 0) throw "the compare method dialog does not show this option";
+    return f->dialog.id;
+}
+inline constexpr int kTabColumn = ControlOf("TabColumn");
+inline constexpr int kSameLineComp = ControlOf("SameLineComp");
+inline constexpr int kDispColumn = ControlOf("DispColumn");
+inline constexpr int kSameLineDisp = ControlOf("SameLineDisp");
+inline constexpr int kWildCard = ControlOf("WildCard");
+inline constexpr int kComment = ControlOf("Comment");
+inline constexpr int kBinWildCard = ControlOf("BinWildCard");
+inline constexpr int kBinMax = ControlOf("BinMax");
+inline constexpr int kCountStep = ControlOf("CountStep");
+inline constexpr int kSkipSpace = ControlOf("SkipSpace");
+inline constexpr int kSubDir = ControlOf("SubDir");
+inline constexpr int kDispLineNo = ControlOf("DispLineNo");
+inline constexpr int kUpper = ControlOf("Upper");
+inline constexpr int kSameAllSkip = ControlOf("SameAllSkip");
+inline constexpr int kIncludeOldFile = ControlOf("IncludeOldFile");
+inline constexpr int kDeleteCommentLines = ControlOf("DeleteCommentLines");
+inline constexpr int kOutputColumns = ControlOf("OutputColumns");
+inline constexpr int kDeleteTabs = ControlOf("DeleteTabs");
+inline constexpr int kDeleteBlankLines = ControlOf("DeleteBlankLines");
+inline constexpr int kCompareLimitLines = ControlOf("CompareLimitLines");
+// A hidden check box tied to no option, exchanged in this place.
+inline constexpr int kAssembler = 1026;
+inline constexpr int kAssemblerOrder = 13;
 }  // namespace compare_method
 
 [[nodiscard]] const platform::DialogTemplate& CompareMethodTemplate();
 
-// One data control, in the order of the data exchange.
+// One data control, in the order of the data exchange: the controls of the
+// options the option table gives a .dialog, and the one tied to none.
 struct MethodField {
     int Id;
     const char* Option;  // the CompareOptions field; nullptr: none

@@ -121,14 +121,14 @@ UpDownControl::UpDownControl(QLineEdit* buddy, QWidget* parent)
         b->setAutoRepeat(true);
         b->setFocusPolicy(Qt::NoFocus);
     }
-    connect(up_, &QToolButton::clicked, this, [this] { Step(true); });
-    connect(down_, &QToolButton::clicked, this, [this] { Step(false); });
+    connect(up_, &QToolButton::clicked, this, [this] { Step(UpDownArrow::Up); });
+    connect(down_, &QToolButton::clicked, this, [this] { Step(UpDownArrow::Down); });
     buddy_->installEventFilter(this);
     setFocusPolicy(Qt::NoFocus);
 }
 
-void UpDownControl::Step(bool upArrow) {
-    position_ = UpDownStep(buddy_->text().toLatin1().constData(), position_, upArrow);
+void UpDownControl::Step(UpDownArrow arrow) {
+    position_ = UpDownStep(buddy_->text().toLatin1().constData(), position_, arrow);
     buddy_->setText(QString::number(position_));
     buddy_->selectAll();
 }
@@ -137,7 +137,7 @@ bool UpDownControl::eventFilter(QObject* watched, QEvent* event) {
     if (watched == buddy_ && event->type() == QEvent::KeyPress && isEnabled()) {
         const int key = static_cast<QKeyEvent*>(event)->key();
         if (key == Qt::Key_Up || key == Qt::Key_Down) {
-            Step(key == Qt::Key_Up);
+            Step(key == Qt::Key_Up ? UpDownArrow::Up : UpDownArrow::Down);
             return true;
         }
     }

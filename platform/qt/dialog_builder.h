@@ -46,7 +46,7 @@ class UpDownControl : public QWidget {
     Q_OBJECT
   public:
     UpDownControl(QLineEdit* buddy, QWidget* parent);
-    void Step(bool upArrow);
+    void Step(UpDownArrow arrow);
     [[nodiscard]] QLineEdit* Buddy() const { return buddy_; }
 
   protected:

@@ -41,6 +41,11 @@ CompareOptions Sample() {
     return o;
 }
 
+bool OutsideTheDialog(const OptionField& f) {
+    const std::string name = f.name;
+    return !f.Settable() || name == "OldPath" || name == "NewPath" || name == "Reserved";
+}
+
 TEST(CompareMethodModelTest, EveryControlIsTiedToItsOptionOnce) {
     std::set<std::string> options;
     for (const MethodField& f : MethodFields()) {
@@ -54,7 +59,10 @@ TEST(CompareMethodModelTest, EveryControlIsTiedToItsOptionOnce) {
         EXPECT_EQ(f.IsText, field->text != nullptr) << f.Option;
         EXPECT_TRUE(options.insert(f.Option).second) << f.Option;
     }
-    EXPECT_EQ(options.size(), 20u);
+    // Every option the user sets, but the paths (the compare files dialog's),
+    // has its control.
+    for (const OptionField& f : OptionFields())
+        EXPECT_EQ(options.count(f.name), OutsideTheDialog(f) ? 0u : 1u) << f.name;
 }
 
 TEST(CompareMethodModelTest, ExchangeCarriesEveryOptionThereAndBack) {
@@ -69,10 +77,24 @@ TEST(CompareMethodModelTest, ExchangeCarriesEveryOptionThereAndBack) {
     CompareOptions back;
     m.StoreTo(back);
     for (const OptionField& f : OptionFields()) {
-        if (std::string(f.name) == "OldPath" || std::string(f.name) == "NewPath" ||
-            std::string(f.name) == "Reserved")
-            continue;
+        if (OutsideTheDialog(f)) continue;
         EXPECT_EQ(testing::OptionAsText(back, f), testing::OptionAsText(sample, f)) << f.name;
+    }
+    // Whatever the table adds: every control's value reaches its option.
+    for (const MethodField& f : MethodFields()) {
+        if (!f.Option) continue;
+        SCOPED_TRACE(f.Option);
+        CCompareMethodModel fresh;
+        fresh.LoadFrom(CompareOptions{});
+        const OptionField& field = *FindOptionField(f.Option);
+        const std::string before = testing::OptionAsText(CompareOptions{}, field);
+        if (f.IsText)
+            fresh.SetText(f.Id, before == "7" ? "8" : "7");
+        else
+            fresh.SetCheck(f.Id, before == "1" ? 0 : 1);
+        CompareOptions stored;
+        fresh.StoreTo(stored);
+        EXPECT_NE(testing::OptionAsText(stored, field), before);
     }
 }
 
@@ -195,18 +217,21 @@ TEST(CompareMethodTemplateTest, SpinsFollowTheirEditsAndLabelsKeepTheirTexts) {
 }
 
 TEST(UpDownTest, ArrowsStepWithinZeroToHundredTheUpArrowLowering) {
+    constexpr platform::UpDownArrow kUp = platform::UpDownArrow::Up;
+    constexpr platform::UpDownArrow kDown = platform::UpDownArrow::Down;
     struct Case {
         const char* text;
         int last;
-        bool up;
+        platform::UpDownArrow arrow;
         int expected;
     } cases[] = {
-        {"4", 0, true, 3},      {"4", 0, false, 5},     {"0", 0, true, 0},
-        {"100", 0, false, 100}, {"1000", 0, true, 100}, {"-5", 0, false, 0},
-        {" 7 ", 0, true, 6},    {"abc", 42, true, 41},  {"", 9, false, 10},
+        {"4", 0, kUp, 3},       {"4", 0, kDown, 5},    {"0", 0, kUp, 0},
+        {"100", 0, kDown, 100}, {"1000", 0, kUp, 100}, {"-5", 0, kDown, 0},
+        {" 7 ", 0, kUp, 6},     {"abc", 42, kUp, 41},  {"", 9, kDown, 10},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(platform::UpDownStep(c.text, c.last, c.up), c.expected) << c.text << c.up;
+        EXPECT_EQ(platform::UpDownStep(c.text, c.last, c.arrow), c.expected)
+            << c.text << (c.arrow == kUp ? " up" : " down");
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include "engine/compare_pair.h"
 #include "engine/result_listing.h"
 #include "platform/codepage932.h"
+#include "support/option_text.h"
 #include "support/temp_dir.h"
 
 namespace pelmoraw {
@@ -115,6 +116,20 @@ TEST_F(CompareDocumentTest, LoadsEveryFieldInOrder) {
     std::vector<std::string> f = Fields();
     f[16] = Str(".CPP;.HPP");
     EXPECT_EQ(StoreCompareDocument(o), Join(f, 23));
+}
+
+// Whatever the option table adds: every option but the constants goes into
+// the file and comes back, none taking another's place.
+TEST_F(CompareDocumentTest, EverySettableOptionComesBack) {
+    CompareOptions o;
+    int n = 100;  // a value of its own for each, flags too (a file's integers are kept as read)
+    for (const OptionField& f : OptionFields()) {
+        if (!f.Settable()) continue;
+        ASSERT_TRUE(SetOptionFromText(o, f.name, std::to_string(++n))) << f.name;
+    }
+    ASSERT_EQ(LoadCompareDocument(doc, StoreCompareDocument(o)), LoadStatus::Ok);
+    for (const OptionField& f : OptionFields())
+        EXPECT_EQ(testing::OptionAsText(doc.Options, f), testing::OptionAsText(o, f)) << f.name;
 }
 
 TEST_F(CompareDocumentTest, NumbersOutOfRangeAreHeldToTheirLimits) {

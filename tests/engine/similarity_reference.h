@@ -18,7 +18,7 @@ SimilarityResult Similarity(std::string n, std::string o, const SimilarityRules&
 SimilarityResult LinesSimilar(const std::string& oldText, const std::string& newText,
                               const std::vector<std::string>& oldLines, size_t oldAfter,
                               const std::vector<std::string>& newLines, size_t newAfter, int window,
-                              bool strict, const SimilarityRules& rules);
+                              Strictness strictness, const SimilarityRules& rules);
 
 struct Row {
     char kind;

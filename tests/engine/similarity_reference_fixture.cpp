@@ -14,6 +14,9 @@ namespace pelmoraw::reference {
 
 namespace {
 
+constexpr Strictness kNotStrict = Strictness::NotStrict;
+constexpr Strictness kStrict = Strictness::Strict;
+
 bool StartsWith(const std::string& s, const std::string& prefix) {
     return !prefix.empty() && s.compare(0, prefix.size(), prefix) == 0 && s.size() >= prefix.size();
 }
@@ -104,7 +107,7 @@ SimilarityResult Similarity(std::string N, std::string O, const SimilarityRules&
 SimilarityResult LinesSimilar(const std::string& oldText, const std::string& newText,
                               const std::vector<std::string>& oldLines, size_t oldAfter,
                               const std::vector<std::string>& newLines, size_t newAfter, int window,
-                              bool strict, const SimilarityRules& rules) {
+                              Strictness strictness, const SimilarityRules& rules) {
     if (StartsWith(oldText, rules.closingMarker) && StartsWith(newText, rules.closingMarker))
         return {true, 0.9};
     std::string ow = oldText, nw = newText;
@@ -113,7 +116,7 @@ SimilarityResult LinesSimilar(const std::string& oldText, const std::string& new
     for (int k = 0; k < window - 1 && newAfter + k < newLines.size(); ++k)
         nw += newLines[newAfter + k];
     SimilarityResult r = Similarity(nw, ow, rules);
-    if (r.match && strict && oldText != newText) {
+    if (r.match && strictness == Strictness::Strict && oldText != newText) {
         if (IsClosingLine(newText, rules))
             r.match = false;
         else if (newText.size() < 7 || oldText.size() < 7)
@@ -158,9 +161,9 @@ MatchResult MatchLines(const std::vector<std::string>& oldLines,
             h = newLines[nc++];
             ++newNo;
         }
-        SimilarityResult r = LinesSimilar(g, h, oldLines, oc, newLines, nc, 1, false, rules);
+        SimilarityResult r = LinesSimilar(g, h, oldLines, oc, newLines, nc, 1, kNotStrict, rules);
         if (r.match && r.similarity != 1.0)
-            r = LinesSimilar(g, h, oldLines, oc, newLines, nc, 8, false, rules);
+            r = LinesSimilar(g, h, oldLines, oc, newLines, nc, 8, kNotStrict, rules);
         if (r.match) {
             writePair(g, h, r.similarity);
         } else {
@@ -170,10 +173,10 @@ MatchResult MatchLines(const std::vector<std::string>& oldLines,
             std::vector<std::string> adds{h};
             if (!g.empty() && nc < newLines.size()) {
                 for (size_t x = nc; x < newLines.size(); ++x) {
-                    SimilarityResult t =
-                        LinesSimilar(g, newLines[x], oldLines, oc, newLines, x + 1, 1, true, rules);
+                    SimilarityResult t = LinesSimilar(g, newLines[x], oldLines, oc, newLines, x + 1,
+                                                      1, kStrict, rules);
                     if (n != 1 && t.match && (t.similarity != 1.0 || atBlockStart))
-                        t = LinesSimilar(g, newLines[x], oldLines, oc, newLines, x + 1, n, true,
+                        t = LinesSimilar(g, newLines[x], oldLines, oc, newLines, x + 1, n, kStrict,
                                          rules);
                     if (t.match) {
                         foundA = true;
@@ -191,10 +194,10 @@ MatchResult MatchLines(const std::vector<std::string>& oldLines,
             std::vector<std::string> dels{g};
             if (!h.empty() && oc < oldLines.size()) {
                 for (size_t y = oc; y < oldLines.size(); ++y) {
-                    SimilarityResult t =
-                        LinesSimilar(oldLines[y], h, oldLines, y + 1, newLines, nc, 1, true, rules);
+                    SimilarityResult t = LinesSimilar(oldLines[y], h, oldLines, y + 1, newLines, nc,
+                                                      1, kStrict, rules);
                     if (n != 1 && t.match && (t.similarity != 1.0 || atBlockStart))
-                        t = LinesSimilar(oldLines[y], h, oldLines, y + 1, newLines, nc, n, true,
+                        t = LinesSimilar(oldLines[y], h, oldLines, y + 1, newLines, nc, n, kStrict,
                                          rules);
                     if (t.match) {
                         foundB = true;

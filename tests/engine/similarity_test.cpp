@@ -15,6 +15,9 @@
 namespace pelmoraw {
 namespace {
 
+constexpr Strictness kNotStrict = Strictness::NotStrict;
+constexpr Strictness kStrict = Strictness::Strict;
+
 SimilarityRules Rules(bool upper = false, bool skipSpace = true) {
     SimilarityRules r;
     r.upper = upper;
@@ -25,14 +28,15 @@ SimilarityRules Rules(bool upper = false, bool skipSpace = true) {
 // LinesSimilar of two texts as the comparer answers it, each text first in
 // its own list and followed by the given lines.
 SimilarityResult CompareTexts(const std::string& oldText, const std::string& newText,
-                              const SimilarityRules& rules, int window = 1, bool strict = false,
+                              const SimilarityRules& rules, int window = kSingleLineWindow,
+                              Strictness strictness = kNotStrict,
                               std::vector<std::string> oldAfter = {},
                               std::vector<std::string> newAfter = {}) {
     oldAfter.insert(oldAfter.begin(), oldText);
     newAfter.insert(newAfter.begin(), newText);
     const TextLines oldList = testing::LinesOf(oldAfter), newList = testing::LinesOf(newAfter);
     LineComparer cmp(oldList, newList, rules);
-    return cmp.Compare(0, 0, window, strict);
+    return cmp.Compare(0, 0, window, strictness);
 }
 
 struct SimilarityCase {
@@ -75,27 +79,29 @@ TEST(SimilarityTest, MeasureCases) {
 struct LinesCase {
     const char* name;
     std::string oldText, newText;
-    bool strict;
+    Strictness strictness;
     bool match;
     double similarity;
 };
 
 TEST(SimilarityTest, LinesSimilarCases) {
     const LinesCase cases[] = {
-        {"closing marker pair", "}", "};", false, true, 0.9},
-        {"closing marker pair, strict", "}", "};", true, true, 0.9},
-        {"indented brace is no marker pair", "    }", "}", false, false, 0.2},
-        {"strict: short lines must be equal", "abcdef", "abcdeg", true, false, 5.0 / 6.0},
-        {"not strict: short lines may differ", "abcdef", "abcdeg", false, true, 5.0 / 6.0},
-        {"strict: long enough", "abcdefgh", "abcdefgX", true, true, 7.0 / 8.0},
-        {"strict: closing new line must be equal", "</table>", "</TABLE>", true, false, 1.0},
-        {"direct test: closing lines differing in case", "</table>", "</TABLE>", false, true, 1.0},
-        {"strict: equal short lines", "ab", "ab", true, true, 1.0},
+        {"closing marker pair", "}", "};", kNotStrict, true, 0.9},
+        {"closing marker pair, strict", "}", "};", kStrict, true, 0.9},
+        {"indented brace is no marker pair", "    }", "}", kNotStrict, false, 0.2},
+        {"strict: short lines must be equal", "abcdef", "abcdeg", kStrict, false, 5.0 / 6.0},
+        {"not strict: short lines may differ", "abcdef", "abcdeg", kNotStrict, true, 5.0 / 6.0},
+        {"strict: long enough", "abcdefgh", "abcdefgX", kStrict, true, 7.0 / 8.0},
+        {"strict: closing new line must be equal", "</table>", "</TABLE>", kStrict, false, 1.0},
+        {"direct test: closing lines differing in case", "</table>", "</TABLE>", kNotStrict, true,
+         1.0},
+        {"strict: equal short lines", "ab", "ab", kStrict, true, 1.0},
     };
     const SimilarityRules rules = Rules();
     for (const LinesCase& c : cases) {
         SCOPED_TRACE(c.name);
-        const SimilarityResult r = CompareTexts(c.oldText, c.newText, rules, 1, c.strict);
+        const SimilarityResult r =
+            CompareTexts(c.oldText, c.newText, rules, kSingleLineWindow, c.strictness);
         EXPECT_EQ(r.match, c.match);
         EXPECT_DOUBLE_EQ(r.similarity, c.similarity);
     }
@@ -106,12 +112,12 @@ TEST(SimilarityTest, WindowJoinsFollowingLinesAndStopsAtListEnd) {
     // Old window "abcdefgh" + "1234" + "[EOF]", new window "abcdefgX" + "1234" + "[EOF]".
     for (int window : {8, LineComparer::kBuiltWindowLines + 1}) {
         SCOPED_TRACE(window);
-        SimilarityResult r = CompareTexts("abcdefgh", "abcdefgX", rules, window, false,
+        SimilarityResult r = CompareTexts("abcdefgh", "abcdefgX", rules, window, kNotStrict,
                                           {"1234", "[EOF]"}, {"1234", "[EOF]"});
         EXPECT_TRUE(r.match);
         EXPECT_DOUBLE_EQ(r.similarity, 16.0 / 17.0);
         // The window's text is trimmed only at its ends and collapsed across joins.
-        r = CompareTexts("a ", "a b", rules, window, false, {" b "});
+        r = CompareTexts("a ", "a b", rules, window, kNotStrict, {" b "});
         EXPECT_DOUBLE_EQ(r.similarity, reference::Similarity("a b", "a  b ", rules).similarity);
         EXPECT_TRUE(r.match);
     }
@@ -218,11 +224,11 @@ SimilarityRules RandomRules(LineMaker& maker) {
 }
 
 std::string Describe(const std::string& oldText, const std::string& newText, int window,
-                     bool strict, const SimilarityRules& rules) {
+                     Strictness strictness, const SimilarityRules& rules) {
     return "old [" + oldText + "] new [" + newText + "] window " + std::to_string(window) +
-           (strict ? " strict" : "") + " threshold " + std::to_string(rules.threshold) +
-           (rules.upper ? " upper" : "") + (rules.skipSpace ? " skip" : "") + " marker [" +
-           rules.closingMarker + "]";
+           (strictness == kStrict ? " strict" : "") + " threshold " +
+           std::to_string(rules.threshold) + (rules.upper ? " upper" : "") +
+           (rules.skipSpace ? " skip" : "") + " marker [" + rules.closingMarker + "]";
 }
 
 TEST(SimilarityDifferentialTest, MeasureMatchesLiteralRules) {
@@ -231,8 +237,8 @@ TEST(SimilarityDifferentialTest, MeasureMatchesLiteralRules) {
         const SimilarityRules rules = RandomRules(maker);
         const std::string o = maker.Line();
         const std::string n = maker.Pick(2) ? maker.Mutate(o) : maker.Line();
-        const bool strict = maker.Pick(2) == 1;
-        const SimilarityResult fast = CompareTexts(o, n, rules, 1, strict);
+        const Strictness strict = maker.Pick(2) == 1 ? kStrict : kNotStrict;
+        const SimilarityResult fast = CompareTexts(o, n, rules, kSingleLineWindow, strict);
         const std::vector<std::string> ol{o}, nl{n};
         const SimilarityResult ref = reference::LinesSimilar(o, n, ol, 1, nl, 1, 1, strict, rules);
         SCOPED_TRACE(Describe(o, n, 1, strict, rules));
@@ -260,7 +266,7 @@ TEST(SimilarityDifferentialTest, ComparerMatchesLiteralRulesForEveryPairAndWindo
                 ASSERT_EQ(cmp.IsClosing(LineComparer::New, ni),
                           reference::IsClosingLine(nt, rules));
                 for (int w : windows) {
-                    for (bool strict : {false, true}) {
+                    for (Strictness strict : {kNotStrict, kStrict}) {
                         const SimilarityResult ref = reference::LinesSimilar(
                             ot, nt, oldLines, oAfter, newLines, nAfter, w, strict, rules);
                         const SimilarityResult all = cmp.Compare(oi, ni, w, strict);
@@ -314,8 +320,8 @@ TEST(SimilarityDifferentialTest, CandidateScanSkipsOnlyLinesThatCannotMatch) {
                     const std::string nt(cmp.Text(LineComparer::New, ni));
                     const SimilarityResult ref = reference::LinesSimilar(
                         ot, nt, oldLines, std::min(oi + 1, oldLines.size()), newLines,
-                        std::min(ni + 1, newLines.size()), 1, true, rules);
-                    SCOPED_TRACE(Describe(ot, nt, 1, true, rules));
+                        std::min(ni + 1, newLines.size()), 1, kStrict, rules);
+                    SCOPED_TRACE(Describe(ot, nt, 1, kStrict, rules));
                     ASSERT_FALSE(ref.match);
                     if (stopAtClosing) {
                         ASSERT_FALSE(
@@ -344,7 +350,7 @@ TEST(SimilarityTest, KeysGivenBackAreBuiltAgainAlike) {
                 side == LineComparer::New ? LineComparer::Old : LineComparer::New;
             const size_t size = cmp.Size(side) + 1;
             for (size_t fixed = 0; fixed < cmp.Size(other); fixed += 97) {
-                cmp.StartSearch(search, side, fixed, false);
+                cmp.StartSearch(search, side, fixed, /*stopAtClosing=*/false);
                 for (size_t x = cmp.NextCandidate(search, 0, size); x < size;
                      x = cmp.NextCandidate(search, x + 1, size))
                     found.push_back(x);

@@ -116,10 +116,45 @@ TEST(SettingsReaderTest, EveryKeyReachesItsField) {
     o.OutputColumns = "7";
     SettingsReader(dir.Write("all.ini", text)).ReadCompareDefaults(o);
     auto got = AsTexts(o);
-    EXPECT_EQ(expected.size(), 15u);
     for (const auto& [field, value] : expected) EXPECT_EQ(got[field], value) << field;
     EXPECT_EQ(o.OldPath, "old");
     EXPECT_EQ(o.OutputColumns, "7");
+}
+
+// The keys that settings files in use hold keep their names, their fields
+// and their defaults, whatever keys are added.
+TEST(SettingsReaderTest, KeysOfExistingFilesKeepTheirMeaning) {
+    const struct {
+        const char* key;
+        const char* defaultText;
+        bool flag;
+    } keys[] = {
+        {"SameLineDisp", "5", false},
+        {"SameLineComp", "1", false},
+        {"TabColumn", "4", false},
+        {"DispColumn", "100", false},
+        {"Comment", "//", false},
+        {"BinMax", "1024", false},
+        {"WildCard", ".CPP;.H;.RC;.IDL;.RC2;.TXT", false},
+        {"BinWildCard", ".BMP;.ICO;.TLB", false},
+        {"CountStep", "1", true},
+        {"SkipSpace", "1", true},
+        {"SubDir", "1", true},
+        {"DispLineNo", "0", true},
+        {"Upper", "0", true},
+        {"SameAllSkip", "0", true},
+        {"IncludeOldFile", "0", true},
+    };
+    const auto defaults = AsTexts(CompareOptions{});
+    pelmoraw::testing::TempDir dir;
+    for (const auto& k : keys) {
+        SCOPED_TRACE(k.key);
+        EXPECT_EQ(defaults.at(k.key), k.defaultText);
+        const std::string value = k.flag ? (k.defaultText == std::string("1") ? "0" : "1") : "x7";
+        const auto got =
+            Read(dir.Write("one.ini", "[Setting]\n" + std::string(k.key) + "=" + value + "\n"));
+        EXPECT_EQ(got.at(k.key), value);
+    }
 }
 
 TEST(SettingsReaderTest, FileFiltersAreReadAfresh) {
