@@ -59,6 +59,7 @@ constexpr struct {
     {kHiddenEndMark, "bytes after the end-of-file mark 0x1A"},
     {kHiddenZeroByte, "bytes after a zero byte in a line"},
     {kHiddenBeyondDump, "bytes past the BinMax bytes dumped"},
+    {kHiddenOddByte, "an odd byte at the end of UTF-16 text"},
 };
 
 std::string UnshownNotice(const UnshownPair& pair) {
