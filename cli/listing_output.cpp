@@ -87,8 +87,11 @@ void AppendMarkedRow(std::string& out, std::string_view row, const std::vector<C
             }
             p += static_cast<size_t>(cp932::CharWidthAt(segment, p));
         }
+        // A run of one colour goes on across the bar, but each half is
+        // recoded on its own, as in an uncoloured row.
+        AppendText(out, row.substr(runStart, end - runStart), style.utf8);
+        runStart = end;
     }
-    AppendText(out, row.substr(runStart), style.utf8);
     if (current != CharMark::None) out += kReset;
 }
 

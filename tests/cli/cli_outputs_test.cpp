@@ -115,6 +115,20 @@ TEST_F(CliOutputsTest, ReportIsSavedBesideTheListing) {
     EXPECT_NE(report.find(cp932::FromUtf8("変更有")), std::string::npos);
 }
 
+// The report is a text-mode file: a line feed inside a row (here the UTF-8
+// form C0 8A of one) is written as CR LF too.
+TEST_F(CliOutputsTest, ReportWritesEveryLineFeedAsCrLf) {
+    Write("lf/old.txt", "\x61\xc0\x8a\x62\x0a");
+    Write("lf/new.txt", "\x78\x0a");
+    CliResult r = Run({"--set", "DispColumn=4", "--set", "OutputColumns=4", "--report",
+                       "report.txt", "lf/old.txt", "lf/new.txt"});
+    ASSERT_EQ(r.exit, 1) << r.err;
+    const std::string report = ReadFile(dir_ / "report.txt");
+    EXPECT_NE(report.find("\r\na\r\nb |x"), std::string::npos) << report;
+    for (size_t p = report.find('\n'); p != std::string::npos; p = report.find('\n', p + 1))
+        EXPECT_TRUE(p > 0 && report[p - 1] == '\r') << "a bare LF at " << p;
+}
+
 TEST_F(CliOutputsTest, ReportFailureIsAnError) {
     const struct {
         const char* target;

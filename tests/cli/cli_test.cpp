@@ -216,6 +216,27 @@ TEST_F(CliTest, CutNeverLeavesALeadByteBeforeTheBar) {
     }
 }
 
+// A left half exactly as wide as the half width that ends in a lone lead
+// byte keeps its bar when coloured, though the run of one colour goes on
+// across it: each half is recoded on its own.
+TEST_F(CliTest, ColourKeepsTheBarAfterALoneLeadByte) {
+    const std::string oldFile = dir_.Write("old.txt", "\x82\xa0\n\x78\x62\x63\x81\n");
+    const std::string newFile = dir_.Write("new.txt", "\x82\xa0\n\x61\x62\x63\x81\n");
+    auto run = [&](const char* color) {
+        return Run({"--set", "WildCard=.TXT", "--set", "DispColumn=4", "--set", "CountStep=0",
+                    "--set", "OutputColumns=0", color, oldFile, newFile});
+    };
+    const CliResult plain = run("--color=never");
+    const CliResult color = run("--color=always");
+    EXPECT_EQ(plain.exit, 1) << plain.err;
+    EXPECT_EQ(color.exit, 1) << color.err;
+    const std::vector<std::string> lines = Lines(plain.out);
+    EXPECT_NE(std::find(lines.begin(), lines.end(), "Cxbc・|abc・" + std::string(13, ' ')),
+              lines.end())
+        << plain.out;
+    EXPECT_EQ(StripEscapes(color.out), plain.out);
+}
+
 TEST_F(CliTest, BytesTheListingCannotShowStillDiffer) {
     const std::string block(300, 'B');
     const struct {
