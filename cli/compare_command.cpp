@@ -163,6 +163,11 @@ int RunCompare(const CommandLine& line) {
     for (const auto& [field, value] : line.sets)
         if (!SetOptionFromText(doc.Options, field, cp932::FromUtf8(value)))
             return Fail("unknown field '" + field + "'");
+    // -W, and by default the terminal's width.
+    if (const std::optional<int> half =
+            HalfWidthFromWidth(line, isatty(STDOUT_FILENO) == 1,
+                               TerminalColumns(STDOUT_FILENO, std::getenv("COLUMNS"))))
+        doc.Options.DispColumn = std::to_string(*half);
     if (!line.cmpPath) {
         // The operands' own names open them, whatever code page 932 shows.
         for (const auto& [native, field] : {std::pair{&line.oldPath, &doc.Options.OldPath},

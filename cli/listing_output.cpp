@@ -1,7 +1,10 @@
 #include "cli/listing_output.h"
 
+#include <sys/ioctl.h>
+
 #include <algorithm>
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <optional>
 #include <string_view>
@@ -96,6 +99,17 @@ void AppendMarkedRow(std::string& out, std::string_view row, const std::vector<C
 }
 
 }  // namespace
+
+std::optional<int> TerminalColumns(int fd, const char* columns) {
+    winsize size{};
+    if (ioctl(fd, TIOCGWINSZ, &size) == 0 && size.ws_col > 0) return size.ws_col;
+    if (columns == nullptr) return std::nullopt;
+    char* end = nullptr;
+    errno = 0;
+    const long n = std::strtol(columns, &end, 10);
+    if (end == columns || *end != '\0' || errno != 0 || n < 1 || n > 1 << 20) return std::nullopt;
+    return static_cast<int>(n);
+}
 
 void AppendRow(std::string& out, std::string_view row, RowKind kind, const ListingStyle& style) {
     out += Marker(kind);

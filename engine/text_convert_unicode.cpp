@@ -128,13 +128,24 @@ size_t ConvertUtf8Line(std::string_view raw, char* out, std::u16string& units, H
     units.resize(raw.size());
     char16_t* u = units.data();
     bool dropped = false;
+    // DecodeAt, spelt out: this loop runs for every byte of a UTF-8 file.
     for (size_t i = 0; i < raw.size();) {
-        const Decoded d = DecodeAt(raw, i);
-        i += d.size;
-        if (d.dropped)
+        const unsigned char b = ByteAt(raw, i);
+        if (b < 0x80) {
+            *u++ = static_cast<char16_t>(b);
+            i += 1;
+        } else if ((b & 0xE0) == 0xC0) {
+            *u++ = static_cast<char16_t>(((b & 0x1F) << 6) | (ByteAt(raw, i + 1) & 0x3F));
+            i += 2;
+        } else if ((b & 0xF0) == 0xE0) {
+            *u++ = static_cast<char16_t>(((b & 0x0F) << 12) | ((ByteAt(raw, i + 1) & 0x3F) << 6) |
+                                         (ByteAt(raw, i + 2) & 0x3F));
+            i += 3;
+        } else {
+            const Decoded d = DecodeAt(raw, i);
+            i += d.size;
             dropped = true;
-        else
-            *u++ = d.unit;
+        }
     }
     bool inexact = false;
     const size_t n = cp932::ConvertFromUtf16(

@@ -82,7 +82,7 @@ TEST_F(CliOutputsTest, CodePageOutputOfManyPairsIsTheListingRecoded) {
 
 TEST_F(CliOutputsTest, FilesLeftOutOfATreeAreANotice) {
     Write("new/tool.exe", "MZ");
-    Write("new/sub/notes.md", "n\n");
+    Write("new/sub/notes.pdf", "%PDF\n");
     CliResult r = Run({"old", "new"});
     EXPECT_EQ(r.exit, 1);
     EXPECT_EQ(r.err,
@@ -185,9 +185,9 @@ std::string Str(const std::string& t) { return std::string(1, static_cast<char>(
 // Widths far beyond their range make rows of the widest allowed width, and
 // what is saved is the value used.
 TEST_F(CliOutputsTest, HugeWidthsAreHeldToTheirLimits) {
-    const std::vector<std::string> huge = {"--set", "DispColumn=2147483647",
-                                           "--set", "TabColumn=2147483647",
-                                           "--set", "OutputColumns=2147483647"};
+    const std::vector<std::string> huge = {
+        "--set", "DispColumn=2147483647",    "--set", "TabColumn=2147483647",
+        "--set", "OutputColumns=2147483647", "--set", "WildCard=.CPP;.H;.RC;.IDL;.RC2;.TXT"};
     std::vector<std::string> args = huge;
     args.insert(args.end(), {Path("old/a.txt"), Path("new/a.txt")});
     CliResult r = Run(args);
