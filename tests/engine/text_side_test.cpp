@@ -216,16 +216,17 @@ TEST(LoadTextSideTest, OnlyEqualWholeBytesGiveTheLoadedSide) {
 }
 
 // Text that Linux tools converted from Shift-JIS (iconv -f SHIFT_JIS to
-// UTF-8, EUC-JP and ISO-2022-JP) holds the JIS mapping's code points where
-// code page 932 has others (WAVE DASH for FULLWIDTH TILDE, MINUS SIGN for
-// FULLWIDTH HYPHEN-MINUS, ...): every form reads as the Shift-JIS bytes.
+// UTF-8, EUC-JP and ISO-2022-JP; -f SHIFT_JISX0213 to UTF-8, which gives the
+// em dash) holds the JIS mapping's code points where code page 932 has
+// others (WAVE DASH for FULLWIDTH TILDE, MINUS SIGN for FULLWIDTH
+// HYPHEN-MINUS, ...): every form reads as the Shift-JIS bytes.
 TEST(LoadTextSideTest, JisTextConvertedByOtherToolsReadsAsItsShiftJisForm) {
     const std::string dir = std::string(PELMORAW_TEST_DATA) + "/jis/";
     const Loaded sjis = Load(platform::FromNativePath(dir + "sjis.txt"));
     ASSERT_TRUE(sjis.side.Opened());
     EXPECT_EQ(sjis.lines, (Lines{cp932::FromUtf8("10時～12時 －5℃ ∥"),
                                  cp932::FromUtf8("～∥－―￠￡￢ 游ゴシック"), "[EOF]"}));
-    for (const char* name : {"utf8.txt", "eucjp.txt", "iso2022jp.txt"}) {
+    for (const char* name : {"utf8.txt", "utf8-jisx0213.txt", "eucjp.txt", "iso2022jp.txt"}) {
         SCOPED_TRACE(name);
         const Loaded other = Load(platform::FromNativePath(dir + name));
         EXPECT_EQ(other.lines, sjis.lines);
