@@ -1,5 +1,6 @@
 #include "cli/cli_options.h"
 
+#include <algorithm>
 #include <span>
 #include <string_view>
 
@@ -80,6 +81,30 @@ bool ApplyEncoding(CommandLine& line, std::string_view value, std::string& error
     return true;
 }
 
+bool ApplyWidth(CommandLine& line, std::string_view value, std::string& error) {
+    if (value == "auto") {
+        line.width = WidthMode::Terminal;
+        return true;
+    }
+    // Columns beyond the widest row only give the widest row.
+    constexpr int kMostColumns = 2 * kMaxOutputColumns;
+    int columns = 0;
+    for (char c : value) {
+        if (c < '0' || c > '9') {
+            columns = 0;
+            break;
+        }
+        columns = std::min(columns * 10 + (c - '0'), kMostColumns);
+    }
+    if (columns < 1) {
+        error = "--width takes a number of columns or auto, not '" + std::string(value) + "'";
+        return false;
+    }
+    line.width = WidthMode::Columns;
+    line.widthColumns = columns;
+    return true;
+}
+
 // The one list of options. A new option is a row here plus a field in
 // CommandLine; outputs of a finished run are then written by RunCompare.
 const OptionRule kOptions[] = {
@@ -94,6 +119,8 @@ const OptionRule kOptions[] = {
      ApplyEncoding},
     {"color", 0, Arg::Inline, "[=WHEN]", "colour: auto (default: on a terminal), always, never",
      ApplyColor},
+    {"width", 'W', Arg::Required, "N", "rows fit N columns, or auto: the terminal's width",
+     ApplyWidth},
     {"report", 0, Arg::Required, "FILE", "also save the shortened report of the run",
      [](CommandLine& l, std::string_view v, std::string&) {
          l.reportPath = std::string(v);
@@ -213,6 +240,27 @@ bool ParseCommandLine(int argc, const char* const* argv, CommandLine& line, std:
     return true;
 }
 
+int HalfWidthFitting(int columns) {
+    const int half = (columns - 1 - kRowExtra) / 2;
+    return std::clamp(half, 0, kMaxDispColumn);
+}
+
+std::optional<int> HalfWidthFromWidth(const CommandLine& line, bool terminal,
+                                      std::optional<int> terminalColumns) {
+    switch (line.width) {
+        case WidthMode::Columns: return HalfWidthFitting(line.widthColumns);
+        case WidthMode::Terminal: break;
+        case WidthMode::Default: {
+            if (!terminal || line.reportPath || line.saveCmpPath) return std::nullopt;
+            for (const auto& set : line.sets)
+                if (EqualsNoCase(set.first, "DispColumn")) return std::nullopt;
+            break;
+        }
+    }
+    if (!terminalColumns || *terminalColumns < 1) return std::nullopt;
+    return HalfWidthFitting(*terminalColumns);
+}
+
 bool ColorWanted(ColorMode mode, bool terminal, const char* noColor, const char* term) {
     switch (mode) {
         case ColorMode::Always: return true;
@@ -262,6 +310,17 @@ std::string UsageText() {
         "\n\nThe compare defaults come from section [Setting] of pelmoraw.ini in the\n"
         "program's data folder (share/pelmoraw when installed, else next to the\n"
         "program); when that file is missing the built-in defaults apply.\n"
+        "\nWhich files take part, and how, the extension lists say: WildCard (text)\n"
+        "and BinWildCard (hex dumps), each a ';'-separated list of extensions with\n"
+        "their dot, letter case ignored; a leading ';' also takes files without an\n"
+        "extension. Files of two folders listed in neither are left out; a pair of\n"
+        "files is text when NEW is listed in WildCard. The shipped pelmoraw.ini lists\n"
+        "the common source and text files; for one run choose with, for example,\n"
+        "  --set 'WildCard=;.C;.H' --set 'BinWildCard=.PNG;.PDF'\n"
+        "\n--width N sets DispColumn to (N - 15) / 2, so a row and its kind fit N\n"
+        "columns. On a terminal the rows fit its width unless --width, --set\n"
+        "DispColumn, --report or --save-cmp says otherwise; a pipe gets the\n"
+        "listing as it is.\n"
         "\nOLD or NEW may be - for standard input.\n"
         "\nExit status: 0 no differences, 1 differences found (also bytes the listing\n"
         "cannot show, said in a notice), 2 trouble (bad usage, a missing or unreadable\n"

@@ -10,6 +10,9 @@
 namespace pelmoraw::cli {
 
 enum class ColorMode { Auto, Always, Never };
+// -W/--width: not given (the terminal's width where the listing goes to one),
+// N columns, or auto (the terminal's width).
+enum class WidthMode { Default, Columns, Terminal };
 enum class OutputEncoding { Utf8, Cp932 };
 
 // Everything the command line asked for. Paths are as the shell passed them
@@ -22,6 +25,8 @@ struct CommandLine {
     OutputEncoding encoding = OutputEncoding::Utf8;         // --encoding
     ColorMode color = ColorMode::Auto;                      // --color
     bool quiet = false;                                     // --quiet: no notices
+    WidthMode width = WidthMode::Default;                   // -W/--width
+    int widthColumns = 0;                                   // -W N
     // Further outputs of a run (a saved report, a compare document) get their
     // fields here, a row in the option table, and their step in RunCompare.
     std::optional<std::string> reportPath;   // --report: also save the report
@@ -40,6 +45,18 @@ bool ParseCommandLine(int argc, const char* const* argv, CommandLine& line, std:
 // noColor and term are the variables' values, nullptr when unset.
 [[nodiscard]] bool ColorWanted(ColorMode mode, bool terminal, const char* noColor,
                                const char* term);
+
+// The half width (DispColumn) whose rows, their kind marker included, fit
+// in columns: (columns - 15) / 2, held to the half width's range.
+[[nodiscard]] int HalfWidthFitting(int columns);
+// The half width this run's listing takes from -W, or none to keep
+// DispColumn. -W N always gives it (and a saved compare document keeps it).
+// auto gives the terminal's width (terminalColumns, none when unknown); by
+// default it applies where the listing goes to a terminal, unless the
+// command line sets DispColumn or the run saves a report or a compare
+// document, which keep the width the options give.
+[[nodiscard]] std::optional<int> HalfWidthFromWidth(const CommandLine& line, bool terminal,
+                                                    std::optional<int> terminalColumns);
 
 [[nodiscard]] std::string UsageText();
 [[nodiscard]] std::string VersionText();

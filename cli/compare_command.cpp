@@ -59,6 +59,7 @@ constexpr struct {
     {kHiddenEndMark, "bytes after the end-of-file mark 0x1A"},
     {kHiddenZeroByte, "bytes after a zero byte in a line"},
     {kHiddenBeyondDump, "bytes past the BinMax bytes dumped"},
+    {kHiddenOddByte, "an odd byte at the end of UTF-16 text"},
 };
 
 std::string UnshownNotice(const UnshownPair& pair) {
@@ -162,6 +163,11 @@ int RunCompare(const CommandLine& line) {
     for (const auto& [field, value] : line.sets)
         if (!SetOptionFromText(doc.Options, field, cp932::FromUtf8(value)))
             return Fail("unknown field '" + field + "'");
+    // -W, and by default the terminal's width.
+    if (const std::optional<int> half =
+            HalfWidthFromWidth(line, isatty(STDOUT_FILENO) == 1,
+                               TerminalColumns(STDOUT_FILENO, std::getenv("COLUMNS"))))
+        doc.Options.DispColumn = std::to_string(*half);
     if (!line.cmpPath) {
         // The operands' own names open them, whatever code page 932 shows.
         for (const auto& [native, field] : {std::pair{&line.oldPath, &doc.Options.OldPath},

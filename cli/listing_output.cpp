@@ -1,7 +1,10 @@
 #include "cli/listing_output.h"
 
+#include <sys/ioctl.h>
+
 #include <algorithm>
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <optional>
 #include <string_view>
@@ -87,12 +90,26 @@ void AppendMarkedRow(std::string& out, std::string_view row, const std::vector<C
             }
             p += static_cast<size_t>(cp932::CharWidthAt(segment, p));
         }
+        // A run of one colour goes on across the bar, but each half is
+        // recoded on its own, as in an uncoloured row.
+        AppendText(out, row.substr(runStart, end - runStart), style.utf8);
+        runStart = end;
     }
-    AppendText(out, row.substr(runStart), style.utf8);
     if (current != CharMark::None) out += kReset;
 }
 
 }  // namespace
+
+std::optional<int> TerminalColumns(int fd, const char* columns) {
+    winsize size{};
+    if (ioctl(fd, TIOCGWINSZ, &size) == 0 && size.ws_col > 0) return size.ws_col;
+    if (columns == nullptr) return std::nullopt;
+    char* end = nullptr;
+    errno = 0;
+    const long n = std::strtol(columns, &end, 10);
+    if (end == columns || *end != '\0' || errno != 0 || n < 1 || n > 1 << 20) return std::nullopt;
+    return static_cast<int>(n);
+}
 
 void AppendRow(std::string& out, std::string_view row, RowKind kind, const ListingStyle& style) {
     out += Marker(kind);

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -24,6 +25,10 @@ struct ListingStyle {
     bool upper = false;
     int agreeChars = 1;
 };
+
+// Columns of the terminal fd is, else of the COLUMNS variable (columns is
+// its value, nullptr when unset); none when neither tells.
+[[nodiscard]] std::optional<int> TerminalColumns(int fd, const char* columns);
 
 // Appends one row (marker, text, line feed) to out.
 void AppendRow(std::string& out, std::string_view row, RowKind kind, const ListingStyle& style);

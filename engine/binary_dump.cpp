@@ -137,8 +137,8 @@ BinaryPairLoad LoadBinaryPair(const platform::FilePath& oldPath, const platform:
     // past them can tell.
     if ((oldMore || newMore) && oldFile.IsOpen() && newFile.IsOpen() && oldLines == newLines &&
         RestsDiffer(oldFile, newFile)) {
-        load.oldSide.hidden |= kHiddenBeyondDump;
-        load.newSide.hidden |= kHiddenBeyondDump;
+        load.oldSide.hidden.Add(kHiddenBeyondDump);
+        load.newSide.hidden.Add(kHiddenBeyondDump);
     }
     return load;
 }

@@ -24,7 +24,14 @@ CompareReport::CompareReport(const CompareOptions& options, ReportSink sink)
 
 void CompareReport::Emit(std::string_view text) {
     if (!ok_) return;
-    line_.assign(text);
+    // The report is a text-mode file: every line feed is written as CR LF,
+    // also one a row holds of its own (a converted line may).
+    line_.clear();
+    for (size_t lf; (lf = text.find('\n')) != std::string_view::npos; text.remove_prefix(lf + 1)) {
+        line_.append(text.substr(0, lf));
+        line_ += "\r\n";
+    }
+    line_.append(text);
     line_ += "\r\n";
     ok_ = sink_(line_);
 }

@@ -1,21 +1,24 @@
 #include <string_view>
 
-#include "engine/side_load.h"
+#include "engine/hidden_bytes.h"
 #include "engine/text_convert.h"
 #include "platform/codepage932.h"
 
 namespace pelmoraw {
 
-size_t ConvertEucJpLine(std::string_view raw, char* out, HiddenBytes& hidden) {
+size_t ConvertEucJpLine(std::string_view raw, char* out, HiddenLog& hidden) {
     auto byteAt = [&](size_t i) {
         return i < raw.size() ? static_cast<unsigned char>(raw[i]) : static_cast<unsigned char>(0);
     };
     char* o = out;
+    size_t i = 0;
+    // The line ends here; the bytes from i on are not shown.
     auto cut = [&] {
-        hidden |= kHiddenUnmappable;
+        for (; i < raw.size(); ++i)
+            hidden.NoteAtEnd(kHiddenUnmappable, kHiddenByte + static_cast<unsigned char>(raw[i]));
         return static_cast<size_t>(o - out);
     };
-    for (size_t i = 0; i < raw.size();) {
+    while (i < raw.size()) {
         const unsigned char b = byteAt(i);
         if (b < 0x7F) {
             *o++ = static_cast<char>(b);
@@ -33,9 +36,10 @@ size_t ConvertEucJpLine(std::string_view raw, char* out, HiddenBytes& hidden) {
             i += 2;
         } else if (b == 0x8F) {
             // JIS X 0212: a full-width space.
+            hidden.Note(kHiddenUnmappable, std::string_view(out, static_cast<size_t>(o - out)),
+                        kHiddenJisX0212 + (byteAt(i + 1) & 0x7Fu) * 256u + (byteAt(i + 2) & 0x7Fu));
             *o++ = '\x81';
             *o++ = '\x40';
-            hidden |= kHiddenUnmappable;
             i += 3;
         } else {
             return cut();

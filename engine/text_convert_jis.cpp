@@ -1,6 +1,6 @@
 #include <string_view>
 
-#include "engine/side_load.h"
+#include "engine/hidden_bytes.h"
 #include "engine/text_convert.h"
 #include "platform/codepage932.h"
 
@@ -15,7 +15,7 @@ unsigned char ByteAt(std::string_view s, size_t i) {
 
 }  // namespace
 
-size_t ConvertJisLine(std::string_view raw, char* out, HiddenBytes& hidden) {
+size_t ConvertJisLine(std::string_view raw, char* out, HiddenLog& hidden) {
     enum class State { Ascii, Roman, Kana, Kanji, Supplement };
     State state = State::Ascii;
     char* o = out;
@@ -46,7 +46,8 @@ size_t ConvertJisLine(std::string_view raw, char* out, HiddenBytes& hidden) {
                 const unsigned code = cp932::JisToShiftJis(b * 256u + ByteAt(raw, i + 1));
                 if (code == 0) {
                     // No Shift-JIS form: the line is cut here.
-                    hidden |= kHiddenUnmappable;
+                    for (; i < raw.size(); ++i)
+                        hidden.NoteAtEnd(kHiddenUnmappable, kHiddenByte + ByteAt(raw, i));
                     return static_cast<size_t>(o - out);
                 }
                 *o++ = static_cast<char>(code >> 8);
@@ -56,9 +57,10 @@ size_t ConvertJisLine(std::string_view raw, char* out, HiddenBytes& hidden) {
             }
             case State::Supplement:
                 // JIS X 0212 has no code page 932 form: a full-width space each.
+                hidden.Note(kHiddenUnmappable, std::string_view(out, static_cast<size_t>(o - out)),
+                            kHiddenJisX0212 + b * 256u + ByteAt(raw, i + 1));
                 *o++ = '\x81';
                 *o++ = '\x40';
-                hidden |= kHiddenUnmappable;
                 i += 2;
                 break;
         }

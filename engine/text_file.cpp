@@ -57,7 +57,8 @@ struct UnicodeTextFile::Impl {
     bool errorPending = false;
     bool ended = false;  // the error was reported or the sample failed
     bool sampleFailed = false;
-    HiddenBytes hidden = 0;
+    HiddenLog hidden;
+    bool endNoted = false;  // what follows the end mark, or a UTF-16 odd byte
 
     std::string converted;  // room for the current converted line
     std::u16string units;   // scratch for UTF-16 lines
@@ -74,8 +75,8 @@ struct UnicodeTextFile::Impl {
         nextZero = data != nullptr ? Find(data, 0, textEnd, '\0') : 0;
         nextHigh = 0;
         errorPending = file.problem == platform::ReadProblem::ReadFailed;
-        ended = sampleFailed = false;
-        hidden = 0;
+        ended = sampleFailed = endNoted = false;
+        hidden = HiddenLog{};
     }
 
     void Reset() {
@@ -83,8 +84,8 @@ struct UnicodeTextFile::Impl {
         data = nullptr;
         size = pos = textEnd = nextZero = nextHigh = 0;
         path.clear();
-        open = markFound = errorPending = ended = sampleFailed = false;
-        hidden = 0;
+        open = markFound = errorPending = ended = sampleFailed = endNoted = false;
+        hidden = HiddenLog{};
     }
 
     // Takes a text-mode sample of up to max bytes; false when a read error
@@ -131,9 +132,14 @@ struct UnicodeTextFile::Impl {
     bool ReadTextLine(std::string_view& line) {
         if (!open || ended || sampleFailed) return AtTextEnd();
         if (pos >= textEnd) {
-            if (markFound) hidden |= kHiddenEndMark;
+            if (markFound && !endNoted) {
+                endNoted = true;
+                hidden.NoteBytesAtEnd(kHiddenEndMark,
+                                      std::string_view(data + textEnd, size - textEnd));
+            }
             return AtTextEnd();
         }
+        hidden.StartLine();
         const size_t start = pos;
         const size_t lf = Find(data, start, textEnd, '\n');
         size_t end = lf;
@@ -150,8 +156,10 @@ struct UnicodeTextFile::Impl {
             if (end > start && data[end - 1] == '\r') --end;
         }
         if (nextZero < lf) {
+            // The zero and the rest of the line before its line end.
+            hidden.NoteBytesAtEnd(kHiddenZeroByte,
+                                  std::string_view(data + nextZero, end - nextZero));
             end = std::min(end, nextZero);
-            hidden |= kHiddenZeroByte;
             nextZero = Find(data, std::min(pos, textEnd), textEnd, '\0');
         }
         line = std::string_view(data + start, end - start);
@@ -179,16 +187,27 @@ struct UnicodeTextFile::Impl {
             out[n++] = std::string_view(data + pos, end - pos);
             pos = lf + 1;
         }
+        hidden.SkipLines(n);
         return n;
     }
 
     // One line of 16-bit little-endian units up to and including a line
     // feed (no text-mode rules), converted to code page 932 without its line
-    // end. A last line without a line feed counts; a final odd byte does not.
+    // end. A last line without a line feed counts; a final odd byte is no
+    // unit and is hidden.
     bool ReadUtf16Line(std::string_view& line) {
         if (!open || ended || sampleFailed) return AtEnd(PendingError::Reported);
         const size_t unitsEnd = pos + ((size - std::min(pos, size)) & ~size_t{1});
-        if (pos >= unitsEnd) return AtEnd(PendingError::Reported);
+        if (pos >= unitsEnd) {
+            // The units start after the two bytes of the mark.
+            if (size % 2 != 0 && !endNoted) {
+                endNoted = true;
+                hidden.NoteAtEnd(kHiddenOddByte,
+                                 kHiddenByte + static_cast<unsigned char>(data[size - 1]));
+            }
+            return AtEnd(PendingError::Reported);
+        }
+        hidden.StartLine();
         size_t lf = unitsEnd;
         for (size_t q = pos; q < unitsEnd;) {
             const size_t r = Find(data, q, unitsEnd, '\n');
@@ -293,7 +312,7 @@ platform::ReadProblem UnicodeTextFile::Problem() const {
 }
 int UnicodeTextFile::ErrorNumber() const { return impl_->file.errorNumber; }
 bool UnicodeTextFile::SampleFailed() const { return impl_->sampleFailed; }
-HiddenBytes UnicodeTextFile::Hidden() const { return impl_->hidden; }
+const HiddenLog& UnicodeTextFile::Hidden() const { return impl_->hidden; }
 std::string_view UnicodeTextFile::Bytes() const { return {impl_->data, impl_->size}; }
 std::unique_ptr<char[]> UnicodeTextFile::TakeBytes() { return std::move(impl_->file.data); }
 

@@ -62,7 +62,7 @@ class UnicodeTextFile {
     // from part of it, and the file gives no lines.
     [[nodiscard]] bool SampleFailed() const;
     // What the lines read so far do not show of the file's bytes.
-    [[nodiscard]] HiddenBytes Hidden() const;
+    [[nodiscard]] const HiddenLog& Hidden() const;
     // The file's bytes as read.
     [[nodiscard]] std::string_view Bytes() const;
     // Hands the buffer of the file's bytes over; the file goes on reading

@@ -29,7 +29,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::string_view raw(reinterpret_cast<const char*>(data + 1), size - 1);
     // The reader hands lines over without their line end and without zero bytes.
     raw = raw.substr(0, raw.find_first_of(std::string_view("\0\n", 2)));
-    pelmoraw::HiddenBytes hidden = 0;
+    pelmoraw::HiddenLog hidden;
     size_t room = 0, written = 0;
     std::unique_ptr<char[]> out;
     switch (decoder) {

@@ -1,7 +1,9 @@
 #include "platform/codepage932.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
+#include <iterator>
 
 #include "platform/codepage932_tables.h"
 
@@ -13,6 +15,13 @@ namespace {
 // without a mapping.
 constexpr char16_t kUnicodeDefault = 0x30FB;
 constexpr char32_t kReplacement = 0xFFFD;
+
+// A unit whose code reads back as another code point of the same character
+// (a JIS mapping's WAVE DASH, MINUS SIGN and the like).
+bool IsSameCharacter(char16_t u) {
+    return std::binary_search(std::begin(tables::kSameCharacter), std::end(tables::kSameCharacter),
+                              static_cast<std::uint16_t>(u));
+}
 
 bool IsHighSurrogate(char16_t u) { return u >= 0xD800 && u <= 0xDBFF; }
 bool IsLowSurrogate(char16_t u) { return u >= 0xDC00 && u <= 0xDFFF; }
@@ -172,7 +181,8 @@ size_t ConvertFromUtf16(std::u16string_view units, char* out, bool& inexact) {
             const unsigned char trail = static_cast<unsigned char>(code & 0xFF);
             *p++ = static_cast<char>(lead);
             *p++ = static_cast<char>(trail);
-            if (tables::kDoubleByte[tables::LeadIndex(lead)][trail - tables::kTrailFirst] != u)
+            if (tables::kDoubleByte[tables::LeadIndex(lead)][trail - tables::kTrailFirst] != u &&
+                !IsSameCharacter(u))
                 inexact = true;
         }
     }

@@ -60,13 +60,17 @@ void ToLowerInPlace(std::string& text);
            (b >= 0xA6 && b <= 0xDF);
 }
 
-// UTF-16 units to code page 932 bytes, exactly as the system conversion with
-// no flags does it (best fit, unmapped characters and lone surrogates become
-// kDefaultChar). Appends to out.
+// UTF-16 units to code page 932 bytes, as the system conversion with no
+// flags does it (best fit, unmapped characters and lone surrogates become
+// kDefaultChar), and the JIS mapping's own code points of JIS X 0208
+// characters (WAVE DASH, DOUBLE VERTICAL LINE, MINUS SIGN, EM DASH) to the
+// codes of those characters, as text converted from EUC-JP or ISO-2022-JP
+// holds them. Appends to out.
 void AppendFromUtf16(std::u16string_view units, std::string& out);
 // The same into out, which has room for 2 * units.size() bytes; returns the
 // bytes written. inexact is set when a character has no exact code page 932
-// form (it became kDefaultChar or a best-fit look-alike).
+// form (it became kDefaultChar or a best-fit look-alike); a JIS code point of
+// a code page 932 character is exact.
 size_t ConvertFromUtf16(std::u16string_view units, char* out, bool& inexact);
 [[nodiscard]] std::string FromUtf16(std::u16string_view units);
 

@@ -24,4 +24,10 @@ extern const std::uint16_t kDoubleByte[kLeadCount][kTrailCount];
 // lead * 256 + trail; 0 means no mapping (except for U+0000 itself).
 extern const std::array<std::uint16_t, 65536> kFromUnicode;
 
+// UTF-16 units that kFromUnicode maps to a code which reads back as another
+// code point of the same character (the JIS mapping's WAVE DASH for code page
+// 932's FULLWIDTH TILDE, and the like): exact, not a look-alike. Ascending.
+inline constexpr int kSameCharacterCount = 7;
+extern const std::uint16_t kSameCharacter[kSameCharacterCount];
+
 }  // namespace pelmoraw::cp932::tables

@@ -6,6 +6,8 @@ of code page 932 (bestfit932.txt).
   DBCSTABLE n ;LeadByte = 0xNN   lead byte + trail -> Unicode
   WCTABLE            Unicode -> bytes, best-fit rows included
 
+and our JIS additions (see JIS_SAME_CHARACTERS below).
+
 Usage: gen_cp932.py bestfit932.txt platform/codepage932_tables.cpp
 """
 import re
@@ -15,45 +17,84 @@ LEADS = list(range(0x81, 0xA0)) + list(range(0xE0, 0xFD))
 TRAIL_FIRST, TRAIL_LAST = 0x40, 0xFC
 ROW = re.compile(r"^(0x[0-9a-fA-F]+)\s+(0x[0-9a-fA-F]+)")
 
+# Our additions to the published table. The JIS mapping of JIS X 0208 to
+# Unicode (what EUC-JP, ISO-2022-JP and Shift-JIS read as on Linux, and so
+# what iconv and most editors write into UTF-8) gives these characters where
+# code page 932 has another code point for the same JIS character. Each is
+# the same character as its code page 932 code: it converts without being
+# counted as a look-alike. A character the table already maps (the cent,
+# pound and not signs, as best fit) keeps its row and is only marked as the
+# same character; one it lacks gets a row. Bytes to Unicode stay as they are.
+JIS_SAME_CHARACTERS = {
+    0x301C: 0x8160,  # WAVE DASH; code page 932 reads FULLWIDTH TILDE
+    0x2016: 0x8161,  # DOUBLE VERTICAL LINE; PARALLEL TO
+    0x2212: 0x817C,  # MINUS SIGN; FULLWIDTH HYPHEN-MINUS
+    0x2014: 0x815C,  # EM DASH; HORIZONTAL BAR
+    0x00A2: 0x8191,  # CENT SIGN; FULLWIDTH CENT SIGN
+    0x00A3: 0x8192,  # POUND SIGN; FULLWIDTH POUND SIGN
+    0x00AC: 0x81CA,  # NOT SIGN; FULLWIDTH NOT SIGN
+}
+# JIS X 0201's overline, which Shift-JIS read on Linux gives for 0x7E: a
+# look-alike of the tilde, as the yen sign (0x5C) already is in the table.
+JIS_LOOK_ALIKES = {
+    0x203E: 0x007E,  # OVERLINE
+}
+
 
 def parse(path):
+    """Each table holds exactly the rows its header counts. The second lead
+    byte range ("0xe0 0xfc ;Lead Byte Range") stands between two DBCSTABLEs
+    and reads like a row: only the count keeps it out of the table before it."""
     single = {}
     double = {}
     wide = {}
     section = None
     lead = None
+    left = 0
     with open(path, "rb") as f:
         for raw in f:
             line = raw.decode("latin-1").strip()
             if not line:
                 continue
             word = line.split()[0]
-            if word == "MBTABLE":
-                section = "mb"
-                continue
-            if word == "DBCSTABLE":
-                section = "dbcs"
-                lead = int(re.search(r"LeadByte\s*=\s*(0x[0-9a-fA-F]+)", line).group(1), 16)
-                continue
-            if word == "WCTABLE":
-                section = "wc"
-                continue
-            if word in ("DBCSRANGE", "ENDCODEPAGE", "CODEPAGE", "CPINFO"):
-                section = None if word != "DBCSRANGE" else "range"
+            if word in ("MBTABLE", "DBCSTABLE", "WCTABLE", "DBCSRANGE", "ENDCODEPAGE", "CODEPAGE", "CPINFO"):
+                if section is not None and left != 0:
+                    raise SystemExit("%s table ends %d rows short" % (section, left))
+                section = None
+                if word in ("MBTABLE", "DBCSTABLE", "WCTABLE"):
+                    section = word
+                    left = int(line.split()[1])
+                if word == "DBCSTABLE":
+                    lead = int(re.search(r"LeadByte\s*=\s*(0x[0-9a-fA-F]+)", line).group(1), 16)
                 continue
             m = ROW.match(line)
-            if not m or section in (None, "range"):
+            if not m or section is None:
                 continue
             a, b = int(m.group(1), 16), int(m.group(2), 16)
-            if section == "mb":
+            if section == "MBTABLE":
                 single[a] = b
-            elif section == "dbcs":
+            elif section == "DBCSTABLE":
                 double[(lead << 8) | a] = b
-            elif section == "wc":
+            else:
                 if a in wide:
                     raise SystemExit("duplicate WCTABLE row U+%04X" % a)
                 wide[a] = b
+            left -= 1
+            if left == 0:
+                section = None
     return single, double, wide
+
+
+def add_jis_mappings(single, double, wide):
+    for u, code in list(JIS_SAME_CHARACTERS.items()) + list(JIS_LOOK_ALIKES.items()):
+        if u in wide:
+            if wide[u] != code or u in JIS_LOOK_ALIKES:
+                raise SystemExit("U+%04X already maps to 0x%04X" % (u, wide[u]))
+            continue
+        reads = single.get(code) if code < 0x100 else double.get(code)
+        if not reads or wide.get(reads) != code:
+            raise SystemExit("0x%04X is no code of its own character" % code)
+        wide[u] = code
 
 
 def rows(values, per_line, width):
@@ -67,6 +108,7 @@ def main():
     if len(sys.argv) != 3:
         raise SystemExit(__doc__)
     single, double, wide = parse(sys.argv[1])
+    add_jis_mappings(single, double, wide)
     for lead_byte in LEADS:
         if lead_byte in single:
             raise SystemExit("lead byte 0x%02X has a single-byte row" % lead_byte)
@@ -88,7 +130,7 @@ def main():
 
     text = []
     text.append("// Generated by tools/gen_cp932.py from the published best-fit table of code")
-    text.append("// page 932. Do not edit; regenerate instead.")
+    text.append("// page 932, with our JIS additions. Do not edit; regenerate instead.")
     text.append("// clang-format off")
     text.append('#include "platform/codepage932_tables.h"')
     text.append("")
@@ -139,6 +181,14 @@ def main():
     text.append("")
     text.append("// Filled at compile time: no start-up work and no initialisation order.")
     text.append("constinit const std::array<std::uint16_t, 65536> kFromUnicode = BuildFromUnicode();")
+    text.append("")
+    text.append("// Units whose code reads back as another code point of the same JIS")
+    text.append("// character (our additions, see tools/gen_cp932.py), in ascending order.")
+    same = sorted(JIS_SAME_CHARACTERS)
+    text.append("static_assert(kSameCharacterCount == %d);" % len(same))
+    text.append("constinit const std::uint16_t kSameCharacter[kSameCharacterCount] = {")
+    text.append(rows(same, 12, 4))
+    text.append("};")
     text.append("")
     text.append("}  // namespace pelmoraw::cp932::tables")
     text.append("// clang-format on")

@@ -192,12 +192,13 @@ const std::vector<BadInput>& Cases() {
          [](const fs::path& s) {
              WriteFile(s / "a/same.txt", "x\n");
              WriteFile(s / "b/same.txt", "x\n");
-             fs::create_symlink("loop", s / "b/loop");
+             // Listed by no extension list: only the walk resolves it.
+             fs::create_symlink("loop.bin", s / "b/loop.bin");
              return std::vector<std::string>{"a", "b"};
          },
-         2, "b/loop: too many levels of symbolic links", false,
+         2, "b/loop.bin: too many levels of symbolic links", false,
          [](const CliResult& r, const fs::path&) {
-             EXPECT_NE(r.out.find("b/loop: 読めません"), std::string::npos) << r.out;
+             EXPECT_NE(r.out.find("b/loop.bin: 読めません"), std::string::npos) << r.out;
          }},
         {"tree beyond the path limit",
          [](const fs::path& s) {

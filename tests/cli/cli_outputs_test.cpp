@@ -82,7 +82,7 @@ TEST_F(CliOutputsTest, CodePageOutputOfManyPairsIsTheListingRecoded) {
 
 TEST_F(CliOutputsTest, FilesLeftOutOfATreeAreANotice) {
     Write("new/tool.exe", "MZ");
-    Write("new/sub/notes.md", "n\n");
+    Write("new/sub/notes.pdf", "%PDF\n");
     CliResult r = Run({"old", "new"});
     EXPECT_EQ(r.exit, 1);
     EXPECT_EQ(r.err,
@@ -113,6 +113,20 @@ TEST_F(CliOutputsTest, ReportIsSavedBesideTheListing) {
     EXPECT_NE(report.find("same line 4 "), std::string::npos);
     // Code page 932 bytes, whatever the listing's encoding.
     EXPECT_NE(report.find(cp932::FromUtf8("変更有")), std::string::npos);
+}
+
+// The report is a text-mode file: a line feed inside a row (here the UTF-8
+// form C0 8A of one) is written as CR LF too.
+TEST_F(CliOutputsTest, ReportWritesEveryLineFeedAsCrLf) {
+    Write("lf/old.txt", "\x61\xc0\x8a\x62\x0a");
+    Write("lf/new.txt", "\x78\x0a");
+    CliResult r = Run({"--set", "DispColumn=4", "--set", "OutputColumns=4", "--report",
+                       "report.txt", "lf/old.txt", "lf/new.txt"});
+    ASSERT_EQ(r.exit, 1) << r.err;
+    const std::string report = ReadFile(dir_ / "report.txt");
+    EXPECT_NE(report.find("\r\na\r\nb |x"), std::string::npos) << report;
+    for (size_t p = report.find('\n'); p != std::string::npos; p = report.find('\n', p + 1))
+        EXPECT_TRUE(p > 0 && report[p - 1] == '\r') << "a bare LF at " << p;
 }
 
 TEST_F(CliOutputsTest, ReportFailureIsAnError) {
@@ -171,9 +185,9 @@ std::string Str(const std::string& t) { return std::string(1, static_cast<char>(
 // Widths far beyond their range make rows of the widest allowed width, and
 // what is saved is the value used.
 TEST_F(CliOutputsTest, HugeWidthsAreHeldToTheirLimits) {
-    const std::vector<std::string> huge = {"--set", "DispColumn=2147483647",
-                                           "--set", "TabColumn=2147483647",
-                                           "--set", "OutputColumns=2147483647"};
+    const std::vector<std::string> huge = {
+        "--set", "DispColumn=2147483647",    "--set", "TabColumn=2147483647",
+        "--set", "OutputColumns=2147483647", "--set", "WildCard=.CPP;.H;.RC;.IDL;.RC2;.TXT"};
     std::vector<std::string> args = huge;
     args.insert(args.end(), {Path("old/a.txt"), Path("new/a.txt")});
     CliResult r = Run(args);

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <string_view>
@@ -96,6 +97,10 @@ TEST_F(CliTest, ExitStatusAndMessages) {
         {"option without its value", {kOld, kNew, "--settings"}, 2, "", "needs FILE"},
         {"bad colour", {"--color=pink", kOld, kNew}, 2, "", "--color"},
         {"bad encoding", {"--encoding", "latin1", kOld, kNew}, 2, "", "--encoding"},
+        {"width of no columns", {"-W", "0", kOld, kNew}, 2, "", "--width takes"},
+        {"width that is no number", {"--width=wide", kOld, kNew}, 2, "", "--width takes"},
+        {"negative width", {"-W", "-5", kOld, kNew}, 2, "", "--width takes"},
+        {"width without its value", {kOld, kNew, "-W"}, 2, "", "needs N"},
         {"unreadable settings",
          {"--settings", missing, kOld, kNew},
          2,
@@ -216,6 +221,27 @@ TEST_F(CliTest, CutNeverLeavesALeadByteBeforeTheBar) {
     }
 }
 
+// A left half exactly as wide as the half width that ends in a lone lead
+// byte keeps its bar when coloured, though the run of one colour goes on
+// across it: each half is recoded on its own.
+TEST_F(CliTest, ColourKeepsTheBarAfterALoneLeadByte) {
+    const std::string oldFile = dir_.Write("old.txt", "\x82\xa0\n\x78\x62\x63\x81\n");
+    const std::string newFile = dir_.Write("new.txt", "\x82\xa0\n\x61\x62\x63\x81\n");
+    auto run = [&](const char* color) {
+        return Run({"--set", "WildCard=.TXT", "--set", "DispColumn=4", "--set", "CountStep=0",
+                    "--set", "OutputColumns=0", color, oldFile, newFile});
+    };
+    const CliResult plain = run("--color=never");
+    const CliResult color = run("--color=always");
+    EXPECT_EQ(plain.exit, 1) << plain.err;
+    EXPECT_EQ(color.exit, 1) << color.err;
+    const std::vector<std::string> lines = Lines(plain.out);
+    EXPECT_NE(std::find(lines.begin(), lines.end(), "Cxbc・|abc・" + std::string(13, ' ')),
+              lines.end())
+        << plain.out;
+    EXPECT_EQ(StripEscapes(color.out), plain.out);
+}
+
 TEST_F(CliTest, BytesTheListingCannotShowStillDiffer) {
     const std::string block(300, 'B');
     const struct {
@@ -255,6 +281,35 @@ TEST_F(CliTest, BytesTheListingCannotShowStillDiffer) {
          1,
          "bytes past the BinMax bytes dumped"},
         {"the same hidden bytes", "a\xF0\x9F\x98\x80\n", "a\xF0\x9F\x98\x80\n", ".txt", {}, 0, ""},
+        {"an odd byte after UTF-16 text",
+         std::string("\xFF\xFE\x61\x00\x0A\x00", 6),
+         std::string("\xFF\xFE\x61\x00\x0A\x00\x5A", 7),
+         ".txt",
+         {},
+         1,
+         "an odd byte at the end of UTF-16 text"},
+        // What was hidden is compared, not the files.
+        {"the same emoji, other line ends",
+         "\xF0\x9F\x98\x80\n",
+         "\xF0\x9F\x98\x80\r\n",
+         ".txt",
+         {},
+         0,
+         ""},
+        {"the same look-alike, other case and spacing",
+         "Caf\xC3\xA9 au lait\n",
+         "caf\xC3\xA9  au lait\r\n",
+         ".txt",
+         {},
+         0,
+         ""},
+        {"a look-alike against its own character, other case",
+         "Caf\xC3\xA9\n",
+         "cafe\n",
+         ".txt",
+         {},
+         1,
+         "characters code page 932 cannot show"},
         {"white space the options ignore", "a  b\n", "a b\n", ".txt", {}, 0, ""},
         {"said quietly", "x\n\x1ay\n", "x\n\x1az\n", ".txt", {"--quiet"}, 1, ""},
         {"all the same, as the listing says",
@@ -340,6 +395,82 @@ TEST(ColorTest, AutoFollowsTheTerminalAndTheEnvironment) {
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.noColor ? c.noColor : "-") + "/" + (c.term ? c.term : "-"));
         EXPECT_EQ(cli::ColorWanted(c.mode, c.terminal, c.noColor, c.term), c.wanted);
+    }
+}
+
+// The half width -W gives: N columns always; auto, asked for or by default
+// where the listing goes to a terminal, the terminal's columns.
+TEST(WidthTest, HalfWidthFollowsTheRequestAndTheTerminal) {
+    const struct {
+        const char* name;
+        std::vector<std::string> args;
+        bool terminal;
+        std::optional<int> columns;
+        std::optional<int> half;
+    } cases[] = {
+        {"N columns", {"-W", "80"}, false, std::nullopt, 32},
+        {"N columns, long form", {"--width=81"}, false, std::nullopt, 33},
+        {"the narrowest row", {"--width", "15"}, false, std::nullopt, 0},
+        {"fewer columns than the narrowest row", {"-W", "1"}, false, std::nullopt, 0},
+        {"the widest row", {"-W", "20013"}, false, std::nullopt, 9999},
+        {"beyond the widest row", {"-W", "99999999999"}, false, std::nullopt, 9999},
+        {"N columns over DispColumn", {"--set", "DispColumn=50", "-W", "80"}, true, 200, 32},
+        {"N columns into a saved document",
+         {"-W", "80", "--save-cmp", "x.cmp"},
+         false,
+         std::nullopt,
+         32},
+        {"a terminal by default", {}, true, 80, 32},
+        {"a pipe keeps the listing", {}, false, 80, std::nullopt},
+        {"a terminal of unknown width", {}, true, std::nullopt, std::nullopt},
+        {"DispColumn asked for", {"--set", "DispColumn=50"}, true, 80, std::nullopt},
+        {"a report keeps its width", {"--report", "r.txt"}, true, 80, std::nullopt},
+        {"a saved document keeps its width", {"--save-cmp", "x.cmp"}, true, 80, std::nullopt},
+        {"auto asked for on a pipe", {"-W", "auto"}, false, 100, 42},
+        {"auto asked for with a report", {"--width=auto", "--report", "r.txt"}, true, 80, 32},
+        {"auto of unknown width", {"-W", "auto"}, false, std::nullopt, std::nullopt},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<const char*> argv = {"pelmoraw-cli"};
+        for (const std::string& a : c.args) argv.push_back(a.c_str());
+        argv.push_back("old");
+        argv.push_back("new");
+        cli::CommandLine line;
+        std::string error;
+        ASSERT_TRUE(cli::ParseCommandLine(static_cast<int>(argv.size()), argv.data(), line, error))
+            << error;
+        EXPECT_EQ(cli::HalfWidthFromWidth(line, c.terminal, c.columns), c.half);
+    }
+}
+
+// Rows laid out for -W fit its columns, the kind marker included; auto takes
+// COLUMNS where standard output is no terminal.
+TEST_F(CliTest, WidthMakesRowsFitTheColumns) {
+    const std::string cli = PELMORAW_BIN_DIR "/pelmoraw-cli";
+    const struct {
+        const char* name;
+        std::string command;
+        size_t rowBytes;
+    } cases[] = {
+        {"-W 80", ShellQuote(cli) + " -W 80", 79},
+        {"-W 81", ShellQuote(cli) + " -W 81", 81},
+        {"auto from COLUMNS", "COLUMNS=60 " + ShellQuote(cli) + " --width=auto", 59},
+        {"no width on a pipe", ShellQuote(cli), 215},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string command =
+            c.command + " --encoding=cp932 " + ShellQuote(kOld) + " " + ShellQuote(kNew);
+        const CliResult r = pelmoraw::testing::RunCli(dir_.Root(), {"-c", command}, {}, "", "sh");
+        EXPECT_EQ(r.exit, 1) << r.err;
+        for (const std::string& line : Lines(r.out)) {
+            // Every row but the summary block's laid out in 2W + 14 bytes.
+            if (line.starts_with("=")) break;
+            if (line.find("***") == std::string::npos || line.starts_with("_ *** OLD")) {
+                EXPECT_EQ(line.size(), c.rowBytes) << line;
+            }
+        }
     }
 }
 

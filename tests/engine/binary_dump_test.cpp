@@ -206,8 +206,8 @@ TEST_F(LoadBinaryPairTest, DifferencesPastTheDumpAreTold) {
             LoadBinaryPair(dir_.Write("o.bin", c.oldBytes), dir_.Write("n.bin", c.newBytes),
                            c.binMax, oldLines, newLines);
         const HiddenBytes expected = c.hidden ? kHiddenBeyondDump : 0;
-        EXPECT_EQ(loaded.oldSide.hidden, expected);
-        EXPECT_EQ(loaded.newSide.hidden, expected);
+        EXPECT_EQ(loaded.oldSide.hidden.Causes(), expected);
+        EXPECT_EQ(loaded.newSide.hidden.Causes(), expected);
         EXPECT_EQ(UnshownDifference(loaded.oldSide, loaded.newSide), expected);
     }
 }

@@ -174,7 +174,8 @@ std::vector<ReadCase> ReadCases() {
         {"utf-16",
          kBom + Utf16(u"A\r\n日本\nlone\rcr\n\n😀\xFF5E\x301C\nend"),
          TextEncoding::Utf16Le,
-         {"A", Sj("日本"), "lone\rcr", "", "?\x81\x60?", "end"}},
+         // The JIS mapping's wave dash is code page 932's full-width tilde.
+         {"A", Sj("日本"), "lone\rcr", "", "?\x81\x60\x81\x60", "end"}},
         // Binary: neither CR LF translation nor the end-of-file mark applies.
         {"utf-16 binary",
          kBom +
@@ -371,6 +372,9 @@ TEST(EncodedTextFileTest, HiddenBytesByCause) {
         {"utf-16 unmappable", kBom + Utf16(u"a\x20AC\n"), kHiddenUnmappable},
         {"utf-16 zero", kBom + Utf16(std::u16string(u"a\0b\n", 4)), kHiddenZeroByte},
         {"utf-16 ignores the end mark", kBom + Utf16(u"a\x1A\n"), 0},
+        {"utf-16 odd last byte", kBom + Utf16(u"a\n") + "Z", kHiddenOddByte},
+        {"utf-16 odd byte after a last line", kBom + Utf16(u"a") + "Z", kHiddenOddByte},
+        {"utf-8 jis code points", "\xE3\x80\x9C\xE2\x88\x92\xC2\xA2\n", 0},
         {"jis 0212", "\x1B$D\x22\x2F\n", kHiddenUnmappable},
         {"euc invalid", "\xC6\xFC\x85x\n", kHiddenUnmappable},
     };
@@ -379,7 +383,7 @@ TEST(EncodedTextFileTest, HiddenBytesByCause) {
         AttachBytes(file, c.bytes);
         file.DetectEncoding();
         ReadAll(file);
-        EXPECT_EQ(file.Hidden(), c.hidden) << c.name;
+        EXPECT_EQ(file.Hidden().Causes(), c.hidden) << c.name;
     }
 }
 
@@ -398,20 +402,20 @@ TEST(EncodedTextFileTest, OpensByCodePage932Path) {
 
 std::string Jis(std::string_view raw) {
     std::string out(MaxJisLineSize(raw.size()), '\0');
-    HiddenBytes hidden = 0;
+    HiddenLog hidden;
     out.resize(ConvertJisLine(raw, out.data(), hidden));
     return out;
 }
 std::string EucJp(std::string_view raw) {
     std::string out(MaxEucJpLineSize(raw.size()), '\0');
-    HiddenBytes hidden = 0;
+    HiddenLog hidden;
     out.resize(ConvertEucJpLine(raw, out.data(), hidden));
     return out;
 }
 std::string Utf8(std::string_view raw) {
     std::string out(MaxUtf8LineSize(raw.size()), '\0');
     std::u16string units;
-    HiddenBytes hidden = 0;
+    HiddenLog hidden;
     out.resize(ConvertUtf8Line(raw, out.data(), units, hidden));
     return out;
 }

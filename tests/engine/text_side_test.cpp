@@ -95,7 +95,7 @@ TEST(LoadTextSideTest, LinesTabsCommentsAndTheBytesKept) {
     EXPECT_TRUE(l.side.Opened());
     EXPECT_EQ(l.lines, (Lines{"  int x;", "  // note", "plain", "[EOF]"}));
     EXPECT_EQ(l.comments, 1);
-    EXPECT_EQ(l.side.hidden, 0);
+    EXPECT_EQ(l.side.hidden.Causes(), 0);
     EXPECT_TRUE(l.said.empty());
 }
 
@@ -215,6 +215,26 @@ TEST(LoadTextSideTest, OnlyEqualWholeBytesGiveTheLoadedSide) {
         LoadTextSideAsLoaded({cut, oldLines, oldComments}, read, made, madeLines, madeComments));
 }
 
+// Text that Linux tools converted from Shift-JIS (iconv -f SHIFT_JIS to
+// UTF-8, EUC-JP and ISO-2022-JP; -f SHIFT_JISX0213 to UTF-8, which gives the
+// em dash) holds the JIS mapping's code points where code page 932 has
+// others (WAVE DASH for FULLWIDTH TILDE, MINUS SIGN for FULLWIDTH
+// HYPHEN-MINUS, ...): every form reads as the Shift-JIS bytes.
+TEST(LoadTextSideTest, JisTextConvertedByOtherToolsReadsAsItsShiftJisForm) {
+    const std::string dir = std::string(PELMORAW_TEST_DATA) + "/jis/";
+    const Loaded sjis = Load(platform::FromNativePath(dir + "sjis.txt"));
+    ASSERT_TRUE(sjis.side.Opened());
+    EXPECT_EQ(sjis.lines, (Lines{cp932::FromUtf8("10時～12時 －5℃ ∥"),
+                                 cp932::FromUtf8("～∥－―￠￡￢ 游ゴシック"), "[EOF]"}));
+    for (const char* name : {"utf8.txt", "utf8-jisx0213.txt", "eucjp.txt", "iso2022jp.txt"}) {
+        SCOPED_TRACE(name);
+        const Loaded other = Load(platform::FromNativePath(dir + name));
+        EXPECT_EQ(other.lines, sjis.lines);
+        EXPECT_EQ(other.side.hidden.Causes(), 0);
+        EXPECT_EQ(UnshownDifference(sjis.side, other.side), 0);
+    }
+}
+
 TEST(UnshownDifferenceTest, HiddenBytesCountOnlyWhereTheFilesDiffer) {
     const testing::TempDir dir("pelmoraw-side-");
     const struct {
@@ -234,6 +254,24 @@ TEST(UnshownDifferenceTest, HiddenBytesCountOnlyWhereTheFilesDiffer) {
          kHiddenEndMark},
         {"one side with a mark", "a\n", "a\n\x1A", kHiddenEndMark},
         {"after a zero byte", std::string("a\0x\n", 4), std::string("a\0y\n", 4), kHiddenZeroByte},
+        // What was hidden is compared, not the files' bytes.
+        {"the same emoji, other line ends", "😀\n", "😀\r\n", 0},
+        {"the same emoji in utf-16, other line ends", Utf16(u"a😀\r\n"), Utf16(u"a😀\n"), 0},
+        {"the same best fit, other line ends", "caf\xC3\xA9\r\n", "caf\xC3\xA9\n", 0},
+        {"the same tail after the mark, other line ends",
+         "a\r\n\x1A"
+         "1",
+         "a\n\x1A"
+         "1",
+         0},
+        {"the same bytes after a zero, other line ends", std::string("a\0x\r\n", 5),
+         std::string("a\0x\n", 4), 0},
+        {"a look-alike against its own character", "caf\xC3\xA9\n", "cafe\n", kHiddenUnmappable},
+        {"the same emoji in other places", Utf16(u"😀?\n"), Utf16(u"?😀\n"), kHiddenUnmappable},
+        {"the same look-alike in other places", "\xC3\xA9 e\n", "e \xC3\xA9\n", kHiddenUnmappable},
+        {"the same emoji on other lines", Utf16(u"?\n😀\n"), Utf16(u"😀\n?\n"), kHiddenUnmappable},
+        {"an odd last byte in utf-16", Utf16(u"a\n"), Utf16(u"a\n") + "Z", kHiddenOddByte},
+        {"other odd last bytes", Utf16(u"a\n") + "Y", Utf16(u"a\n") + "Z", kHiddenOddByte},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

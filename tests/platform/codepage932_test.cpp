@@ -67,14 +67,13 @@ const OneWay kBestFit[] = {
     {0x00AC, "\x81\xCA"},  // not sign
     {0x2015, "\x81\x5C"},  // horizontal bar
     {0xFFE4, "\xFA\x55"},  // full-width broken bar
-    // Not in the best-fit table although other converters map them.
-    {0x301C, "?"},  // wave dash
-    {0x203E, "?"},  // overline
-    {0x2212, "?"},  // minus sign
-    {0x2014, "?"},  // em dash
-    {0x00E9, "e"},  // e acute
-    {0x20AC, "?"},  // euro sign
-    {0x0100, "?"},  // A macron
+    {0x301C, "\x81\x60"},  // wave dash: the JIS mapping of the full-width tilde
+    {0x203E, "\x7E"},      // overline: JIS X 0201's tilde
+    {0x2212, "\x81\x7C"},  // minus sign
+    {0x2014, "\x81\x5C"},  // em dash
+    {0x00E9, "e"},         // e acute
+    {0x20AC, "?"},         // euro sign
+    {0x0100, "?"},         // A macron
     {0xFFFD, "?"},
 };
 
@@ -83,6 +82,63 @@ TEST(Codepage932Test, BestFitAndUnmappedCharacters) {
         EXPECT_EQ(Hex(cp932::FromUtf16(std::u16string(1, c.unit))), Hex(c.bytes))
             << "U+" << std::hex << int(c.unit);
     }
+}
+
+// Where the JIS mapping of JIS X 0208 (EUC-JP and ISO-2022-JP as Linux reads
+// them) gives another code point than code page 932 does, both are the same
+// character: exact. A JIS X 0201 look-alike of an ASCII character is not.
+TEST(Codepage932Test, JisCodePointsConvertExactly) {
+    const struct {
+        char16_t unit;
+        const char* bytes;
+        bool exact;
+    } cases[] = {
+        {0x301C, "\x81\x60", true},  // wave dash
+        {0x2016, "\x81\x61", true},  // double vertical line
+        {0x2212, "\x81\x7C", true},  // minus sign
+        {0x2014, "\x81\x5C", true},  // em dash
+        {0x00A2, "\x81\x91", true},  // cent sign
+        {0x00A3, "\x81\x92", true},  // pound sign
+        {0x00AC, "\x81\xCA", true},  // not sign
+        {0xFF5E, "\x81\x60", true},  // code page 932's own full-width tilde
+        {0x203E, "\x7E", false},     // overline
+        {0x00A5, "\x5C", false},     // yen sign
+        {0x2015, "\x81\x5C", true},  // horizontal bar: the code's own
+        {0x2225, "\x81\x61", true},
+    };
+    for (const auto& c : cases) {
+        const std::u16string units(1, c.unit);
+        char out[4];
+        bool inexact = false;
+        const size_t n = cp932::ConvertFromUtf16(units, out, inexact);
+        EXPECT_EQ(Hex(std::string_view(out, n)), Hex(c.bytes)) << "U+" << std::hex << int(c.unit);
+        EXPECT_EQ(inexact, !c.exact) << "U+" << std::hex << int(c.unit);
+    }
+    // Reading the bytes back keeps code page 932's code points.
+    EXPECT_EQ(cp932::ToUtf16("\x81\x60\x81\x61\x81\x7C\x81\x5C"), u"\xFF5E\x2225\xFF0D\x2015");
+}
+
+// Every code that reads as a character is where that character converts
+// back to, or a duplicate of it: no row of the tables reads as a character
+// of another code.
+TEST(Codepage932Test, EveryCodeReadsAsACharacterThatConvertsBackToIt) {
+    auto check = [](const std::string& bytes) {
+        const std::u16string units = cp932::ToUtf16(bytes);
+        if (units == u"\x30FB" && bytes != "\x81\x45") return;  // no mapping
+        const std::string back = cp932::FromUtf16(units);
+        EXPECT_EQ(cp932::ToUtf16(back), units)
+            << Hex(bytes) << " reads as U+" << std::hex << int(units[0]) << ", which converts to "
+            << Hex(back);
+    };
+    for (int b = 1; b < 0x100; ++b)
+        if (!cp932::IsLeadByte(static_cast<unsigned char>(b))) check(std::string(1, char(b)));
+    for (int lead = 0x81; lead <= 0xFC; ++lead) {
+        if (!cp932::IsLeadByte(static_cast<unsigned char>(lead))) continue;
+        for (int trail = 0x40; trail <= 0xFC; ++trail)
+            if (cp932::IsTrailByte(static_cast<unsigned char>(trail)))
+                check(std::string{char(lead), char(trail)});
+    }
+    EXPECT_EQ(cp932::ToUtf16("\x9F\xE0"), u"\x6E38");  // not the lead byte range that follows
 }
 
 TEST(Codepage932Test, DuplicateCodesReadBackToOneCharacter) {

@@ -5,8 +5,10 @@
 #include <map>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
+#include "engine/classify_file.h"
 #include "platform/codepage932.h"
 #include "platform/file_system.h"
 #include "platform/ini_file.h"
@@ -190,7 +192,10 @@ TEST(SettingsReaderTest, DefaultFilterOffersFiveTypes) {
     EXPECT_EQ(parts[6].substr(0, 5), "\xC3\xB7\xBD\xC4\xCC");
 }
 
-TEST(SettingsReaderTest, ShippedFileHoldsExactlyTheBuiltInDefaults) {
+// The shipped file holds the built-in defaults, but for the text files'
+// extensions: it lists the common source and text files, and the files
+// without an extension.
+TEST(SettingsReaderTest, ShippedFileHoldsTheBuiltInDefaultsAndTheCommonTextFiles) {
     const std::string shipped = PELMORAW_SOURCE_DIR "/settings/pelmoraw.ini";
     CompareOptions o;
     for (const auto& f : OptionFields()) pelmoraw::SetOptionFromText(o, f.name, "9");
@@ -199,9 +204,20 @@ TEST(SettingsReaderTest, ShippedFileHoldsExactlyTheBuiltInDefaults) {
     reader.ReadCompareDefaults(o);
     auto got = AsTexts(o), expected = AsTexts(CompareOptions{});
     for (const auto& f : OptionFields())
-        if (f.settingsKey) {
+        if (f.settingsKey && std::string_view(f.name) != "WildCard") {
             EXPECT_EQ(got[f.name], expected[f.name]) << f.name;
         }
+    const std::string textFiles[] = {
+        "Makefile", "a.c",   "a.h",   "a.cpp",  "a.hpp", "a.cs",   "A.java", "a.kt",
+        "a.go",     "a.rs",  "a.py",  "a.rb",   "a.pl",  "a.php",  "a.js",   "a.ts",
+        "a.tsx",    "a.sh",  "a.sql", "a.cbl",  "a.cob", "a.vb",   "a.bas",  "a.htm",
+        "a.html",   "a.css", "a.xml", "a.json", "a.yml", "a.yaml", "a.toml", "a.ini",
+        "a.md",     "a.csv", "a.TXT", "a.rc",   "a.idl", "a.rc2",  "a.cmake"};
+    for (const std::string& name : textFiles)
+        EXPECT_TRUE(ExtensionListed(ExtensionOf(name), o.WildCard)) << name;
+    EXPECT_FALSE(ExtensionListed(ExtensionOf("a.bmp"), o.WildCard));
+    // Read whole: a value is cut after 1023 bytes.
+    EXPECT_LE(o.WildCard.size(), 1023u);
 
     // Written out explicitly, not left to the defaults.
     platform::IniFile ini;
