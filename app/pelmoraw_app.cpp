@@ -41,6 +41,7 @@
 #include "platform/qt/qt_text.h"
 #include "platform/qt/shell_file_type.h"
 #include "platform/qt/shell_open.h"
+#include "platform/read_problem.h"
 #include "view/qt/pelmoraw_view.h"
 #include "view/view_commands.h"
 
@@ -385,7 +386,7 @@ bool CPelmorawApp::OpenDocumentFile(const QString& path) {
     // Loads, then compares at once.
     bool ok = false;
     try {
-        ok = OnOpenDocument(*doc_, PathToCp932(absolute), message);
+        ok = OnOpenDocument(*doc_, PathToCp932(absolute), message, platform::Language::Japanese);
     } catch (const std::bad_alloc&) {
         // The document was opened; only its comparison could not finish.
         SetPathName(absolute);
@@ -489,7 +490,8 @@ bool CPelmorawApp::DoSave(SaveName name) {
         if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return false;
         path = dialog.selectedFiles().constFirst();
     }
-    const std::string message = SaveCompareDocumentFile(doc_->Options, PathToNative(path));
+    const std::string message =
+        SaveCompareDocumentFile(doc_->Options, PathToNative(path), platform::Language::Japanese);
     if (!message.empty()) {
         ShowMessage(FromCp932(message));
         return false;
@@ -519,8 +521,8 @@ bool CPelmorawApp::OnSaveResult() {
         ShowMessage(QStringLiteral("FileOpen NG"));
         return true;
     }
-    const SaveResult result =
-        SaveCompareReport(doc_->Listing, doc_->Options, path, doc_->RunInputs);
+    const SaveResult result = SaveCompareReport(doc_->Listing, doc_->Options, path, doc_->RunInputs,
+                                                platform::Language::Japanese);
     if (!result.ok) ShowMessage(FromCp932(result.message));
     return true;
 }

@@ -3,10 +3,12 @@
 #include <sys/ioctl.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cstdio>
 #include <utility>
 
 #include "platform/codepage932.h"
+#include "platform/ending_signals.h"
 #include "platform/read_problem.h"
 
 namespace pelmoraw::cli {
@@ -35,7 +37,27 @@ std::string CutToColumns(const std::string& text, size_t columns) {
     return text.substr(0, end);
 }
 
+// Whether a status line stands on the terminal, for the signal hook.
+std::atomic<bool> g_statusShown{false};
+
+// Async-signal-safe: one write of the bytes Erase writes.
+void EraseStatusOnSignal() {
+    static constexpr char kErase[] = "\r\x1b[K";
+    if (g_statusShown.load()) (void)!::write(STDERR_FILENO, kErase, sizeof kErase - 1);
+}
+
 }  // namespace
+
+TerminalProgress::TerminalProgress(bool showStatus) : showStatus_(showStatus) {
+    if (!showStatus_) return;
+    platform::SetEndingSignalHook(EraseStatusOnSignal);
+    platform::CleanUpOnEndingSignals();
+}
+
+TerminalProgress::~TerminalProgress() {
+    Erase();
+    if (showStatus_) platform::SetEndingSignalHook(nullptr);
+}
 
 void TerminalProgress::SetMessage(const std::string& text) {
     message_ = text;
@@ -82,12 +104,14 @@ void TerminalProgress::Draw() {
     line += "\x1b[K";
     std::fwrite(line.data(), 1, line.size(), stderr);
     lineShown_ = true;
+    g_statusShown.store(true);
 }
 
 void TerminalProgress::Erase() {
     if (!lineShown_) return;
     std::fputs("\r\x1b[K", stderr);
     lineShown_ = false;
+    g_statusShown.store(false);
 }
 
 }  // namespace pelmoraw::cli

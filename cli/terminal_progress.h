@@ -12,8 +12,13 @@ namespace pelmoraw::cli {
 
 class TerminalProgress final : public CompareProgress {
   public:
-    // showStatus: draw the status line (stderr is a terminal).
-    explicit TerminalProgress(bool showStatus) : showStatus_(showStatus) {}
+    // showStatus: draw the status line (stderr is a terminal). A line still
+    // shown when the process is told to end (Ctrl+C, SIGTERM, SIGHUP) is
+    // taken away first.
+    explicit TerminalProgress(bool showStatus);
+    ~TerminalProgress() override;
+    TerminalProgress(const TerminalProgress&) = delete;
+    TerminalProgress& operator=(const TerminalProgress&) = delete;
 
     void Close() override;
     void SetMessage(const std::string& text) override;

@@ -149,7 +149,7 @@ class Reader {
     std::string_view rest_;
 };
 
-std::string Message(const std::string& cp932Path, const char* why) {
+std::string Message(const std::string& cp932Path, const std::string& why) {
     return cp932Path + ": " + cp932::FromUtf8(why);
 }
 
@@ -194,39 +194,43 @@ LoadStatus LoadCompareDocument(CPelmorawDoc& doc, std::string_view bytes) {
     return LoadStatus::Ok;
 }
 
-std::string SaveCompareDocumentFile(const CompareOptions& options, const std::string& nativePath) {
+std::string SaveCompareDocumentFile(const CompareOptions& options, const std::string& nativePath,
+                                    platform::Language language) {
     const std::string bytes = StoreCompareDocument(options);
     // The set-up never replaces one of the files it names.
     const std::vector<std::string> inputs{platform::ToNativePath(options.OldPath),
                                           platform::ToNativePath(options.NewPath)};
     return platform::SaveFile(
-        nativePath, [&](const auto& write) { return write(bytes); }, inputs);
+        nativePath, [&](const auto& write) { return write(bytes); }, inputs, language);
 }
 
 bool LoadCompareDocumentFile(CPelmorawDoc& doc, const platform::FilePath& path,
-                             std::string& message) {
+                             std::string& message, platform::Language language) {
+    using platform::Reason;
     message.clear();
     if (doc.IsComparing()) {
-        message = Message(path.shown, "a comparison is running");
+        message = Message(path.shown, platform::ReasonText(Reason::ComparisonRunning, language));
         return false;
     }
     const platform::FileBytes file = platform::ReadWholeFile(path, kMaxCompareDocumentBytes);
     std::string why;
     if (file.problem == platform::ReadProblem::TooLarge)
-        why = "too large for a compare document";
+        why = platform::ReasonText(Reason::DocumentTooLarge, language);
     else if (file.problem != platform::ReadProblem::None)
-        why = platform::ProblemText(file.problem, file.errorNumber);
+        why = platform::ProblemText(file.problem, file.errorNumber, language);
     else if (LoadStatus s = LoadCompareDocument(doc, file.Bytes()); s != LoadStatus::Ok)
-        why = s == LoadStatus::Truncated ? "not a compare document (the file ends too early)"
-                                         : "the compare document cannot be read";
+        why = platform::ReasonText(
+            s == LoadStatus::Truncated ? Reason::DocumentEndsEarly : Reason::DocumentUnreadable,
+            language);
     if (why.empty()) return true;
-    message = Message(path.shown, why.c_str());
+    message = Message(path.shown, why);
     doc.OnNewDocument();
     return false;
 }
 
-bool OnOpenDocument(CPelmorawDoc& doc, const std::string& cp932Path, std::string& message) {
-    if (!LoadCompareDocumentFile(doc, cp932Path, message)) return false;
+bool OnOpenDocument(CPelmorawDoc& doc, const std::string& cp932Path, std::string& message,
+                    platform::Language language) {
+    if (!LoadCompareDocumentFile(doc, cp932Path, message, language)) return false;
     doc.m_nDropCount = 0;
     doc.StartCompare();
     return true;

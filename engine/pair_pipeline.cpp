@@ -175,7 +175,8 @@ void AddDirectoryRow(CPelmorawDoc& doc, const WalkEntry& walk) {
         // Said when its row is added, so an aborted walk reports only what it shows.
         doc.Progress().ReportUnreadable(walk.OldText, platform::ProblemOfError(walk.Error),
                                         walk.Error);
-        entry.Text = ProblemRow(walk.OldText, cp932::FromUtf8(platform::ErrorText(walk.Error)));
+        entry.Text = ProblemRow(walk.OldText, cp932::FromUtf8(platform::ErrorText(
+                                                  walk.Error, platform::Language::Japanese)));
         entry.From = SummaryEntry::Origin::Problem;
         doc.SummaryRows.push_back(std::move(entry));
         return;

@@ -94,7 +94,8 @@ bool ReportNameLacksFileName(std::string_view cp932Path) {
 
 SaveResult SaveCompareReport(const ResultListing& listing, const CompareOptions& options,
                              const std::string& nativePath,
-                             const std::vector<std::string>& nativeInputs) {
+                             const std::vector<std::string>& nativeInputs,
+                             platform::Language language) {
     SaveResult result;
     if (ReportNameLacksFileName(nativePath)) {
         result.ok = false;
@@ -103,7 +104,7 @@ SaveResult SaveCompareReport(const ResultListing& listing, const CompareOptions&
     }
     result.message = platform::SaveFile(
         nativePath, [&](const auto& write) { return WriteCompareReport(listing, options, write); },
-        nativeInputs);
+        nativeInputs, language);
     result.ok = result.message.empty();
     return result;
 }

@@ -11,6 +11,7 @@
 #include "engine/compare_options.h"
 #include "engine/result_listing.h"
 #include "engine/row_layout.h"
+#include "platform/read_problem.h"
 
 namespace pelmoraw {
 
@@ -61,10 +62,11 @@ struct SaveResult {
 
 // Saves the report to nativePath (a file system name) through the platform's
 // safe save: a failed save (disk full, no permission, a special file, one of
-// nativeInputs, the files the run compared) leaves the target as it was.
-[[nodiscard]] SaveResult SaveCompareReport(const ResultListing& listing,
-                                           const CompareOptions& options,
-                                           const std::string& nativePath,
-                                           const std::vector<std::string>& nativeInputs = {});
+// nativeInputs, the files the run compared) leaves the target as it was, and
+// its message gives the reason in language.
+[[nodiscard]] SaveResult SaveCompareReport(
+    const ResultListing& listing, const CompareOptions& options, const std::string& nativePath,
+    const std::vector<std::string>& nativeInputs = {},
+    platform::Language language = platform::Language::English);
 
 }  // namespace pelmoraw

@@ -29,7 +29,9 @@ InputFile::InputFile(InputFile&& other) noexcept
     : fd_(std::exchange(other.fd_, -1)),
       owned_(std::exchange(other.owned_, false)),
       size_(other.size_),
-      error_(other.error_) {}
+      error_(other.error_),
+      streamed_(other.streamed_),
+      overLimit_(other.overLimit_) {}
 
 InputFile& InputFile::operator=(InputFile&& other) noexcept {
     if (this != &other) {
@@ -38,13 +40,42 @@ InputFile& InputFile::operator=(InputFile&& other) noexcept {
         owned_ = std::exchange(other.owned_, false);
         size_ = other.size_;
         error_ = other.error_;
+        streamed_ = other.streamed_;
+        overLimit_ = other.overLimit_;
     }
     return *this;
 }
 
-ReadProblem InputFile::Open(const FilePath& path) {
+namespace {
+
+int OpenRetrying(const char* path, int flags) {
+    int fd;
+    do {
+        fd = ::open(path, flags | O_RDONLY | O_NOCTTY | O_CLOEXEC);
+    } while (fd < 0 && errno == EINTR);
+    return fd;
+}
+
+// A named pipe the user asked to read is opened blocking, so the open waits
+// for its writer: opened without waiting, a pipe whose writer has not come
+// yet reads as ended at once. An unnamed pipe (/dev/fd/N) never waits.
+bool IsPipeToRead(const FilePath& path, SpecialFiles special) {
+    struct stat st {};
+    return special == SpecialFiles::ReadOnce && ::stat(path.native.c_str(), &st) == 0 &&
+           S_ISFIFO(st.st_mode);
+}
+
+bool ReadsAsStream(mode_t mode, SpecialFiles special) {
+    return special == SpecialFiles::ReadOnce && (S_ISFIFO(mode) || S_ISCHR(mode));
+}
+
+}  // namespace
+
+ReadProblem InputFile::Open(const FilePath& path, SpecialFiles special) {
     Close();
     error_ = 0;
+    streamed_ = 0;
+    overLimit_ = false;
     if (IsStandardInput(path.shown)) {
         fd_ = STDIN_FILENO;
         owned_ = false;
@@ -52,10 +83,7 @@ ReadProblem InputFile::Open(const FilePath& path) {
         size_ = ::fstat(fd_, &st) == 0 && S_ISREG(st.st_mode) ? st.st_size : -1;
         return ReadProblem::None;
     }
-    int fd;
-    do {
-        fd = ::open(path.native.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-    } while (fd < 0 && errno == EINTR);
+    const int fd = OpenRetrying(path.native.c_str(), IsPipeToRead(path, special) ? 0 : O_NONBLOCK);
     if (fd < 0) {
         error_ = errno;
         return ProblemOfError(error_);
@@ -65,6 +93,19 @@ ReadProblem InputFile::Open(const FilePath& path) {
         error_ = errno;
         ::close(fd);
         return ReadProblem::OpenFailed;
+    }
+    if (ReadsAsStream(st.st_mode, special)) {
+        // Its reads wait for bytes, as any reader's do.
+        const int flags = ::fcntl(fd, F_GETFL);
+        if (flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) {
+            error_ = errno;
+            ::close(fd);
+            return ReadProblem::OpenFailed;
+        }
+        fd_ = fd;
+        owned_ = true;
+        size_ = -1;
+        return ReadProblem::None;
     }
     if (!S_ISREG(st.st_mode)) {
         ::close(fd);
@@ -82,9 +123,22 @@ ReadProblem InputFile::Open(const FilePath& path) {
 
 long InputFile::Read(char* buffer, size_t size) {
     if (fd_ < 0) return 0;
+    const bool stream = size_ < 0;
+    if (stream) {
+        if (overLimit_) return -1;
+        // One byte past the limit is enough to see that a stream goes over it.
+        size = std::min(size, kMaxStreamInputBytes - streamed_ + 1);
+    }
     for (;;) {
         const ssize_t n = ::read(fd_, buffer, size);
-        if (n >= 0) return static_cast<long>(n);
+        if (n >= 0) {
+            if (!stream) return static_cast<long>(n);
+            streamed_ += static_cast<size_t>(n);
+            if (streamed_ <= kMaxStreamInputBytes) return static_cast<long>(n);
+            overLimit_ = true;
+            error_ = EFBIG;
+            return -1;
+        }
         const int error = errno;
         if (error == EINTR) continue;
         if (error == EAGAIN && owned_) {
@@ -121,10 +175,10 @@ void InputFile::Close() {
 
 namespace {
 
-// Nothing read: the input is over the limit.
-FileBytes TooLarge() {
+// Nothing read: the input is over the limit (TooLarge, StreamTooLarge).
+FileBytes TooLarge(ReadProblem problem = ReadProblem::TooLarge) {
     FileBytes out;
-    out.problem = ReadProblem::TooLarge;
+    out.problem = problem;
     out.errorNumber = EFBIG;
     return out;
 }
@@ -149,6 +203,7 @@ FileBytes ReadOpened(InputFile& file, size_t limit) {
             capacity = grown;
         }
         const long n = file.Read(out.data.get() + out.size, capacity - out.size);
+        if (n < 0 && file.OverStreamLimit()) return TooLarge(ReadProblem::StreamTooLarge);
         if (n < 0) {
             out.problem = ReadProblem::ReadFailed;
             out.errorNumber = file.ErrorNumber();
@@ -163,9 +218,9 @@ FileBytes ReadOpened(InputFile& file, size_t limit) {
 
 }  // namespace
 
-FileBytes ReadWholeFile(const FilePath& path, size_t limit) {
+FileBytes ReadWholeFile(const FilePath& path, size_t limit, SpecialFiles special) {
     InputFile file;
-    const ReadProblem problem = file.Open(path);
+    const ReadProblem problem = file.Open(path, special);
     if (problem != ReadProblem::None) {
         FileBytes out;
         out.problem = problem;

@@ -1,6 +1,7 @@
 // Reading input files: only regular files are read (a FIFO, a device, a
 // directory or a socket is refused without blocking), standard input is read
-// as a stream, and every refusal keeps its reason.
+// as a stream, and every refusal keeps its reason. A file the user named
+// himself may also be a pipe or a character device, read once as a stream.
 #pragma once
 
 #include <cstddef>
@@ -20,11 +21,30 @@ inline constexpr std::string_view kStandardInputName = "-";
     return cp932Path == kStandardInputName;
 }
 
+// The most bytes a stream gives (standard input that is not a regular file,
+// a pipe or a character device named as an operand): one that brings more,
+// like /dev/zero, is refused as StreamTooLarge instead of filling memory.
+inline constexpr size_t kMaxStreamInputBytes = size_t{1} << 30;
+
+// What opening a path does with a file that is not a regular one.
+enum class SpecialFiles : uint8_t {
+    // Refused as NotRegularFile without blocking: the files of a folder walk,
+    // a compare document, a settings file.
+    Refuse,
+    // A top-level operand, named by the user: a pipe (a named one waits for
+    // its writer, as any reader of it does; /dev/fd/N and /dev/stdin too) or
+    // a character device (/dev/null reads as an empty file) is read once as
+    // a stream of at most kMaxStreamInputBytes. Folders, sockets and block
+    // devices stay refused.
+    ReadOnce,
+};
+
 // One input opened for reading. A path is opened non-blocking, so a FIFO
 // without a writer cannot stall the open, and is kept only when the opened
 // descriptor is a regular file; the descriptor then blocks again as usual.
 // "-" is standard input, whatever it is (a pipe, a terminal, a file); it is
-// read but never closed.
+// read but never closed. A stream (see SpecialFiles) fails its read with
+// EFBIG once it has brought more than kMaxStreamInputBytes.
 class InputFile {
   public:
     InputFile() = default;
@@ -36,7 +56,7 @@ class InputFile {
 
     // None when open; otherwise the reason (ErrorNumber() holds errno).
     // The file system's name opens it; the shown path "-" is standard input.
-    ReadProblem Open(const FilePath& path);
+    ReadProblem Open(const FilePath& path, SpecialFiles special = SpecialFiles::Refuse);
     [[nodiscard]] bool IsOpen() const { return fd_ >= 0; }
     // Bytes read into buffer, 0 at the end, -1 on a read error (ErrorNumber()).
     long Read(char* buffer, size_t size);
@@ -46,6 +66,8 @@ class InputFile {
     // The size of a regular file, -1 for a stream.
     [[nodiscard]] long long Size() const { return size_; }
     [[nodiscard]] int ErrorNumber() const { return error_; }
+    // The stream brought more than kMaxStreamInputBytes.
+    [[nodiscard]] bool OverStreamLimit() const { return overLimit_; }
     void Close();
 
   private:
@@ -53,6 +75,8 @@ class InputFile {
     bool owned_ = false;
     long long size_ = -1;
     int error_ = 0;
+    size_t streamed_ = 0;  // bytes a stream has brought
+    bool overLimit_ = false;
 };
 
 // A file's bytes, read whole into one buffer.
@@ -71,7 +95,8 @@ inline constexpr size_t kNoLimit = SIZE_MAX;
 
 // Reads the whole input named by path (see InputFile) in one buffer. An input
 // of more than limit bytes is refused as TooLarge, without reading it when
-// its size is known.
-[[nodiscard]] FileBytes ReadWholeFile(const FilePath& path, size_t limit = kNoLimit);
+// its size is known; a stream over kMaxStreamInputBytes as StreamTooLarge.
+[[nodiscard]] FileBytes ReadWholeFile(const FilePath& path, size_t limit = kNoLimit,
+                                      SpecialFiles special = SpecialFiles::Refuse);
 
 }  // namespace pelmoraw::platform

@@ -5,14 +5,13 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <atomic>
 #include <cerrno>
 #include <cstdio>
-#include <cstdlib>
 #include <optional>
 
 #include "platform/codepage932.h"
 #include "platform/read_problem.h"
+#include "platform/save_temporary.h"
 
 namespace pelmoraw::platform {
 
@@ -22,8 +21,13 @@ std::string Message(const std::string& nativePath, const std::string& why) {
     return cp932::FromUtf8(nativePath) + ": " + cp932::FromUtf8(why);
 }
 
-std::string Failure(const std::string& nativePath, int error) {
-    return Message(nativePath, ErrorText(error));
+std::string Message(const std::string& nativePath, Reason reason, Language language,
+                    std::string_view detail = {}) {
+    return Message(nativePath, ReasonText(reason, language, detail));
+}
+
+std::string Failure(const std::string& nativePath, int error, Language language) {
+    return Message(nativePath, ErrorText(error, language));
 }
 
 // Collects small writes into large ones.
@@ -120,29 +124,30 @@ std::optional<int> StreamDescriptor(std::string_view path) {
     return std::nullopt;
 }
 
-std::string SaveToStream(const std::string& nativePath, int fd, const FileProducer& produce) {
-    if (::fcntl(fd, F_GETFD) < 0) return Message(nativePath, "the stream is not open");
+std::string SaveToStream(const std::string& nativePath, int fd, const FileProducer& produce,
+                         Language language) {
+    if (::fcntl(fd, F_GETFD) < 0) return Message(nativePath, Reason::StreamNotOpen, language);
     // What the C library holds for the same stream goes first.
     if (fd == STDOUT_FILENO) std::fflush(stdout);
     if (fd == STDERR_FILENO) std::fflush(stderr);
     SigpipeHeld held;
     const int error = Produce(fd, produce);
-    return error ? Failure(nativePath, error) : std::string();
+    return error ? Failure(nativePath, error, language) : std::string();
 }
 
 std::string SaveToPipe(const std::string& nativePath, const std::string& pipe,
-                       const FileProducer& produce) {
+                       const FileProducer& produce, Language language) {
     // Opening a pipe for writing waits for a reader; without one it fails
     // at once here instead of hanging.
     const int fd = ::open(pipe.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) {
-        if (errno == ENXIO) return Message(nativePath, "no process is reading the named pipe");
-        return Failure(nativePath, errno);
+        if (errno == ENXIO) return Message(nativePath, Reason::NoPipeReader, language);
+        return Failure(nativePath, errno, language);
     }
     struct stat st {};
     if (::fstat(fd, &st) != 0 || !S_ISFIFO(st.st_mode)) {
         ::close(fd);
-        return Message(nativePath, "not a regular file; left as it is");
+        return Message(nativePath, Reason::NotRegularFileKept, language);
     }
     const int flags = ::fcntl(fd, F_GETFL);
     if (flags >= 0) (void)::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
@@ -152,11 +157,11 @@ std::string SaveToPipe(const std::string& nativePath, const std::string& pipe,
         error = Produce(fd, produce);
     }
     ::close(fd);
-    return error ? Failure(nativePath, error) : std::string();
+    return error ? Failure(nativePath, error, language) : std::string();
 }
 
-std::string InputRefusal(const std::string& nativePath) {
-    return Message(nativePath, "is one of the compared files; not overwritten");
+std::string InputRefusal(const std::string& nativePath, Language language) {
+    return Message(nativePath, Reason::CompareInput, language);
 }
 
 bool IsOneOf(const struct stat& target, const std::vector<std::string>& nativeInputs) {
@@ -175,94 +180,135 @@ std::string FolderOf(const std::string& path) {
     return slash == 0 ? "/" : path.substr(0, slash);
 }
 
-// Creates the temporary file beside target; -1 with errno set on failure.
-int CreateTemporary(const std::string& target, std::string& temp) {
-    static std::atomic<unsigned> serial{0};
-    const std::string stem = FolderOf(target) + "/.pelmoraw-" + std::to_string(::getpid()) + "-";
-    for (int attempt = 0; attempt < 100; ++attempt) {
-        temp = stem + std::to_string(serial++) + ".tmp";
-        const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (fd >= 0 || errno != EEXIST) return fd;
+bool IsFolder(const std::string& path) {
+    struct stat st {};
+    return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+// As the kernel's rule for following links (protected_symlinks): a link in a
+// sticky folder everyone may write to, such as /tmp, is followed only when it
+// is ours or the folder owner's, so nobody can point our save elsewhere.
+bool MayFollow(const std::string& link, const struct stat& linkStat) {
+    if (linkStat.st_uid == ::geteuid()) return true;
+    struct stat folder {};
+    if (::stat(FolderOf(link).c_str(), &folder) != 0) return false;
+    const bool shared = (folder.st_mode & S_ISVTX) != 0 && (folder.st_mode & S_IWOTH) != 0;
+    return !shared || linkStat.st_uid == folder.st_uid;
+}
+
+bool ReadLink(const std::string& link, std::string& text) {
+    std::string buffer(256, '\0');
+    for (;;) {
+        const ssize_t n = ::readlink(link.c_str(), buffer.data(), buffer.size());
+        if (n < 0) return false;
+        if (static_cast<size_t>(n) < buffer.size()) {
+            text.assign(buffer.data(), static_cast<size_t>(n));
+            return true;
+        }
+        buffer.resize(buffer.size() * 2);
     }
-    errno = EEXIST;
-    return -1;
+}
+
+// As many links in a row as the system follows.
+constexpr int kMaxLinkHops = 40;
+
+// Follows the symbolic links of nativePath's last name to the name the save
+// writes: the file a link names, also one that does not exist yet (so a save
+// through a dangling link creates what it names, as editors do, and never
+// replaces the link). Empty when found, else the message.
+std::string FollowLinks(const std::string& nativePath, std::string& target, Language language) {
+    target = nativePath;
+    for (int hop = 0; hop <= kMaxLinkHops; ++hop) {
+        struct stat st {};
+        if (::lstat(target.c_str(), &st) != 0) {
+            const int error = errno;
+            if (hop > 0 && (error == ENOENT || error == ENOTDIR) && !IsFolder(FolderOf(target)))
+                return Message(nativePath, Reason::LinkIntoMissingFolder, language);
+            // A new file; a missing folder on the way is the save's to report.
+            if (error == ENOENT) return {};
+            return Failure(nativePath, error, language);
+        }
+        if (!S_ISLNK(st.st_mode)) return {};
+        if (!MayFollow(target, st)) return Message(nativePath, Reason::LinkNotFollowed, language);
+        std::string text;
+        if (!ReadLink(target, text)) return Failure(nativePath, errno, language);
+        target = text.starts_with('/') ? text : FolderOf(target) + "/" + text;
+    }
+    return Failure(nativePath, ELOOP, language);
 }
 
 // Gives the new file the existing one's owner, group and mode; an empty
 // result when done.
-std::string KeepAttributes(const std::string& nativePath, int fd, const struct stat& old) {
+std::string KeepAttributes(const std::string& nativePath, int fd, const struct stat& old,
+                           Language language) {
     struct stat now {};
-    if (::fstat(fd, &now) != 0) return Failure(nativePath, errno);
+    if (::fstat(fd, &now) != 0) return Failure(nativePath, errno, language);
     if ((now.st_uid != old.st_uid || now.st_gid != old.st_gid) &&
         ::fchown(fd, old.st_uid, old.st_gid) != 0)
-        return Message(nativePath,
-                       "its owner and group cannot be kept (" + ErrorText(errno) + "); not saved");
+        return Message(nativePath, Reason::OwnerNotKept, language, ErrorText(errno, language));
     // After the owner: changing it may clear the set-user and set-group bits.
     if (::fchmod(fd, old.st_mode & 07777) != 0)
-        return Message(nativePath,
-                       "its permissions cannot be kept (" + ErrorText(errno) + "); not saved");
+        return Message(nativePath, Reason::PermissionsNotKept, language,
+                       ErrorText(errno, language));
     return {};
 }
 
 // replaced: the file there now, whose owner and mode the new one keeps;
 // nullopt when there is none yet.
-std::string SaveReplacing(const std::string& nativePath, std::string target,
-                          const std::optional<struct stat>& replaced, const FileProducer& produce) {
-    std::string temp;
-    const int fd = CreateTemporary(target, temp);
-    if (fd < 0) {
-        if (errno == ENOENT) return Failure(nativePath, errno);
-        return Message(nativePath, "no temporary file can be made beside it: " + ErrorText(errno));
+std::string SaveReplacing(const std::string& nativePath, const std::string& target,
+                          const std::optional<struct stat>& replaced, const FileProducer& produce,
+                          Language language) {
+    SaveTemporary temp;
+    if (!temp.Create(FolderOf(target))) {
+        const int error = errno;
+        if (error == ENOENT) return Failure(nativePath, error, language);
+        return Message(nativePath, Reason::NoTemporaryFile, language, ErrorText(error, language));
     }
-    std::string message = replaced ? KeepAttributes(nativePath, fd, *replaced) : std::string();
-    int error = 0;
-    if (message.empty()) {
-        error = Produce(fd, produce);
-        if (!error && ::fsync(fd) != 0 && errno != EINVAL) error = errno;
+    if (replaced) {
+        if (std::string message =
+                KeepAttributes(nativePath, temp.Descriptor(), *replaced, language);
+            !message.empty())
+            return message;
     }
-    if (::close(fd) != 0 && !error) error = errno;
-    if (message.empty() && !error && ::rename(temp.c_str(), target.c_str()) != 0) error = errno;
-    if (message.empty() && !error) return {};
-    ::unlink(temp.c_str());
-    return message.empty() ? Failure(nativePath, error) : message;
+    int error = Produce(temp.Descriptor(), produce);
+    if (!error && ::fsync(temp.Descriptor()) != 0 && errno != EINVAL) error = errno;
+    if (!error) error = temp.ReplaceTarget(target);
+    return error ? Failure(nativePath, error, language) : std::string();
 }
 
 }  // namespace
 
 std::string SaveFile(const std::string& nativePath, const FileProducer& produce,
-                     const std::vector<std::string>& nativeInputs) {
-    if (nativePath.empty()) return Failure(nativePath, ENOENT);
+                     const std::vector<std::string>& nativeInputs, Language language) {
+    if (nativePath.empty()) return Failure(nativePath, ENOENT, language);
     if (std::optional<int> fd = StreamDescriptor(nativePath))
-        return SaveToStream(nativePath, *fd, produce);
+        return SaveToStream(nativePath, *fd, produce, language);
 
-    std::string target = nativePath;
+    std::string target;
+    if (std::string refused = FollowLinks(nativePath, target, language); !refused.empty())
+        return refused;
     struct stat st {};
-    if (::lstat(target.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) {
-        char* real = ::realpath(target.c_str(), nullptr);
-        if (real) {
-            target = real;
-            std::free(real);
-        } else if (errno != ENOENT) {
-            return Failure(nativePath, errno);
-        }
-    }
     if (::stat(target.c_str(), &st) != 0) {
-        if (errno != ENOENT) return Failure(nativePath, errno);
-        return SaveReplacing(nativePath, target, std::nullopt, produce);
+        if (errno != ENOENT) return Failure(nativePath, errno, language);
+        return SaveReplacing(nativePath, target, std::nullopt, produce, language);
     }
-    if (S_ISDIR(st.st_mode)) return Failure(nativePath, EISDIR);
-    if (S_ISFIFO(st.st_mode)) return SaveToPipe(nativePath, target, produce);
-    if (!S_ISREG(st.st_mode)) return Message(nativePath, "not a regular file; left as it is");
-    if (IsOneOf(st, nativeInputs)) return InputRefusal(nativePath);
-    if (::access(target.c_str(), W_OK) != 0) return Failure(nativePath, errno);
-    return SaveReplacing(nativePath, target, st, produce);
+    if (S_ISDIR(st.st_mode)) return Failure(nativePath, EISDIR, language);
+    if (S_ISFIFO(st.st_mode)) return SaveToPipe(nativePath, target, produce, language);
+    if (!S_ISREG(st.st_mode)) return Message(nativePath, Reason::NotRegularFileKept, language);
+    if (IsOneOf(st, nativeInputs)) return InputRefusal(nativePath, language);
+    // Replacing one name of several would leave the others with the old
+    // bytes, and writing into the shared file in place would damage all of
+    // them should the save fail half way.
+    if (st.st_nlink > 1) return Message(nativePath, Reason::HardLinked, language);
+    if (::access(target.c_str(), W_OK) != 0) return Failure(nativePath, errno, language);
+    return SaveReplacing(nativePath, target, st, produce, language);
 }
 
 std::string RefusalAsInput(const std::string& nativePath,
-                           const std::vector<std::string>& nativeInputs) {
+                           const std::vector<std::string>& nativeInputs, Language language) {
     struct stat st {};
     if (::stat(nativePath.c_str(), &st) != 0 || !IsOneOf(st, nativeInputs)) return {};
-    return InputRefusal(nativePath);
+    return InputRefusal(nativePath, language);
 }
 
 bool WritesStraightThrough(const std::string& nativePath) {

@@ -88,13 +88,25 @@ TEST_F(StartupTest, CommandLineDocumentIsOpenedAndComparedAtOnce) {
 }
 
 TEST_F(StartupTest, ADocumentThatCannotBeOpenedEndsStartUpWithAMessage) {
-    const QString missing = WorkDir() + "/missing.cmp";
-    const QString broken = WriteFile("broken.cmp", "xy");
-    for (const QString& path : {missing, broken}) {
+    const QString big = WriteFile("big.cmp", "");
+    ASSERT_TRUE(QFile::resize(big, (qint64{16} << 20) + 1));
+    const struct {
+        QString path;
+        const char* reason;  // in Japanese, as every text the program shows
+    } cases[] = {
+        {WorkDir() + "/missing.cmp", "見つかりません"},
+        {WriteFile("broken.cmp", "xy"),
+         "比較設定ファイルではありません (ファイルが途中で終わっています)"},
+        {big, "比較設定ファイルとしては大きすぎます"},
+        {WorkDir(), "通常のファイルではありません"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path.toStdString());
         messages_.clear();
-        auto app = Start({path}, false);
+        auto app = Start({c.path}, false);
         EXPECT_EQ(app->StartupExitCode(), 1);
-        EXPECT_EQ(messages_.size(), 1) << path.toStdString();
+        EXPECT_EQ(messages_,
+                  QStringList{c.path + QString::fromUtf8(": ") + QString::fromUtf8(c.reason)});
         app->ExitInstance(app->StartupExitCode());
     }
 }

@@ -1,6 +1,7 @@
 #include <QDir>
 #include <QFile>
 #include <QMessageBox>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
@@ -56,6 +57,24 @@ TEST_F(DocumentCommandsTest, SaveWritesTheCurrentSetUpToTheOpenedFile) {
     const std::string expected = StoreCompareDocument(app_->Document().Options);
     EXPECT_EQ(Stored(), QByteArray(expected.data(), static_cast<qsizetype>(expected.size())));
     EXPECT_TRUE(messages_.isEmpty());
+}
+
+// A save the platform refuses says why in Japanese and leaves the set-up
+// modified: here the document has a second name that must not come to hold
+// other bytes.
+TEST_F(DocumentCommandsTest, ARefusedSaveSaysWhyInJapanese) {
+    const QByteArray before = Stored();
+    ASSERT_TRUE(QFile::exists(cmp_));
+    std::filesystem::create_hard_link(cmp_.toStdString(),
+                                      (WorkDir() + "/second.cmp").toStdString());
+    ASSERT_TRUE(app_->OnDrop({ExampleNew(), ExampleOld()}, QString()));
+    app_->OnCommand(cmd::kFileSave);
+    EXPECT_TRUE(app_->IsModified());
+    EXPECT_EQ(messages_,
+              QStringList{cmp_ +
+                          QString::fromUtf8(": このファイルには別の名前 (ハードリンク) もあるので、"
+                                            "内容が食い違わないように置き換えませんでした")});
+    EXPECT_EQ(Stored(), before);
 }
 
 TEST_F(DocumentCommandsTest, TheSaveQuestionGuardsAModifiedSetUp) {

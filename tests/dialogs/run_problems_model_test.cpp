@@ -27,9 +27,12 @@ TEST(RunProblemsTest, EachReasonIsSaidInJapanese) {
         {Unreadable("l", ReadProblem::SymlinkLoop, ELOOP), "シンボリックリンクの階層が多すぎます"},
         {Unreadable("d/e", ReadProblem::NameTooLong, ENAMETOOLONG), "パス名が長すぎます"},
         {Unreadable("gone", ReadProblem::Missing, ENOENT), "見つかりません"},
-        {Unreadable("x", ReadProblem::OpenFailed, EIO), "開けません (input/output error)"},
-        {Unreadable("r", ReadProblem::ReadFailed, EIO), "読み込みエラー (input/output error)"},
-        {RunProblem::CutShort("cut.txt", EIO), "途中までしか読めませんでした (input/output error)"},
+        {Unreadable("x", ReadProblem::OpenFailed, EIO), "開けません (入出力エラーです)"},
+        {Unreadable("r", ReadProblem::ReadFailed, EIO), "読み込みエラー (入出力エラーです)"},
+        {RunProblem::CutShort("cut.txt", EIO), "途中までしか読めませんでした (入出力エラーです)"},
+        {Unreadable("n", ReadProblem::ReadFailed, 9999), "読み込みエラー (システムエラー 9999)"},
+        {Unreadable("/dev/zero", ReadProblem::StreamTooLarge),
+         "パイプまたはデバイスからの入力が 1024 MiB を超えています"},
         {RunProblem::Told("told", "as a text"), "as a text"},
     };
     for (const auto& c : cases) {

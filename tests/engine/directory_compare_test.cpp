@@ -343,7 +343,9 @@ TEST_F(DirectoryCompareTest, UnlistableNewDirectoryIsAProblemOfItsOwn) {
     ASSERT_EQ(doc.WalkEntries.size(), 1u);
     EXPECT_EQ(doc.WalkEntries[0].Kind, WalkKind::Problem);
     ASSERT_EQ(Origins(), std::vector<O>{O::Problem});
-    EXPECT_EQ(doc.SummaryRows[0].Text, ProblemRow(Side("missing"), "no such file or directory"));
+    // The row is part of the listing: its reason is Japanese like the rest.
+    EXPECT_EQ(doc.SummaryRows[0].Text,
+              Side("missing") + cp932::FromUtf8(": 読めません (見つかりません)"));
     EXPECT_EQ(progress.problems, (std::vector<std::string>{Side("missing")}));
     EXPECT_EQ(doc.WalkDepth, 0);
 }

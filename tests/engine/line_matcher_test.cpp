@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 #include <string>
 #include <thread>
@@ -153,6 +154,43 @@ TEST(LineMatcherTest, LineReadingEofIsShownLikeAnyLine) {
     EXPECT_EQ(out.kinds, "   ");
     const Outcome added = RunMatch({kL1}, {kL1, "[eof]"});
     EXPECT_EQ(added.kinds, " A");
+}
+
+// A line similar to "[EOF]" may pair with the end of the other side; the end
+// is never shown, so the line comes out added or deleted, never as a changed
+// row against it. The literal matcher keeps the same rule.
+TEST(LineMatcherTest, ALineLikeTheEndIsAddedOrDeleted) {
+    const struct {
+        const char* name;
+        Lines oldLines, newLines;
+        const char* kinds;
+        const char* window = "5";
+    } cases[] = {
+        {"old line against the new end", {"[eof"}, {}, "D"},
+        {"new line against the old end", {}, {"[eof"}, "A"},
+        {"after a same row", {kL1, "[EOf"}, {kL1}, " D"},
+        {"its window holds more lines",
+         {"[eof", "", "", "", "", "", "", "\xA8"},
+         {},
+         "DDDDDDDD",
+         "1"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        CompareOptions options;
+        options.SameLineComp = c.window;
+        const Outcome out = RunMatch(c.oldLines, c.newLines, options);
+        const reference::MatchResult ref =
+            reference::MatchLines(WithEof(c.oldLines), WithEof(c.newLines), options);
+        std::string refKinds;
+        for (const reference::Row& r : ref.rows) refKinds += r.kind;
+        EXPECT_EQ(out.kinds, c.kinds);
+        EXPECT_EQ(refKinds, c.kinds);
+        const std::string kinds = c.kinds;
+        EXPECT_EQ(ref.counters.AddedLines, std::count(kinds.begin(), kinds.end(), 'A'));
+        EXPECT_EQ(ref.counters.DeletedLines, std::count(kinds.begin(), kinds.end(), 'D'));
+        for (const std::string& row : out.rows) EXPECT_EQ(row.find("[EOF]"), std::string::npos);
+    }
 }
 
 // Aborts from the given IsAborted call on; notes any call from a thread

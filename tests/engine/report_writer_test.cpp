@@ -11,6 +11,8 @@
 #include <vector>
 
 #include "engine/build_row.h"
+#include "platform/codepage932.h"
+#include "platform/read_problem.h"
 #include "support/temp_dir.h"
 
 namespace pelmoraw {
@@ -178,6 +180,11 @@ TEST_F(SaveReportTest, FailuresAreReported) {
     r = SaveCompareReport(ListingOf("_"), CompareOptions{}, input.string(), {input.string()});
     EXPECT_FALSE(r.ok);
     EXPECT_EQ(testing::ReadFile(input), "compared\n");
+    // The desktop program asks for the reason in Japanese.
+    r = SaveCompareReport(ListingOf("_"), CompareOptions{}, input.string(), {input.string()},
+                          platform::Language::Japanese);
+    EXPECT_EQ(r.message, cp932::FromUtf8(input.string() +
+                                         ": 比較するファイルの一つなので、上書きしませんでした"));
 }
 
 }  // namespace

@@ -141,9 +141,18 @@ MatchResult MatchLines(const std::vector<std::string>& oldLines,
     bool atBlockStart = true;
     const std::string kEof = "[EOF]";
 
+    // The end is never shown: a line paired with it is added or deleted,
+    // never a changed row against "[EOF]", and the two ends meeting write
+    // nothing.
     auto writePair = [&](const std::string& g, const std::string& h, double s) {
-        if (g == kEof) return;
-        if (s == 1.0 || g == h) {
+        if (g == kEof && h == kEof) return;
+        if (g == kEof) {
+            add(RowLayout::Added, 'A', "", 0, h, newNo);
+            ++out.counters.AddedLines;
+        } else if (h == kEof) {
+            add(RowLayout::Deleted, 'D', g, oldNo, "", 0);
+            ++out.counters.DeletedLines;
+        } else if (s == 1.0 || g == h) {
             add(RowLayout::Same, ' ', g, oldNo, h, newNo);
         } else {
             add(RowLayout::Changed, 'C', g, oldNo, h, newNo);

@@ -1,12 +1,17 @@
 #include "platform/file_reader.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstddef>
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/file_system.h"
@@ -70,30 +75,60 @@ TEST(ReadWholeFileTest, SpecialInputsKeepTheirReason) {
     }
 }
 
-// Every message names a reason in the same lower-case words, whether it
-// began as an errno of a listing or look-up or as the reader's refusal.
+// Every message names a reason in the same words, whether it began as an
+// errno of a listing or look-up or as the reader's refusal: lower-case
+// English on the command line, Japanese in the desktop program.
 TEST(ReadProblemTest, ReasonsHaveOneWording) {
     const struct {
         int error;
         ReadProblem problem;
         const char* text;
+        const char* japanese;
     } cases[] = {
-        {ENOENT, ReadProblem::Missing, "no such file or directory"},
-        {ENOTDIR, ReadProblem::Missing, "no such file or directory"},
-        {EACCES, ReadProblem::PermissionDenied, "permission denied"},
-        {ELOOP, ReadProblem::SymlinkLoop, "too many levels of symbolic links"},
-        {EISDIR, ReadProblem::NotRegularFile, "not a regular file"},
-        {ENAMETOOLONG, ReadProblem::NameTooLong, "file name too long"},
-        {EIO, ReadProblem::OpenFailed, "input/output error"},
+        {ENOENT, ReadProblem::Missing, "no such file or directory", "見つかりません"},
+        {ENOTDIR, ReadProblem::Missing, "no such file or directory", "見つかりません"},
+        {EACCES, ReadProblem::PermissionDenied, "permission denied", "アクセス権がありません"},
+        {ELOOP, ReadProblem::SymlinkLoop, "too many levels of symbolic links",
+         "シンボリックリンクの階層が多すぎます"},
+        {EISDIR, ReadProblem::NotRegularFile, "not a regular file", "通常のファイルではありません"},
+        {ENAMETOOLONG, ReadProblem::NameTooLong, "file name too long", "パス名が長すぎます"},
+        {EIO, ReadProblem::OpenFailed, "input/output error", "開けません (入出力エラーです)"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
         EXPECT_EQ(platform::ProblemOfError(c.error), c.problem);
         EXPECT_EQ(platform::ProblemText(c.problem, c.error), c.text);
         EXPECT_EQ(platform::ErrorText(c.error), c.text);
+        EXPECT_EQ(platform::ErrorText(c.error, platform::Language::Japanese), c.japanese);
     }
     EXPECT_EQ(platform::ProblemText(ReadProblem::ReadFailed, EIO),
               "read error: input/output error");
+    EXPECT_EQ(platform::ProblemText(ReadProblem::ReadFailed, ENOSPC, platform::Language::Japanese),
+              "読み込みエラー (デバイスに空き領域がありません)");
+}
+
+bool HasAsciiLetter(const std::string& text) {
+    return std::any_of(text.begin(), text.end(),
+                       [](char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); });
+}
+
+// No English is left in a Japanese message: every reason and every system
+// error a read or a save meets has its Japanese words.
+TEST(ReadProblemTest, JapaneseWordingsHoldNoEnglish) {
+    using platform::Language;
+    using platform::Reason;
+    for (int r = 0; r <= static_cast<int>(Reason::ComparisonRunning); ++r) {
+        const auto reason = static_cast<Reason>(r);
+        SCOPED_TRACE(platform::ReasonText(reason, Language::English, "DETAIL"));
+        const std::string japanese = platform::ReasonText(reason, Language::Japanese, "詳細");
+        EXPECT_FALSE(HasAsciiLetter(japanese)) << japanese;
+        EXPECT_NE(japanese, "詳細");
+    }
+    for (int error : {EIO, ENOSPC, EDQUOT, EROFS, EFBIG, ENOMEM, EMFILE, EBUSY, ETXTBSY, EPIPE,
+                      EXDEV, EEXIST, EINVAL, EAGAIN, EINTR, EOPNOTSUPP, ESTALE, ETIMEDOUT}) {
+        SCOPED_TRACE(error);
+        EXPECT_FALSE(HasAsciiLetter(platform::SystemErrorText(error, Language::Japanese)));
+    }
 }
 
 TEST(ReadWholeFileTest, StandardInputIsReadAsAStream) {
@@ -112,6 +147,82 @@ TEST(ReadWholeFileTest, StandardInputIsReadAsAStream) {
             platform::ReadWholeFile(platform::kStandardInputName, bytes.size() - 1);
         EXPECT_EQ(file.problem, ReadProblem::TooLarge);
     }
+}
+
+// A file the user named as an operand may be a pipe or a character device:
+// it is read once, bounded; a folder stays refused. In a walk the same
+// files are refused (SpecialInputsKeepTheirReason).
+TEST(ReadWholeFileTest, AnOperandMayBeAPipeOrADevice) {
+    const testing::TempDir dir("pelmoraw-read-");
+    const testing::Watchdog watchdog;
+    std::vector<std::thread> writers;
+    // The writer of a named pipe comes before or after the open; the
+    // open waits for it either way.
+    auto namedPipe = [&](const std::string& name, std::string bytes) {
+        const std::string path = dir.Path(name);
+        if (::mkfifo(path.c_str(), 0600) != 0) return std::string();
+        writers.emplace_back([path, bytes = std::move(bytes)] {
+            const int fd = ::open(path.c_str(), O_WRONLY);
+            if (fd < 0) return;
+            (void)!::write(fd, bytes.data(), bytes.size());
+            ::close(fd);
+        });
+        return path;
+    };
+    auto unnamedPipe = [&](const std::string& bytes) {
+        int ends[2];
+        if (::pipe(ends) != 0) return std::string();
+        (void)!::write(ends[1], bytes.data(), bytes.size());
+        ::close(ends[1]);
+        return "/dev/fd/" + std::to_string(ends[0]);
+    };
+    const std::vector<ReadCase> cases = {
+        {"/dev/null reads as an empty file", [](auto&) { return std::string("/dev/null"); },
+         ReadProblem::None, ""},
+        {"an endless device is cut at the limit", [](auto&) { return std::string("/dev/zero"); },
+         ReadProblem::TooLarge, "", 4096},
+        {"named pipe", [&](auto&) { return namedPipe("fifo", "from a named pipe\n"); },
+         ReadProblem::None, "from a named pipe\n"},
+        {"named pipe over the limit",
+         [&](auto&) { return namedPipe("big", std::string(300, 'x')); }, ReadProblem::TooLarge, "",
+         200},
+        {"unnamed pipe by its descriptor", [&](auto&) { return unnamedPipe("piped\n"); },
+         ReadProblem::None, "piped\n"},
+        {"regular file", [](auto& d) { return d.Write("a.txt", "abc\n"); }, ReadProblem::None,
+         "abc\n"},
+        {"folder", [](auto& d) { return d.Root().string(); }, ReadProblem::NotRegularFile},
+        {"missing", [](auto& d) { return d.Path("none"); }, ReadProblem::Missing},
+    };
+    for (const ReadCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = c.make(dir);
+        if (path.empty()) continue;
+        const platform::FileBytes file = platform::ReadWholeFile(
+            platform::FromNativePath(path), c.limit, platform::SpecialFiles::ReadOnce);
+        EXPECT_EQ(file.problem, c.problem);
+        EXPECT_EQ(file.Bytes(), c.bytes);
+        if (path.starts_with("/dev/fd/")) ::close(std::stoi(path.substr(8)));
+    }
+    for (std::thread& t : writers) t.join();
+}
+
+// Past the limit a stream fails its read, whoever reads it.
+TEST(InputFileTest, AStreamPastItsLimitFails) {
+    const testing::Watchdog watchdog;
+    platform::InputFile file;
+    ASSERT_EQ(file.Open(platform::FromNativePath("/dev/zero"), platform::SpecialFiles::ReadOnce),
+              ReadProblem::None);
+    EXPECT_EQ(file.Size(), -1);
+    std::vector<char> buffer(size_t{64} << 20);
+    long n = 0;
+    size_t total = 0;
+    while ((n = file.Read(buffer.data(), buffer.size())) > 0) total += static_cast<size_t>(n);
+    EXPECT_EQ(n, -1);
+    EXPECT_TRUE(file.OverStreamLimit());
+    EXPECT_EQ(file.ErrorNumber(), EFBIG);
+    EXPECT_EQ(total, platform::kMaxStreamInputBytes);
+    EXPECT_EQ(platform::ProblemText(ReadProblem::StreamTooLarge, EFBIG),
+              "more than 1024 MiB from a pipe or device");
 }
 
 TEST(InputFileTest, ReadsARegularFileInPieces) {

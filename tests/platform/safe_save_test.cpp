@@ -4,10 +4,13 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/file.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <sys/un.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstring>
@@ -18,6 +21,7 @@
 #include <vector>
 
 #include "platform/codepage932.h"
+#include "platform/save_temporary.h"
 #include "support/temp_dir.h"
 #include "support/watchdog.h"
 
@@ -127,6 +131,45 @@ TEST_F(SafeSaveTest, EachKindOfTargetIsSavedOrLeftAsItWas) {
              return d / "input.txt";
          },
          nullptr, "is one of the compared files", true},
+        {"file with another hard link",
+         [](const fs::path& d) {
+             WriteFile(d / "shared.txt", "shared\n");
+             fs::create_hard_link(d / "shared.txt", d / "second-name.txt");
+             return d / "shared.txt";
+         },
+         nullptr, "other names (hard links)"},
+        {"dangling link",
+         [](const fs::path& d) {
+             fs::create_symlink("made.txt", d / "dangling.txt");
+             return d / "dangling.txt";
+         },
+         "made.txt", ""},
+        {"chain of links ending nowhere",
+         [](const fs::path& d) {
+             fs::create_directory(d / "sub");
+             fs::create_symlink("sub/second.txt", d / "first.txt");
+             fs::create_symlink("../made.txt", d / "sub" / "second.txt");
+             return d / "first.txt";
+         },
+         "made.txt", ""},
+        {"dangling link into a missing folder",
+         [](const fs::path& d) {
+             fs::create_symlink("gone/made.txt", d / "dangling.txt");
+             return d / "dangling.txt";
+         },
+         nullptr, "a symbolic link into a folder that does not exist"},
+        {"another user's link in a shared folder",
+         [](const fs::path& d) {
+             // As /tmp: sticky and writable by all, the link not ours.
+             fs::create_directory(d / "shared");
+             fs::permissions(d / "shared", static_cast<fs::perms>(01777));
+             WriteFile(d / "mine.txt", "mine\n");
+             fs::create_symlink("../mine.txt", d / "shared" / "planted.txt");
+             if (::lchown((d / "shared" / "planted.txt").c_str(), 65534, 65534) != 0)
+                 return fs::path();
+             return d / "shared" / "planted.txt";
+         },
+         nullptr, "a symbolic link of another user in a shared folder"},
         {"hard link to a compared file",
          [](const fs::path& d) {
              WriteFile(d / "input.txt", "compared\n");
@@ -140,9 +183,12 @@ TEST_F(SafeSaveTest, EachKindOfTargetIsSavedOrLeftAsItWas) {
         SCOPED_TRACE(c.name);
         pelmoraw::testing::TempDir scratch{"pelmoraw-save-case-"};
         const fs::path target = c.make(scratch.Root());
+        if (target.empty()) continue;  // cannot be made here
         const std::string before = Describe(target);
+        const fs::path savedInto = c.savedInto ? scratch.Root() / c.savedInto : fs::path();
+        const bool existed = c.savedInto && fs::exists(savedInto);
         std::error_code ec;
-        const fs::perms mode = fs::status(target, ec).permissions() & fs::perms::all;
+        const fs::perms mode = fs::status(savedInto, ec).permissions() & fs::perms::all;
         const size_t entries = Entries(scratch.Root());
         const bool wasLink = fs::is_symlink(target);
         std::vector<std::string> inputs;
@@ -151,10 +197,9 @@ TEST_F(SafeSaveTest, EachKindOfTargetIsSavedOrLeftAsItWas) {
         const std::string message = Save(target.string(), inputs);
         if (c.savedInto) {
             EXPECT_EQ(message, "");
-            const fs::path file = scratch.Root() / c.savedInto;
-            EXPECT_EQ(ReadFile(file), kBytes);
-            if (before != "missing") {
-                EXPECT_EQ(fs::status(file).permissions() & fs::perms::all, mode);
+            EXPECT_EQ(ReadFile(savedInto), kBytes);
+            if (existed) {
+                EXPECT_EQ(fs::status(savedInto).permissions() & fs::perms::all, mode);
             }
             EXPECT_EQ(fs::is_symlink(target), wasLink);
         } else {
@@ -163,7 +208,111 @@ TEST_F(SafeSaveTest, EachKindOfTargetIsSavedOrLeftAsItWas) {
             EXPECT_EQ(Describe(target), before);
         }
         // No temporary file stays behind.
-        EXPECT_EQ(Entries(scratch.Root()), entries + (c.savedInto && before == "missing"));
+        EXPECT_EQ(Entries(scratch.Root()), entries + (c.savedInto && !existed));
+    }
+}
+
+// The desktop program says why in Japanese, the command line in English.
+TEST_F(SafeSaveTest, ARefusalIsSaidInTheCallersLanguage) {
+    WriteFile(dir_ / "input.txt", "compared\n");
+    WriteFile(dir_ / "shared.txt", "shared\n");
+    fs::create_hard_link(dir_ / "shared.txt", dir_ / "second-name.txt");
+    const struct {
+        fs::path target;
+        const char* japanese;
+    } cases[] = {
+        {dir_, "通常のファイルではありません"},
+        {"/dev/null", "通常のファイルではないので、そのままにしました"},
+        {dir_ / "input.txt", "比較するファイルの一つなので、上書きしませんでした"},
+        {dir_ / "shared.txt",
+         "このファイルには別の名前 (ハードリンク) もあるので、"
+         "内容が食い違わないように置き換えませんでした"},
+        {dir_ / "no" / "such.txt", "見つかりません"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.target);
+        const std::string message = platform::SaveFile(
+            c.target.string(), [](const auto& write) { return write(kBytes); },
+            {(dir_ / "input.txt").string()}, platform::Language::Japanese);
+        EXPECT_EQ(cp932::ToUtf8(message), c.target.string() + ": " + c.japanese);
+    }
+}
+
+// The id of a process that has ended (and been waited for).
+pid_t EndedProcess() {
+    const pid_t pid = ::fork();
+    if (pid == 0) ::_exit(0);
+    ::waitpid(pid, nullptr, 0);
+    return pid;
+}
+
+std::string TemporaryName(long pid, int serial) {
+    return ".pelmoraw-" + std::to_string(pid) + "-" + std::to_string(serial) + ".tmp";
+}
+
+TEST_F(SafeSaveTest, StaleTemporariesOfEndedProcessesGoWithTheNextSave) {
+    const long ended = EndedProcess();
+    const std::string stale = TemporaryName(ended, 0), locked = TemporaryName(ended, 1),
+                      living = TemporaryName(::getppid(), 0), folder = TemporaryName(ended, 2),
+                      link = TemporaryName(ended, 3),
+                      unlike = ".pelmoraw-" + std::to_string(ended) + "-x.tmp";
+    for (const std::string& name : {stale, locked, living, unlike}) WriteFile(dir_ / name, "part");
+    fs::create_directory(dir_ / folder);
+    WriteFile(dir_ / "kept.txt", "kept\n");
+    fs::create_symlink("kept.txt", dir_ / link);
+    // Held, as by a writer in another machine sharing the folder, whose id
+    // means nothing here.
+    const int holder = ::open((dir_ / locked).c_str(), O_RDONLY);
+    ASSERT_EQ(::flock(holder, LOCK_EX), 0);
+
+    ASSERT_EQ(Save((dir_ / "target.txt").string()), "");
+    ::close(holder);
+    EXPECT_FALSE(fs::exists(dir_ / stale));
+    for (const std::string& name : {locked, living, unlike, folder, link}) {
+        SCOPED_TRACE(name);
+        EXPECT_TRUE(fs::exists(fs::symlink_status(dir_ / name)));
+    }
+    EXPECT_EQ(ReadFile(dir_ / "kept.txt"), "kept\n");
+}
+
+// A save cut short by a signal: the old target stays whole, and no
+// temporary file outlives the process, be it unnamed (the file system has
+// them), named and removed by the handler, or named and left by SIGKILL
+// until the next save into the folder.
+TEST_F(SafeSaveTest, ASaveCutShortLeavesTheOldTargetAndNoTemporary) {
+    pelmoraw::testing::Watchdog watchdog;
+    const fs::path target = dir_ / "target.txt";
+    for (const auto form :
+         {platform::TemporaryForm::UnnamedWherePossible, platform::TemporaryForm::Named}) {
+        for (int signalNumber : {SIGKILL, SIGTERM, SIGINT, SIGHUP}) {
+            SCOPED_TRACE(std::to_string(static_cast<int>(form)) + " " +
+                         std::to_string(signalNumber));
+            WriteFile(target, "old\n");
+            int ready[2];
+            ASSERT_EQ(::pipe(ready), 0);
+            const pid_t child = ::fork();
+            if (child == 0) {
+                platform::SaveTemporary temp(form);
+                if (!temp.Create(dir_.string())) ::_exit(1);
+                (void)!::write(temp.Descriptor(), "partial", 7);
+                (void)!::write(ready[1], "r", 1);
+                for (;;) ::pause();
+            }
+            ::close(ready[1]);
+            char r = 0;
+            ASSERT_EQ(::read(ready[0], &r, 1), 1);
+            ::close(ready[0]);
+            ::kill(child, signalNumber);
+            int status = 0;
+            ::waitpid(child, &status, 0);
+            EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signalNumber) << status;
+            EXPECT_EQ(ReadFile(target), "old\n");
+            const bool leftByKill =
+                signalNumber == SIGKILL && form == platform::TemporaryForm::Named;
+            EXPECT_EQ(Entries(dir_), leftByKill ? 2u : 1u);
+            ASSERT_EQ(Save(target.string()), "");
+            EXPECT_EQ(Entries(dir_), 1u);
+        }
     }
 }
 
