@@ -38,6 +38,7 @@
 #include "engine/result_listing.h"
 #include "platform/file_system.h"
 #include "platform/program_folders.h"
+#include "platform/qt/file_dialog_columns.h"
 #include "platform/qt/qt_text.h"
 #include "platform/qt/shell_file_type.h"
 #include "platform/qt/shell_open.h"
@@ -199,15 +200,19 @@ bool CPelmorawApp::InitInstance(const QStringList& arguments) {
             return true;
         case CommandLineInfo::Action::Compare:
             frame_->show();
+            commandLinePair_ = {CommandLinePairTitle(line.FileName, line.NewFileName), {}};
             if (!CompareFiles(line.FileName, line.NewFileName)) {
                 startupExitCode_ = 1;
                 return false;
             }
+            commandLinePair_->Paths = {doc_->Options.OldPath, doc_->Options.NewPath};
             return true;
         case CommandLineInfo::Action::Print:
         case CommandLineInfo::Action::PrintTo: {
-            // Laid out as on screen, but never shown.
+            // Laid out as on screen, but never shown; what goes wrong is told
+            // on the terminal too.
             frame_->setAttribute(Qt::WA_DontShowOnScreen);
+            ShowMessage = AlsoOnStandardError(std::move(ShowMessage));
             frame_->show();
             const bool ok = !line.FileName.isEmpty() && OpenDocumentFile(line.FileName) &&
                             PrintTo(line.PrinterName, PrintDialog::Skip);
@@ -286,9 +291,12 @@ bool CPelmorawApp::OnCommand(int id) {
 }
 
 bool CPelmorawApp::OnFileOpen() {
-    const QString path = QFileDialog::getOpenFileName(
-        frame_, QString(), QFileInfo(pathName_).absolutePath(), Utf8(FileDialogFilter()));
-    if (!path.isEmpty()) OpenDocumentFile(path);
+    QFileDialog dialog(frame_, QString(), QFileInfo(pathName_).absolutePath(),
+                       Utf8(FileDialogFilter()));
+    dialog.setFileMode(QFileDialog::ExistingFile);
+    platform::FitFileDialogColumns(dialog);
+    if (dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty())
+        OpenDocumentFile(dialog.selectedFiles().constFirst());
     return true;
 }
 
@@ -460,7 +468,10 @@ void CPelmorawApp::SetModifiedFlag(bool modified) {
 }
 
 QString CPelmorawApp::DocumentTitle() const {
-    return pathName_.isEmpty() ? Utf8("無題") : QFileInfo(pathName_).fileName();
+    if (!pathName_.isEmpty()) return QFileInfo(pathName_).fileName();
+    if (commandLinePair_ && doc_ && commandLinePair_->StillCompared(doc_->Options))
+        return commandLinePair_->Title;
+    return Utf8("無題");
 }
 
 void CPelmorawApp::UpdateFrame() {
@@ -485,6 +496,7 @@ bool CPelmorawApp::DoSave(SaveName name) {
         dialog.setAcceptMode(QFileDialog::AcceptSave);
         dialog.setNameFilter(Utf8(FileDialogFilter()));
         dialog.setDefaultSuffix(QStringLiteral("cmp"));
+        platform::FitFileDialogColumns(dialog);
         dialog.selectFile(pathName_.isEmpty() ? Utf8(NewFileBaseName()) + Utf8(DocumentExtension())
                                               : pathName_);
         if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return false;
@@ -515,6 +527,7 @@ bool CPelmorawApp::OnSaveResult() {
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setNameFilter(Utf8("ﾃｷｽﾄﾌｧｲﾙ(*.txt)"));
     dialog.setDefaultSuffix(QStringLiteral("txt"));
+    platform::FitFileDialogColumns(dialog);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return true;
     const std::string path = PathToNative(dialog.selectedFiles().constFirst());
     if (ReportNameLacksFileName(path)) {
@@ -527,11 +540,11 @@ bool CPelmorawApp::OnSaveResult() {
     return true;
 }
 
-void CPelmorawApp::PrintView(QPrinter& printer) {
+bool CPelmorawApp::PrintView(QPrinter& printer) {
     CPelmorawView* view = View();
-    if (!view) return;
+    if (!view) return false;
     QPainter painter;
-    if (!painter.begin(&printer)) return;
+    if (!painter.begin(&printer)) return false;
     // One page with what the window shows, laid out with its pixel metrics
     // and scaled to fit the printable area.
     const QSize area = view->viewport()->size();
@@ -543,7 +556,7 @@ void CPelmorawApp::PrintView(QPrinter& printer) {
     }
     painter.setClipRect(QRect(QPoint(0, 0), area));
     view->OnDraw(painter, QRect(QPoint(0, 0), area));
-    painter.end();
+    return painter.end();
 }
 
 bool CPelmorawApp::PrintTo(const QString& printerName, PrintDialog dialog) {
@@ -561,13 +574,18 @@ bool CPelmorawApp::PrintTo(const QString& printerName, PrintDialog dialog) {
         QPrintDialog setup(&printer, frame_);
         if (setup.exec() != QDialog::Accepted) return false;
     }
-    if (!printer.isValid()) {
-        ShowMessage(Utf8("印刷できません。プリンタが見つかりません: %1")
-                        .arg(printerName.isEmpty() ? Utf8("(既定のプリンタ)") : printerName));
+    const QString shownName = printerName.isEmpty() ? Utf8("(既定のプリンタ)") : printerName;
+    // Without such a printer (or any) Qt turns to a PDF file it has no name for.
+    if (!printer.isValid() ||
+        (printer.outputFormat() == QPrinter::PdfFormat && printer.outputFileName().isEmpty())) {
+        ShowMessage(Utf8("印刷できません。プリンタが見つかりません: %1").arg(shownName));
         return false;
     }
-    PrintView(printer);
-    return printer.printerState() != QPrinter::Error;
+    if (!PrintView(printer) || printer.printerState() == QPrinter::Error) {
+        ShowMessage(Utf8("印刷できませんでした: %1").arg(shownName));
+        return false;
+    }
+    return true;
 }
 
 bool CPelmorawApp::OnFilePrintPreview() {

@@ -10,6 +10,7 @@
 #include <optional>
 #include <string>
 
+#include "app/command_line_info.h"
 #include "app/dialogs/path_chooser_model.h"
 #include "app/dialogs/progress_dialog.h"
 #include "engine/document.h"
@@ -129,8 +130,9 @@ class CPelmorawApp {
     // The open-file dialog and folder browser the dialogs use.
     void SetPathChooser(std::unique_ptr<PathChooser> chooser);
 
-    // Renders the view's drawing on printer, scaled to fit the page.
-    void PrintView(QPrinter& printer);
+    // Renders the view's drawing on printer, scaled to fit the page; false
+    // when nothing could be drawn (the printer or its file cannot be opened).
+    bool PrintView(QPrinter& printer);
     // Skip: straight to the printer (the command line's print switches and
     // the direct print command).
     enum class PrintDialog { Show, Skip };
@@ -163,6 +165,7 @@ class CPelmorawApp {
     QtPathChooser* qtChooser_ = nullptr;  // chooser_ while it is the platform's
     std::string exeFolder_;
     QString pathName_;
+    std::optional<CommandLinePair> commandLinePair_;  // the OLD NEW form's title
     bool modified_ = false;
     bool closePending_ = false;
     int previewPages_ = 0;

@@ -15,9 +15,11 @@ set(CPACK_DEBIAN_PACKAGE_SECTION utils)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 # The libraries the programs link (Qt, the C++ runtime) come from dpkg-shlibdeps.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-# Japanese faces the view falls back on, and the opener of help texts and
-# addresses.
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "fonts-ipafont-mincho, fonts-ipafont-gothic, xdg-utils")
+# Japanese faces the view falls back on, Qt's own Japanese texts (the
+# platform's file, colour, print and message dialogs), and the opener of
+# help texts and addresses.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS
+    "fonts-ipafont-mincho, fonts-ipafont-gothic, qt6-translations-l10n, xdg-utils")
 # The long description; CPack puts the summary above it and indents it.
 set(CPACK_DEBIAN_PACKAGE_DESCRIPTION
     "Pelmoraw compares an old and a new text file, or two folder trees, line by

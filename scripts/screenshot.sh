@@ -84,7 +84,8 @@ shoot_steps() { # png steps
   xvfb-run -a -s "-screen 0 1400x900x24" bash -c '
     "$0" "$1" "$2" & pid=$!
     sleep "${PELMORAW_SHOT_DELAY:-4}"
-    wid=$(xdotool search --name "ソルテア" | head -1)
+    # By class: under a Japanese locale the title is not matched by name.
+    wid=$(xdotool search --onlyvisible --class Pelmoraw | head -1)
     [ -n "$wid" ] && xdotool windowfocus "$wid"
     sleep 0.5
     eval "$4"

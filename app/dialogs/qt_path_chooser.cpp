@@ -5,6 +5,7 @@
 #include <QFileInfo>
 #include <vector>
 
+#include "platform/qt/file_dialog_columns.h"
 #include "platform/qt/qt_text.h"
 
 namespace pelmoraw {
@@ -24,6 +25,7 @@ std::optional<std::string> QtPathChooser::OpenFile(const FileRequest& request) {
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     dialog.setFileMode(QFileDialog::ExistingFile);
     dialog.setOption(QFileDialog::HideNameFilterDetails);
+    platform::FitFileDialogColumns(dialog);
     const QStringList filters = QtNameFilters(request.Filter);
     if (!filters.isEmpty()) dialog.setNameFilters(filters);
     dialog.setDefaultSuffix(FromCp932(request.DefaultExtension));

@@ -5,6 +5,7 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QStandardPaths>
+#include <algorithm>
 #include <string_view>
 #include <utility>
 
@@ -117,13 +118,31 @@ QString ExecArgument(const QString& argument) {
         quoted += c;
     }
     quoted.replace('\\', QStringLiteral("\\\\"));
+    // The key's string type has escapes of its own for these.
+    quoted.replace('\n', QStringLiteral("\\n"));
+    quoted.replace('\t', QStringLiteral("\\t"));
+    quoted.replace('\r', QStringLiteral("\\r"));
     // A percent sign would start a field code, quoted or not.
     quoted.replace('%', QStringLiteral("%%"));
     return '"' + quoted + '"';
 }
 
+QString ExecWord(const QString& argument) {
+    // The characters desktop entries reserve, and control characters, need
+    // quotes. xdg-open takes the line's first word as the program, quotes
+    // and all, so a plain path goes in bare.
+    static const QString reserved = QStringLiteral(" \t\n\"'\\><~|&;$*?#()`");
+    const bool plain =
+        !argument.isEmpty() && std::none_of(argument.begin(), argument.end(), [](QChar c) {
+            return reserved.contains(c) || c.unicode() < 0x20 || c.unicode() == 0x7F;
+        });
+    if (!plain) return ExecArgument(argument);
+    QString word = argument;
+    return word.replace('%', QStringLiteral("%%"));
+}
+
 QString DesktopEntry(const ShellFileType& type) {
-    const QString exe = ExecArgument(type.Executable);
+    const QString exe = ExecWord(type.Executable);
     return QStringLiteral(
                "[Desktop Entry]\n"
                "Type=Application\n"

@@ -25,6 +25,9 @@ struct ShellFileType {
 // Quotes one argument for a desktop entry's Exec key (quoting, the string
 // escape of the key and the doubling of "%" applied).
 [[nodiscard]] QString ExecArgument(const QString& argument);
+// One argument as the Exec key wants it: bare (with "%" doubled) where no
+// character needs quoting, else quoted as ExecArgument does.
+[[nodiscard]] QString ExecWord(const QString& argument);
 
 struct ShellRegistration {
     bool Ok = false;       // both files are in place

@@ -11,9 +11,10 @@ namespace pelmoraw::platform {
 // The language the program's user interface is written in.
 inline constexpr const char* kUiLanguage = "ja";
 
-// Loads Qt's own translations for the program's language (once per
-// process) and makes it the default locale. False when the translation
-// files are not installed; the platform's texts then stay English.
+// Loads Qt's own translations for the program's language, and the few texts
+// they lack, (once per process) and makes it the default locale. False when
+// the translation files are not installed; the platform's texts then stay
+// English.
 bool InstallPlatformTranslations();
 
 // Where Qt's translations are looked for.

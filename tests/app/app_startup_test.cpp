@@ -3,6 +3,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLocale>
+#include <QPrinterInfo>
 #include <memory>
 #include <string>
 
@@ -170,13 +171,58 @@ TEST_F(StartupTest, TwoPathsAreComparedAtOnceInAnUntitledDocument) {
     EXPECT_EQ(doc.Options.NewPath, PathToCp932(ExampleNew()));
     EXPECT_GT(doc.Listing.RowCount(), 10);
     EXPECT_FALSE(app->IsModified());  // closing the viewer asks nothing
-    EXPECT_EQ(app->MainFrame()->windowTitle(), QString::fromUtf8("無題 - ソルテア"));
+    EXPECT_EQ(app->MainFrame()->windowTitle(),
+              QString::fromUtf8("sample.cpp ⇔ sample.cpp - ソルテア"));
     EXPECT_TRUE(messages_.isEmpty());
     app->ExitInstance(0);
     // Missing files show up in the listing, as any comparison's do.
     auto missing = Start({WorkDir() + "/nothing.txt", ExampleNew()});
     EXPECT_GT(missing->Document().Listing.RowCount(), 0);
     missing->ExitInstance(0);
+}
+
+TEST_F(StartupTest, TwoPathsTitleTheWindowForAsLongAsTheyAreCompared) {
+    const QString left = WriteFile("left.txt", "a\n");
+    const QString right = WriteFile("dir/right.txt", "b\n");
+    auto app = Start({left, right});
+    const auto title = [&] { return app->MainFrame()->windowTitle().toStdString(); };
+    EXPECT_EQ(title(), "left.txt ⇔ right.txt - ソルテア");
+    // Other options, the same files.
+    app->Document().Options.TabColumn = "8";
+    app->SetModifiedFlag(true);
+    EXPECT_EQ(title(), "left.txt ⇔ right.txt - ソルテア");
+    // Another file: an untitled set-up like any other.
+    app->Document().Options.NewPath = PathToCp932(left);
+    app->SetModifiedFlag(true);
+    EXPECT_EQ(title(), "無題 - ソルテア");
+    app->Document().Options.NewPath = PathToCp932(right);
+    ASSERT_TRUE(app->OnFileNew());
+    EXPECT_EQ(title(), "無題 - ソルテア");
+    app->ExitInstance(0);
+}
+
+TEST_F(StartupTest, PrintingWithoutAPrinterSaysSoAndFails) {
+    const QString cmp = WriteCompareDocument("pair.cmp", ExampleOld(), ExampleNew());
+    const struct {
+        QStringList args;
+        const char* message;
+    } cases[] = {
+        {{"/pt", cmp, "no such printer"},
+         "印刷できません。プリンタが見つかりません: no such printer"},
+        {{"/pt", cmp, WorkDir() + "/no/such/folder/out.pdf"}, "印刷できませんでした: "},
+        // The default printer, only where there is none to print on.
+        {{"/p", cmp}, "印刷できません。プリンタが見つかりません: (既定のプリンタ)"},
+    };
+    for (const auto& c : cases) {
+        if (c.args.size() == 2 && !QPrinterInfo::availablePrinterNames().isEmpty()) continue;
+        messages_.clear();
+        auto app = Start(c.args, false);
+        EXPECT_EQ(app->StartupExitCode(), 1) << c.args.join(' ').toStdString();
+        ASSERT_EQ(messages_.size(), 1) << c.args.join(' ').toStdString();
+        EXPECT_TRUE(messages_.front().startsWith(QString::fromUtf8(c.message)))
+            << messages_.front().toStdString();
+        app->ExitInstance(app->StartupExitCode());
+    }
 }
 
 TEST(UiLanguageTest, ThePlatformsOwnButtonsAndDialogsSpeakJapanese) {
@@ -203,7 +249,8 @@ TEST_F(StartupTest, ShellFileTypeIsRegisteredOnceInTheDataFolder) {
     ASSERT_TRUE(desktop.open(QIODevice::ReadOnly));
     const QString entry = QString::fromUtf8(desktop.readAll());
     EXPECT_TRUE(entry.contains("MimeType=application/x-pelmora.document;\n"));
-    EXPECT_TRUE(entry.contains("Exec=\"" + QCoreApplication::applicationFilePath() + "\" %f\n"));
+    EXPECT_TRUE(entry.contains(
+        "\nExec=" + platform::ExecWord(QCoreApplication::applicationFilePath()) + " %f\n"));
     EXPECT_TRUE(entry.contains(" /p %f\n"));
 
     platform::ShellFileType type;
@@ -235,6 +282,37 @@ TEST(ShellFileTypeTest, ExecArgumentsAreQuotedAndEscaped) {
     EXPECT_EQ(platform::ExecArgument("q\"t"), "\"q\\\\\"t\"");
     EXPECT_EQ(platform::ExecArgument("back\\slash"), "\"back\\\\\\\\slash\"");
     EXPECT_EQ(platform::ExecArgument("100%f"), "\"100%%f\"");
+    // A line break would end the key: the string type's escapes.
+    EXPECT_EQ(platform::ExecArgument("a\nb\tc"), "\"a\\nb\\tc\"");
+}
+
+TEST(ShellFileTypeTest, TheDesktopEntryQuotesTheProgramOnlyWhereItMust) {
+    // xdg-open runs the Exec line's first word: a plain path goes bare.
+    const struct {
+        const char* executable;
+        const char* exec;
+    } cases[] = {
+        {"/work/build/bin/Pelmoraw", "/work/build/bin/Pelmoraw"},
+        {"/home/u/ビルド/Pelmoraw", "/home/u/ビルド/Pelmoraw"},
+        {"/opt/a=b/Pelmoraw", "/opt/a=b/Pelmoraw"},
+        {"/opt/100%/Pelmoraw", "/opt/100%%/Pelmoraw"},
+        // Reserved characters: quoted and escaped.
+        {"/home/u/my build/Pelmoraw", "\"/home/u/my build/Pelmoraw\""},
+        {"/home/u/it's/Pelmoraw", "\"/home/u/it's/Pelmoraw\""},
+        {"~/bin/Pelmoraw", "\"~/bin/Pelmoraw\""},
+        {"/a$b/Pelmoraw", "\"/a\\\\$b/Pelmoraw\""},
+        {"/a(1)/Pelmoraw", "\"/a(1)/Pelmoraw\""},
+        {"/a\nb/Pelmoraw", "\"/a\\nb/Pelmoraw\""},
+    };
+    for (const auto& c : cases) {
+        platform::ShellFileType type;
+        type.TypeId = "Pelmora.Document";
+        type.Executable = QString::fromUtf8(c.executable);
+        const QString entry = platform::DesktopEntry(type);
+        const QString exec = QString::fromUtf8(c.exec);
+        EXPECT_TRUE(entry.contains("\nExec=" + exec + " %f\n")) << entry.toStdString();
+        EXPECT_TRUE(entry.contains("\nExec=" + exec + " /p %f\n")) << entry.toStdString();
+    }
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "platform/qt/dialog_builder.h"
+#include "tests/support/locale_env.h"
 #include "tests/viewqt/view_test_support.h"
 #include "view/font_choice.h"
 #include "view/qt/custom_font_dialog.h"
@@ -16,6 +17,10 @@
 
 namespace pelmoraw::testing {
 namespace {
+
+// The faces are named below as fontconfig names them outside a Japanese
+// locale (face_names_ja_test covers that one).
+[[maybe_unused]] const bool kLocale = UseLocale("C.UTF-8");
 
 QStringList Items(const QListWidget* list) {
     QStringList out;

@@ -14,6 +14,7 @@
 
 #include "engine/document.h"
 #include "platform/codepage932.h"
+#include "platform/qt/font_family.h"
 #include "tests/view/fake_view_profile.h"
 #include "view/qt/pelmoraw_view.h"
 
@@ -81,8 +82,10 @@ class ViewTest : public ::testing::Test {
         return n;
     }
 
+    // By any of its names: the database lists it as "IPA明朝" under ja_JP.
     bool FontIsIpaMincho() const {
-        return QFontInfo(view->ListFont()).family() == QStringLiteral("IPAMincho");
+        const QString mincho = platform::InstalledFamily(QStringLiteral("IPAMincho"));
+        return !mincho.isEmpty() && QFontInfo(view->ListFont()).family() == mincho;
     }
 
     CPelmorawDoc doc;

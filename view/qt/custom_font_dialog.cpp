@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/qt/font_family.h"
 #include "view/font_choice.h"
 
 namespace pelmoraw {
@@ -95,7 +96,10 @@ void CCustomFontDialog::accept() {
     auto* size = built_.Get<platform::SimpleCombo>(font_dialog::kSize);
     std::vector<std::string> faces;
     for (const QString& f : faces_) faces.push_back(f.toStdString());
-    std::string chosen = face->Text().toStdString();
+    // A face typed by another of its names (its English one under a
+    // Japanese locale) is the listed face.
+    const QString installed = platform::InstalledFamily(face->Text());
+    std::string chosen = (faces_.contains(installed) ? installed : face->Text()).toStdString();
     int points = 0;
     const FontChoiceError error =
         CheckFontChoice(chosen, faces, size->Text().toStdString(), points);

@@ -34,6 +34,7 @@
 #include "engine/document.h"
 #include "engine/result_listing.h"
 #include "platform/qt/dialog_builder.h"
+#include "platform/qt/font_family.h"
 #include "platform/qt/qt_text.h"
 #include "platform/qt/shell_open.h"
 #include "view/char_marking.h"
@@ -67,21 +68,19 @@ QString FromUtf8(const std::string& text) {
     return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
 }
 
-bool HasFamily(const QString& family) {
-    return QFontDatabase::families().contains(family, Qt::CaseInsensitive);
-}
-
-// The stored face where it exists; otherwise a duospaced Japanese face of
-// the same style, so one byte stays one cell.
+// The stored face where it is installed (by any of its names); otherwise a
+// duospaced Japanese face of the same style, so one byte stays one cell.
 QString ResolveFamily(const QString& stored) {
-    if (!stored.isEmpty() && HasFamily(stored)) return stored;
+    if (const QString installed = platform::InstalledFamily(stored); !installed.isEmpty())
+        return installed;
     const bool gothic = stored.contains(QStringLiteral("ゴシック")) ||
                         stored.contains(QStringLiteral("Gothic"), Qt::CaseInsensitive);
     const QStringList candidates =
         gothic ? QStringList{QStringLiteral("IPAGothic"), QStringLiteral("IPAMincho")}
                : QStringList{QStringLiteral("IPAMincho"), QStringLiteral("IPAGothic")};
     for (const QString& family : candidates) {
-        if (HasFamily(family)) return family;
+        if (const QString installed = platform::InstalledFamily(family); !installed.isEmpty())
+            return installed;
     }
     return QFontDatabase::systemFont(QFontDatabase::FixedFont).family();
 }
