@@ -107,6 +107,11 @@ void SettingsReader::ReadCompareDefaults(CompareOptions& o) const {
     ReadTextOptions(o.SameLineDisp, o.SameLineComp, o.TabColumn, o.DispColumn, o.Comment, o.BinMax);
     ReadFlagOptions(o.CountStep, o.SkipSpace, o.SubDir, o.DispLineNo, o.Upper, o.SameAllSkip,
                     o.IncludeOldFile);
+    ReadAlign(o.Align);
+}
+
+void SettingsReader::ReadAlign(int& align) const {
+    align = ReadGroup(m_strTemplate, Group::FlagOptions).Align;
 }
 
 std::string SettingsReader::UnreadableReason() const {

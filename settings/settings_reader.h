@@ -37,8 +37,10 @@ class SettingsReader final : public CompareDefaultsSource {
     // Each flag is 1 exactly when its value is "1".
     void ReadFlagOptions(int& countStep, int& skipSpace, int& subDir, int& dispLineNo, int& upper,
                          int& sameAllSkip, int& includeOldFile) const;
+    // Align, a flag read after the seven.
+    void ReadAlign(int& align) const;
 
-    // The three compare reads in order, into the members of the same name.
+    // The compare reads in order, into the members of the same name.
     // Numbers outside their range come back held to it (OptionField::WithinLimits).
     void ReadCompareDefaults(CompareOptions& options) const override;
 

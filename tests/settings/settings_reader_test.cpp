@@ -116,7 +116,7 @@ TEST(SettingsReaderTest, EveryKeyReachesItsField) {
     o.OutputColumns = "7";
     SettingsReader(dir.Write("all.ini", text)).ReadCompareDefaults(o);
     auto got = AsTexts(o);
-    EXPECT_EQ(expected.size(), 15u);
+    EXPECT_EQ(expected.size(), 16u);
     for (const auto& [field, value] : expected) EXPECT_EQ(got[field], value) << field;
     EXPECT_EQ(o.OldPath, "old");
     EXPECT_EQ(o.OutputColumns, "7");
