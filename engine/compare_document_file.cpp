@@ -1,7 +1,9 @@
 #include "engine/compare_document_file.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <iterator>
 #include <utility>
 #include <vector>
 
@@ -20,9 +22,14 @@ using O = CompareOptions;
 struct StoredField {
     int O::*integer;
     std::string O::*text;
+    // Written only when not 0, so that a set-up that leaves it at 0 is
+    // stored byte for byte as before the field was added, and a file that
+    // ends just before it reads as 0: only the last field can be one.
+    bool onlyWhenSet = false;
 };
 constexpr StoredField I(int O::*m) { return {m, nullptr}; }
 constexpr StoredField S(std::string O::*m) { return {nullptr, m}; }
+constexpr StoredField IfSet(int O::*m) { return {m, nullptr, true}; }
 
 // The order of the file. The new path comes before the old one.
 constexpr StoredField kStored[] = {
@@ -37,8 +44,12 @@ constexpr StoredField kStored[] = {
     S(&O::WildCard),         S(&O::Comment),
     I(&O::SubDir),           S(&O::BinWildCard),
     S(&O::BinMax),           I(&O::SameAllSkip),
-    I(&O::IncludeOldFile),
+    I(&O::IncludeOldFile),   IfSet(&O::Align),
 };
+static_assert(std::find_if(std::begin(kStored), std::end(kStored) - 1,
+                           [](const StoredField& f) { return f.onlyWhenSet; }) ==
+                  std::end(kStored) - 1,
+              "a field stored only when set must be the last");
 // Fields before this index must all be present; later ones may be missing.
 constexpr size_t kRequiredFields = 16;
 
@@ -105,6 +116,8 @@ class Reader {
         return LoadStatus::Ok;
     }
 
+    [[nodiscard]] bool AtEnd() const { return rest_.empty(); }
+
   private:
     static constexpr uint64_t kWideMarker = UINT64_MAX;
 
@@ -157,6 +170,7 @@ void UpperCaseInPlace(std::string& text) {
 std::string StoreCompareDocument(const CompareOptions& options) {
     std::string out;
     for (const StoredField& f : kStored) {
+        if (f.onlyWhenSet && options.*(f.integer) == 0) continue;
         if (f.integer)
             PutLe(out, static_cast<uint32_t>(options.*(f.integer)), 4);
         else
@@ -175,6 +189,9 @@ LoadStatus LoadCompareDocument(CPelmorawDoc& doc, std::string_view bytes) {
             f.integer ? reader.Integer(loaded.*(f.integer)) : reader.String(loaded.*(f.text));
         if (s == LoadStatus::Ok) continue;
         if (i < kRequiredFields || s != LoadStatus::Truncated) return s;
+        // A file that ends where such a field would begin was written with
+        // it at 0 (or before it existed).
+        if (f.onlyWhenSet && reader.AtEnd()) loaded.*(f.integer) = 0;
         // The file ends inside the optional tail: this field and the later
         // ones keep their settings-file values (a read assigns only on success).
         break;

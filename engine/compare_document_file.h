@@ -1,5 +1,6 @@
 // The compare document file (.cmp): one comparison's set-up, the paths and
-// every stored option, as a flat little-endian sequence of 23 fields.
+// every stored option, as a flat little-endian sequence of 23 fields and a
+// 24th, Align, that is written only when it is set.
 #pragma once
 
 #include <cstdint>
@@ -17,14 +18,15 @@ namespace pelmoraw {
 // whole must stay cheap.
 inline constexpr size_t kMaxCompareDocumentBytes = size_t{16} << 20;
 
-// The 23 fields from options, as storing writes them.
+// The fields from options, as storing writes them.
 [[nodiscard]] std::string StoreCompareDocument(const CompareOptions& options);
 
 enum class LoadStatus { Ok, Truncated, ReadError };
 
 // Loading: resets doc's options with LoadCompareDefaults, then reads the
 // fields. The first 16 are required; a file that ends inside the later ones
-// leaves the rest at their settings-file values. WildCard is upper-cased and
+// leaves the rest at their settings-file values, except that one ending after
+// field 23 has Align 0. WildCard is upper-cased and
 // numbers outside their range are held to it.
 // On failure doc.Options hold the defaults.
 LoadStatus LoadCompareDocument(CPelmorawDoc& doc, std::string_view bytes);
