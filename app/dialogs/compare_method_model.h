@@ -32,6 +32,7 @@ inline constexpr int kDispLineNo = 1015;
 inline constexpr int kUpper = 1027;
 inline constexpr int kSameAllSkip = 1036;
 inline constexpr int kIncludeOldFile = 1037;
+inline constexpr int kAlign = 1038;
 inline constexpr int kAssembler = 1026;  // hidden, tied to no option
 inline constexpr int kDeleteCommentLines = 1017;
 inline constexpr int kOutputColumns = 1007;
