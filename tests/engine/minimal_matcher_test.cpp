@@ -13,7 +13,7 @@
 
 #include "engine/similarity.h"
 #include "support/lines_of.h"
-#include "support/listing_rows.h"
+#include "support/match_outcome.h"
 
 namespace pelmoraw {
 namespace {
@@ -25,24 +25,14 @@ TextLines EofLines(Lines lines) {
     return testing::LinesOf(lines);
 }
 
-struct Outcome {
-    std::string kinds;
-    std::vector<std::string> rows;
-    MatchCounters counters;
-    int64_t returned = 0;
-};
+using Outcome = testing::MatchOutcome;
 
 Outcome RunMinimal(const Lines& oldLines, const Lines& newLines, const CompareOptions& options,
                    CompareProgress& progress) {
-    ResultListing listing;
-    Outcome out;
-    out.returned = MatchLinesMinimal(EofLines(oldLines), EofLines(newLines), options, listing,
-                                     out.counters, progress);
-    for (int64_t i = 0; i < listing.RowCount(); ++i) {
-        out.kinds += Marker(listing.Kind(i));
-        out.rows.emplace_back(testing::RowText(listing, i));
-    }
-    return out;
+    return testing::RunInto([&](ResultListing& listing, MatchCounters& counters) {
+        return MatchLinesMinimal(EofLines(oldLines), EofLines(newLines), options, listing, counters,
+                                 progress);
+    });
 }
 
 Outcome RunMinimal(const Lines& oldLines, const Lines& newLines, CompareOptions options = {}) {
