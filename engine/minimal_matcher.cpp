@@ -215,6 +215,10 @@ int64_t MatchLinesMinimal(const TextLines& oldLines, const TextLines& newLines,
                           MatchCounters& counters, CompareProgress& progress) {
     if (oldLines == newLines)
         return MatchEqualLines(oldLines, newLines, options, listing, counters, progress);
+    // The alignment numbers lines in 32 bits; lists longer than that (more
+    // than memory holds today) are lined up by the walk.
+    if (oldLines.size() >= kUnpaired || newLines.size() >= kUnpaired)
+        return MatchLines(oldLines, newLines, options, listing, counters, progress);
     MinimalWriter writer(oldLines, newLines, options, listing, counters, progress);
     return writer.Run();
 }
