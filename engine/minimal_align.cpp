@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <cmath>
 #include <cstddef>
 #include <limits>
 
@@ -33,7 +34,8 @@ class Aligner {
           b_(b),
           poll_(poll),
           budget_(Budget(a.size() + b.size(), limits)),
-          maxOccurrences_(limits.maxAnchorOccurrences) {
+          maxOccurrences_(limits.maxAnchorOccurrences),
+          maxCost_(MaxCost(a.size() + b.size(), limits)) {
         out_.partner.assign(a.size(), kNone);
         head_.assign(classCount, kNone);
         count_.assign(classCount, 0);
@@ -46,6 +48,11 @@ class Aligner {
     static uint64_t Budget(size_t elements, const AlignLimits& limits) {
         const uint64_t n = static_cast<uint64_t>(elements) + 1;
         return std::max(limits.workFloor, limits.workPerElementLevel * n * std::bit_width(n));
+    }
+
+    static ptrdiff_t MaxCost(size_t elements, const AlignLimits& limits) {
+        const auto root = static_cast<ptrdiff_t>(std::sqrt(static_cast<double>(elements)));
+        return std::max<ptrdiff_t>(limits.minSplitCost, root);
     }
 
     // Counts work; false once the budget is spent or the poll said stop.
@@ -76,6 +83,7 @@ class Aligner {
     const AlignPoll& poll_;
     const uint64_t budget_;
     const uint32_t maxOccurrences_;
+    const ptrdiff_t maxCost_;
     uint64_t spent_ = 0, nextPoll_ = kPollWork;
     Alignment out_;
     std::vector<Region> todo_;
@@ -204,7 +212,7 @@ bool Aligner::MiddlePoint(const Region& r, uint32_t& xMid, uint32_t& yMid) {
     ptrdiff_t fMin = fMid, fMax = fMid, bMin = bMid, bMax = bMid;
     fd(fMid) = xOff;
     bd(bMid) = xLim;
-    for (;;) {
+    for (ptrdiff_t cost = 1;; ++cost) {
         uint64_t work = 2;
         if (fMin > dMin)
             fd(--fMin - 1) = -1;
@@ -251,6 +259,26 @@ bool Aligner::MiddlePoint(const Region& r, uint32_t& xMid, uint32_t& yMid) {
             }
         }
         if (!Charge(work)) return false;
+        if (cost >= maxCost_) {
+            // Too costly to finish: split at the point either search has
+            // taken furthest from its corner. The halves are aligned in
+            // turn, so the result stays valid, only perhaps not minimal.
+            ptrdiff_t fBest = -1, fx = 0, bBest = std::numeric_limits<ptrdiff_t>::max(), bx = 0;
+            for (ptrdiff_t d = fMax; d >= fMin; d -= 2) {
+                ptrdiff_t x = std::min(fd(d), xLim), y = x - d;
+                if (y > yLim) x = yLim + d, y = yLim;
+                if (x + y > fBest) fBest = x + y, fx = x;
+            }
+            for (ptrdiff_t d = bMax; d >= bMin; d -= 2) {
+                ptrdiff_t x = std::max(bd(d), xOff), y = x - d;
+                if (y < yOff) x = yOff + d, y = yOff;
+                if (x + y < bBest) bBest = x + y, bx = x;
+            }
+            const bool forward = (xLim + yLim) - bBest < fBest - (xOff + yOff);
+            xMid = static_cast<uint32_t>(forward ? fx : bx);
+            yMid = static_cast<uint32_t>(forward ? fBest - fx : bBest - bx);
+            return true;
+        }
     }
 }
 

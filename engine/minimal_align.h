@@ -6,6 +6,7 @@
 // replaced blocks between the pairs.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <span>
@@ -30,6 +31,11 @@ struct AlignLimits {
     // this frequent is aligned by Myers' diff instead (git's histogram
     // diff draws the line at the same count).
     uint32_t maxAnchorOccurrences = 64;
+    // Edits Myers' diff follows from both corners of a region before it
+    // settles for the point the searches have taken furthest and splits
+    // there; the square root of the sizes when that is more. Regions that
+    // differ by fewer edits are aligned minimally.
+    ptrdiff_t minSplitCost = 256;
     // Units of work (an element looked at, a diagonal stepped) allowed per
     // element and per doubling of the sizes: the whole alignment stays
     // within O((N + M) log(N + M)). A region reached once the work is spent

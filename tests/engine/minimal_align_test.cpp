@@ -1,6 +1,7 @@
 // The alignment of class sequences: every pair joins equal classes in rising
 // order; Myers' diff finds a longest common subsequence; the histogram
-// anchors on rare runs; a spent budget or a stop still leaves a valid result.
+// anchors on rare runs; an early split, a spent budget or a stop still
+// leaves a valid result.
 #include "engine/minimal_align.h"
 
 #include <gtest/gtest.h>
@@ -87,6 +88,8 @@ TEST(MinimalAlignTest, EveryLimitGivesAValidAlignment) {
     const AlignLimits limits[] = {
         {},
         {.maxAnchorOccurrences = 2},
+        // Myers' diff splitting early, at the furthest point reached.
+        {.maxAnchorOccurrences = 0, .minSplitCost = 1},
         {.workPerElementLevel = 0, .workFloor = 0},
         {.maxAnchorOccurrences = 0, .workPerElementLevel = 0, .workFloor = 30},
     };
