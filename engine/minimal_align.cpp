@@ -76,7 +76,8 @@ class Aligner {
     enum class Anchor { Found, NoCommon, TooFrequent, OutOfWork };
     Anchor FindAnchor(const Region& r, Stretch& best);
     // A point on a shortest edit path through r (both sides non-empty, ends
-    // unequal), or false once the work is spent.
+    // unequal), or past maxCost_ edits the furthest point reached; false
+    // once the work is spent.
     bool MiddlePoint(const Region& r, uint32_t& x, uint32_t& y);
 
     std::span<const uint32_t> a_, b_;
@@ -106,7 +107,7 @@ Alignment Aligner::Align() {
         if (r.myers) {
             uint32_t x = 0, y = 0;
             if (!MiddlePoint(r, x, y)) continue;
-            // A shortest path's inner point splits r into two smaller regions.
+            // A point inside r splits it into two smaller regions.
             if ((x == r.a0 && y == r.b0) || (x == r.a1 && y == r.b1)) continue;
             todo_.push_back(Region{x, r.a1, y, r.b1, true});
             todo_.push_back(Region{r.a0, x, r.b0, y, true});
