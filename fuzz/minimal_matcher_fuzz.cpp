@@ -24,37 +24,18 @@
 #include "engine/result_listing.h"
 #include "engine/similarity.h"
 #include "engine/text_lines.h"
+#include "fuzz_lines.h"
 #include "support/listing_rows.h"
+#include "support/longest_common.h"
 
 namespace {
 
-// Lines as the reader gives them (a line ends at a zero byte), at most
-// kMaxLines of them (the common-subsequence table is quadratic).
-std::vector<std::string> LinesOf(std::string_view text) {
-    constexpr size_t kMaxLines = 200;
-    std::vector<std::string> lines;
-    while (!text.empty() && lines.size() < kMaxLines) {
-        const size_t end = text.find('\n');
-        const std::string_view line = text.substr(0, end);
-        lines.emplace_back(line.substr(0, line.find('\0')));
-        text = end == std::string_view::npos ? std::string_view() : text.substr(end + 1);
-    }
-    return lines;
-}
+// Lines at most (the common-subsequence table is quadratic).
+constexpr size_t kMaxLines = 200;
 
 [[noreturn]] void Fail(const char* what, size_t row) {
     std::fprintf(stderr, "row %zu: %s\n", row, what);
     std::abort();
-}
-
-size_t LongestCommon(const std::vector<uint32_t>& a, const std::vector<uint32_t>& b) {
-    std::vector<size_t> row(b.size() + 1, 0), prev(b.size() + 1, 0);
-    for (size_t i = 1; i <= a.size(); ++i) {
-        for (size_t j = 1; j <= b.size(); ++j)
-            row[j] = a[i - 1] == b[j - 1] ? prev[j - 1] + 1 : std::max(prev[j], row[j - 1]);
-        std::swap(row, prev);
-    }
-    return prev[b.size()];
 }
 
 }  // namespace
@@ -68,11 +49,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     options.SkipSpace = (data[0] >> 1) & 1;
     options.DispLineNo = (data[0] >> 2) & 1;
     options.DispColumn = widths[data[1] % 4];
-    const std::string_view rest(reinterpret_cast<const char*>(data + 2), size - 2);
-    const size_t part = rest.find('\xFF');
-    const std::vector<std::string> o = LinesOf(rest.substr(0, part));
-    const std::vector<std::string> n =
-        LinesOf(part == std::string_view::npos ? std::string_view() : rest.substr(part + 1));
+    const pelmoraw::fuzz::TwoTexts texts =
+        pelmoraw::fuzz::Parted({reinterpret_cast<const char*>(data + 2), size - 2});
+    const std::vector<std::string> o = pelmoraw::fuzz::LinesOf(texts.oldText, kMaxLines);
+    const std::vector<std::string> n = pelmoraw::fuzz::LinesOf(texts.newText, kMaxLines);
 
     pelmoraw::TextLines oldList, newList;
     for (const auto& l : o) oldList.Append(l);
@@ -120,6 +100,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         classes.oldClasses, classes.newClasses, classes.count, {}, {.maxAnchorOccurrences = 0});
     size_t paired = 0;
     for (uint32_t p : myers.partner) paired += p != pelmoraw::kUnpaired;
-    if (paired != LongestCommon(classes.oldClasses, classes.newClasses)) Fail("not minimal", 0);
+    if (paired != pelmoraw::testing::LongestCommon(classes.oldClasses, classes.newClasses))
+        Fail("not minimal", 0);
     return 0;
 }

@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+#include "support/longest_common.h"
+
 namespace pelmoraw {
 namespace {
 
@@ -42,16 +44,6 @@ size_t CheckedPairs(const Seq& a, const Seq& b, const Alignment& al) {
     return pairs;
 }
 
-size_t LongestCommon(const Seq& a, const Seq& b) {
-    std::vector<size_t> row(b.size() + 1, 0), prev(b.size() + 1, 0);
-    for (size_t i = 1; i <= a.size(); ++i) {
-        for (size_t j = 1; j <= b.size(); ++j)
-            row[j] = a[i - 1] == b[j - 1] ? prev[j - 1] + 1 : std::max(prev[j], row[j - 1]);
-        std::swap(row, prev);
-    }
-    return prev[b.size()];
-}
-
 Seq Random(std::mt19937& rng, size_t maxSize, uint32_t alphabet) {
     Seq s(rng() % (maxSize + 1));
     for (uint32_t& c : s) c = rng() % alphabet;
@@ -80,7 +72,7 @@ TEST(MinimalAlignTest, MyersFindsALongestCommonSubsequence) {
         const Seq a = Random(rng, 24, alphabet);
         const Seq b = round % 2 ? Edited(rng, a, alphabet) : Random(rng, 24, alphabet);
         const Alignment al = AlignClasses(a, b, ClassCount(a, b), {}, kMyersOnly);
-        ASSERT_EQ(CheckedPairs(a, b, al), LongestCommon(a, b)) << "round " << round;
+        ASSERT_EQ(CheckedPairs(a, b, al), testing::LongestCommon(a, b)) << "round " << round;
     }
 }
 
@@ -101,7 +93,7 @@ TEST(MinimalAlignTest, EveryLimitGivesAValidAlignment) {
             const Seq b = round % 3 ? Edited(rng, a, alphabet) : Random(rng, 60, alphabet);
             const Alignment al = AlignClasses(a, b, ClassCount(a, b), {}, limit);
             const size_t pairs = CheckedPairs(a, b, al);
-            ASSERT_LE(pairs, LongestCommon(a, b)) << "round " << round;
+            ASSERT_LE(pairs, testing::LongestCommon(a, b)) << "round " << round;
         }
     }
 }
