@@ -47,6 +47,7 @@ constexpr platform::ControlTemplate kControls[] = {
     {kUpper, ControlKind::CheckBox, "大文字／小文字の区別(&U)", 115, 129, 91, 10},
     {kSameAllSkip, ControlKind::CheckBox, "全て同じときに省略(&A)", 218, 129, 81, 10},
     {kIncludeOldFile, ControlKind::CheckBox, "削除ﾌｧｲﾙも含む(&I)", 7, 143, 71, 10},
+    {kAlign, ControlKind::CheckBox, "差分を最小にする(&F)", 115, 143, 80, 10},
     {kAssembler, ControlKind::CheckBox, "ｱｾﾝﾌﾞﾗｿｰｽ(&A)", 82, 143, 61, 10, kHiddenOff},
     {kDeleteCommentLines, ControlKind::CheckBox, "ｺﾒﾝﾄ行の削除(&K)", 99, 143, 74, 10, kHiddenOff},
     {platform::kNoId, ControlKind::Label, "出力ｶﾗﾑ数(&O)：", 179, 143, 47, 8, kHidden},

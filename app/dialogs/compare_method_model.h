@@ -39,6 +39,7 @@ inline constexpr int kDispLineNo = ControlOf("DispLineNo");
 inline constexpr int kUpper = ControlOf("Upper");
 inline constexpr int kSameAllSkip = ControlOf("SameAllSkip");
 inline constexpr int kIncludeOldFile = ControlOf("IncludeOldFile");
+inline constexpr int kAlign = ControlOf("Align");
 inline constexpr int kDeleteCommentLines = ControlOf("DeleteCommentLines");
 inline constexpr int kOutputColumns = ControlOf("OutputColumns");
 inline constexpr int kDeleteTabs = ControlOf("DeleteTabs");
