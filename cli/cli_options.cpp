@@ -115,6 +115,11 @@ const OptionRule kOptions[] = {
      }},
     {"set", 0, Arg::Required, "FIELD=VALUE", "set a compare option after the defaults (repeatable)",
      ApplySet},
+    {"minimal", 0, Arg::None, "", "show the fewest lines as differing (--set Align=1)",
+     [](CommandLine& l, std::string_view, std::string&) {
+         l.sets.emplace_back("Align", "1");
+         return true;
+     }},
     {"encoding", 0, Arg::Required, "ENC", "utf-8 (default), or cp932 for the bytes unchanged",
      ApplyEncoding},
     {"color", 0, Arg::Inline, "[=WHEN]", "colour: auto (default: on a terminal), always, never",

@@ -21,6 +21,8 @@ using O = CompareOptions;
 struct StoredField {
     int O::*integer = nullptr;
     std::string O::*text = nullptr;
+    // Written only when not 0 (.storedOnlyWhenSet).
+    bool onlyWhenSet = false;
 };
 
 // Fields before this index must all be present; later ones, appended as
@@ -35,9 +37,20 @@ constexpr size_t CountStored() {
 constexpr size_t kStoredCount = CountStored();
 
 constexpr int StoredPlace(const OptionField& f) { return f.storedAt; }
-#define PELMORAW_OPTION(type, field, kind, def, ...)              \
-    static_assert(HasOwnPlace(#field, kStoredCount, StoredPlace), \
-                  "option " #field ": its .storedAt is taken or past the end");
+// A field left out when 0 must be the file's last, in the optional tail:
+// a file that ends where it would begin then tells that it was 0.
+constexpr bool OnlyWhenSetIsLast(std::string_view name) {
+    for (const OptionField& f : OptionFields())
+        if (name == f.name && f.storedOnlyWhenSet)
+            return static_cast<size_t>(f.storedAt) == kStoredCount &&
+                   static_cast<size_t>(f.storedAt) > kRequiredFields;
+    return true;
+}
+#define PELMORAW_OPTION(type, field, kind, def, ...)                            \
+    static_assert(HasOwnPlace(#field, kStoredCount, StoredPlace),               \
+                  "option " #field ": its .storedAt is taken or past the end"); \
+    static_assert(OnlyWhenSetIsLast(#field),                                    \
+                  "option " #field ": stored only when set, yet not the last field");
 #include "engine/compare_options.inc"
 #undef PELMORAW_OPTION
 
@@ -46,7 +59,8 @@ constexpr int StoredPlace(const OptionField& f) { return f.storedAt; }
 constexpr std::array<StoredField, kStoredCount> kStored = [] {
     std::array<StoredField, kStoredCount> order{};
     for (const OptionField& f : OptionFields())
-        if (f.storedAt > 0) order[static_cast<size_t>(f.storedAt - 1)] = {f.flag, f.text};
+        if (f.storedAt > 0)
+            order[static_cast<size_t>(f.storedAt - 1)] = {f.flag, f.text, f.storedOnlyWhenSet};
     return order;
 }();
 static_assert(kStoredCount >= kRequiredFields);
@@ -114,6 +128,8 @@ class Reader {
         return LoadStatus::Ok;
     }
 
+    [[nodiscard]] bool AtEnd() const { return rest_.empty(); }
+
   private:
     static constexpr uint64_t kWideMarker = UINT64_MAX;
 
@@ -166,6 +182,7 @@ void UpperCaseInPlace(std::string& text) {
 std::string StoreCompareDocument(const CompareOptions& options) {
     std::string out;
     for (const StoredField& f : kStored) {
+        if (f.onlyWhenSet && options.*(f.integer) == 0) continue;
         if (f.integer)
             PutLe(out, static_cast<uint32_t>(options.*(f.integer)), 4);
         else
@@ -184,6 +201,9 @@ LoadStatus LoadCompareDocument(CPelmorawDoc& doc, std::string_view bytes) {
             f.integer ? reader.Integer(loaded.*(f.integer)) : reader.String(loaded.*(f.text));
         if (s == LoadStatus::Ok) continue;
         if (i < kRequiredFields || s != LoadStatus::Truncated) return s;
+        // A file that ends where a field stored only when set would begin
+        // was written with it at 0 (or before it existed).
+        if (f.onlyWhenSet && reader.AtEnd()) loaded.*(f.integer) = 0;
         // The file ends inside the optional tail: this field and the later
         // ones keep their settings-file values (a read assigns only on success).
         break;

@@ -1,6 +1,7 @@
 // The compare document file (.cmp): one comparison's set-up, the paths and
 // every stored option, as a flat little-endian sequence of fields in the
-// order of their places in the option table (.storedAt).
+// order of their places in the option table (.storedAt). The last field may
+// be one written only when it is set (.storedOnlyWhenSet: Align).
 #pragma once
 
 #include <cstdint>
@@ -26,8 +27,9 @@ enum class LoadStatus { Ok, Truncated, ReadError };
 
 // Loading: resets doc's options with LoadCompareDefaults, then reads the
 // fields. The first 16 are required; a file that ends inside the later ones
-// leaves the rest at their settings-file values. WildCard is upper-cased and
-// numbers outside their range are held to it.
+// leaves the rest at their settings-file values, except that one ending just
+// before a field stored only when set reads it as 0. WildCard is upper-cased
+// and numbers outside their range are held to it.
 // On failure doc.Options hold the defaults.
 LoadStatus LoadCompareDocument(CPelmorawDoc& doc, std::string_view bytes);
 

@@ -33,10 +33,12 @@ constexpr bool RowIsSound(const OptionField& f) {
             break;
         case OptionKind::Constant:
             // A value of the running program: nothing outside names it.
-            return !f.settingsKey && f.storedAt == 0 && f.dialog.id == 0 && f.lowest == 0 &&
-                   f.highest == 0;
+            return !f.settingsKey && f.storedAt == 0 && !f.storedOnlyWhenSet && f.dialog.id == 0 &&
+                   f.lowest == 0 && f.highest == 0;
     }
     if (f.kind != OptionKind::Number && (f.lowest != 0 || f.highest != 0)) return false;
+    // Left out when 0: only an integer has that value to leave out.
+    if (f.storedOnlyWhenSet && !integer) return false;
     // Every option that can be set is kept in the compare document.
     return f.storedAt > 0;
 }
@@ -49,11 +51,12 @@ constexpr const OptionField& RowNamed(std::string_view name) {
     throw "no such option";
 }
 
-#define PELMORAW_OPTION(type, field, kind, def, ...)                    \
-    static_assert(RowIsSound(RowNamed(#field)),                         \
-                  "option " #field                                      \
-                  ": its type does not fit its kind, a Number lacks a " \
-                  "range or another kind has one, or it lacks its .storedAt");
+#define PELMORAW_OPTION(type, field, kind, def, ...)                             \
+    static_assert(RowIsSound(RowNamed(#field)),                                  \
+                  "option " #field                                               \
+                  ": its type does not fit its kind, a Number lacks a "          \
+                  "range or another kind has one, it lacks its .storedAt, or a " \
+                  "text is stored only when set");
 #include "engine/compare_options.inc"
 #undef PELMORAW_OPTION
 

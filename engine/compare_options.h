@@ -74,6 +74,8 @@ struct OptionColumns {
     int highest = 0;
     // Place in the compare document's fields, from 1; 0: not stored.
     int storedAt = 0;
+    // An int field written only when it is not 0; the last stored field.
+    bool storedOnlyWhenSet = false;
     MethodControl dialog{};
 };
 

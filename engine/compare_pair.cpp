@@ -13,6 +13,7 @@
 
 #include "engine/binary_dump.h"
 #include "engine/build_row.h"
+#include "engine/minimal_matcher.h"
 #include "engine/row_layout.h"
 #include "engine/text_side.h"
 #include "engine/texts.h"
@@ -165,10 +166,11 @@ void WritePairBlock(const CompareOptions& options, const std::string& oldPath,
     RunTotals added;
 
     if (pair.oldLoad.Opened() && pair.newLoad.Opened()) {
+        const TextLines &o = pair.OldLines, &n = pair.NewLines;
         pair.PairRows = static_cast<int32_t>(
-            pair.SidesEqual
-                ? MatchEqualLines(pair.OldLines, pair.NewLines, options, listing, pair, progress)
-                : MatchLines(pair.OldLines, pair.NewLines, options, listing, pair, progress));
+            pair.SidesEqual      ? MatchEqualLines(o, n, options, listing, pair, progress)
+            : options.Align == 1 ? MatchLinesMinimal(o, n, options, listing, pair, progress)
+                                 : MatchLines(o, n, options, listing, pair, progress));
         listing.Append(rule, RowKind::Info);
         if (options.CountStep == 1) {
             const MatchCounters& c = pair;

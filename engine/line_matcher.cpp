@@ -3,54 +3,19 @@
 #include <algorithm>
 #include <cstdint>
 #include <limits>
-#include <new>
-#include <stdexcept>
 #include <string>
 #include <string_view>
 
 #include "engine/build_row.h"
 #include "engine/line_matcher_search.h"
+#include "engine/match_step.h"
 #include "engine/row_layout.h"
 #include "engine/similarity.h"
 #include "engine/similarity_rules.h"
-#include "platform/codepage932.h"
 
 namespace pelmoraw {
 
 namespace {
-
-RowGeometry MatchGeometry(const CompareOptions& options) {
-    return RowGeometry{options.DispWidth(), options.DispLineNo == 1, true};
-}
-
-// Every step takes at least one element and writes at most one row, so the
-// two list sizes bound the rows. Reserving that room up front saves the row
-// table from copying itself as it grows; the part never written costs
-// address space only. A reservation that cannot be had is no error:
-// appending grows the table as usual.
-void ReserveRows(ResultListing& listing, size_t rows) {
-    try {
-        listing.ReserveMore(rows);
-    } catch (const std::bad_alloc&) {
-    } catch (const std::length_error&) {
-    }
-}
-
-// What every step of a walk does first: messages, the abort check (a cut
-// pair is marked) and, every ten old lines, the percentage. False when the
-// walk is to stop.
-bool BeginStep(CompareProgress& progress, MatchCounters& counters, int oldNo, int64_t total) {
-    static const std::string percentDone = "%" + cp932::FromUtf8("完了");
-    progress.PumpMessages();
-    if (progress.IsAborted()) {
-        counters.Cut = true;
-        return false;
-    }
-    if (oldNo % 10 == 0)
-        progress.SetPercent(std::to_string(static_cast<int64_t>(oldNo) * 100 / total) +
-                            percentDone);
-    return true;
-}
 
 // The window of the direct test that confirms a similar but unequal pair.
 constexpr int kDirectWindow = 8;

@@ -81,6 +81,17 @@ SimilarityResult LineComparer::Compare(size_t oldIndex, size_t newIndex, int win
     return r;
 }
 
+SimilarityResult LineComparer::CompareForms(std::string_view oldText,
+                                            const similarity::MeasureForms& oldForms,
+                                            std::string_view newText,
+                                            const similarity::MeasureForms& newForms,
+                                            SimilarityValue value) const {
+    if (rules_.StartsWithMarker(oldText) && rules_.StartsWithMarker(newText))
+        return {true, kClosingPairSimilarity};
+    if (oldText == newText) return {true, 1.0};
+    return similarity::Measure(newForms, oldForms, rules_, needs_, value);
+}
+
 SimilarityResult LineComparer::CompareLines(std::string_view oldText, std::string_view newText,
                                             SimilarityValue value, Scratch& scratch) const {
     const similarity::MeasureForms o = similarity::MakeForms(oldText, rules_, scratch.oldForms);

@@ -66,6 +66,15 @@ class LineComparer {
         return Compare(oldIndex, newIndex, window, strictness, value, ownScratch_);
     }
 
+    // The direct test of two single lines (window 1, not strict) whose
+    // forms were made before (similarity::MakeForms of each text): what
+    // Compare gives for them, for a caller that probes each line many times.
+    [[nodiscard]] SimilarityResult CompareForms(std::string_view oldText,
+                                                const similarity::MeasureForms& oldForms,
+                                                std::string_view newText,
+                                                const similarity::MeasureForms& newForms,
+                                                SimilarityValue value) const;
+
     // One side's look-ahead against one fixed element of the other side.
     struct Search {
         Side side;

@@ -17,22 +17,15 @@
 #include "engine/result_listing.h"
 #include "engine/similarity_reference.h"
 #include "engine/text_lines.h"
+#include "fuzz_lines.h"
 #include "support/listing_rows.h"
 
 namespace {
 
-// Lines of text as the reader gives them, at most kMaxLines of them (the
-// literal matcher is slow on long lists), then the end element.
+// Lines of text as the reader gives them, at most 48 of them (the literal
+// matcher is slow on long lists), then the end element.
 std::vector<std::string> LinesOf(std::string_view text) {
-    constexpr size_t kMaxLines = 48;
-    std::vector<std::string> lines;
-    while (!text.empty() && lines.size() < kMaxLines) {
-        const size_t end = text.find('\n');
-        // As the reader gives them: a line ends at a zero byte.
-        const std::string_view line = text.substr(0, end);
-        lines.emplace_back(line.substr(0, line.find('\0')));
-        text = end == std::string_view::npos ? std::string_view() : text.substr(end + 1);
-    }
+    std::vector<std::string> lines = pelmoraw::fuzz::LinesOf(text, 48);
     lines.emplace_back(pelmoraw::kEndElement);
     return lines;
 }
@@ -58,11 +51,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     options.SkipSpace = (data[0] >> 4) & 1;
     options.DispLineNo = (data[0] >> 5) & 1;
     options.DispColumn = widths[data[1] % 4];
-    const std::string_view rest(reinterpret_cast<const char*>(data + 2), size - 2);
-    const size_t part = rest.find('\xFF');
-    const std::vector<std::string> oldLines = LinesOf(rest.substr(0, part));
-    const std::vector<std::string> newLines =
-        LinesOf(part == std::string_view::npos ? std::string_view() : rest.substr(part + 1));
+    const pelmoraw::fuzz::TwoTexts texts =
+        pelmoraw::fuzz::Parted({reinterpret_cast<const char*>(data + 2), size - 2});
+    const std::vector<std::string> oldLines = LinesOf(texts.oldText);
+    const std::vector<std::string> newLines = LinesOf(texts.newText);
 
     // A file's own line that reads as "[EOF]" (letter case and blanks aside)
     // is a line to the engine, while the literal matcher takes it for the

@@ -47,6 +47,7 @@ constexpr platform::ControlTemplate kControls[] = {
     {kUpper, ControlKind::CheckBox, "大文字／小文字の区別(&U)", 115, 129, 91, 10},
     {kSameAllSkip, ControlKind::CheckBox, "全て同じときに省略(&A)", 218, 129, 81, 10},
     {kIncludeOldFile, ControlKind::CheckBox, "削除ﾌｧｲﾙも含む(&I)", 7, 143, 71, 10},
+    {kAlign, ControlKind::CheckBox, "差分を最小にする(&F)", 115, 143, 80, 10},
     {kAssembler, ControlKind::CheckBox, "ｱｾﾝﾌﾞﾗｿｰｽ(&A)", 82, 143, 61, 10, kHiddenOff},
     {kDeleteCommentLines, ControlKind::CheckBox, "ｺﾒﾝﾄ行の削除(&K)", 99, 143, 74, 10, kHiddenOff},
     {platform::kNoId, ControlKind::Label, "出力ｶﾗﾑ数(&O)：", 179, 143, 47, 8, kHidden},
@@ -71,10 +72,11 @@ constexpr size_t CountControls() {
 }
 constexpr size_t kControlCount = CountControls();
 
-constexpr const platform::ControlTemplate* TemplateControl(int id) {
+// Whether the template has control id of that kind.
+constexpr bool TemplateHas(int id, ControlKind kind) {
     for (const platform::ControlTemplate& c : kControls)
-        if (c.Id == id) return &c;
-    return nullptr;
+        if (c.Id == id) return c.Kind == kind;
+    return false;
 }
 
 constexpr int ExchangePlace(const OptionField& f) { return f.dialog.order; }
@@ -82,21 +84,25 @@ constexpr int ExchangePlace(const OptionField& f) { return f.dialog.order; }
 // Whether the option's control is in the template as the right kind, is
 // tied to no other option, takes a place of the exchange no other control
 // takes, and has a limit only if it is an edit.
-constexpr bool ControlFits(std::string_view name) {
-    const OptionField* option = FindOptionField(name);
-    if (!option) return true;
-    const MethodControl& d = option->dialog;
+constexpr bool ControlFits(const OptionField& option) {
+    const MethodControl& d = option.dialog;
     if (d.id == 0) return d.order == 0 && d.maxBytes == 0;
-    const platform::ControlTemplate* c = TemplateControl(d.id);
-    const bool edit = option->text != nullptr;
-    if (!c || c->Kind != (edit ? ControlKind::Edit : ControlKind::CheckBox)) return false;
+    const bool edit = option.text != nullptr;
+    if (!TemplateHas(d.id, edit ? ControlKind::Edit : ControlKind::CheckBox)) return false;
     if (d.maxBytes < 0 || (!edit && d.maxBytes != 0)) return false;
-    if (!HasOwnPlace(name, kControlCount, ExchangePlace) || d.order == 0 ||
+    if (!HasOwnPlace(option.name, kControlCount, ExchangePlace) || d.order == 0 ||
         d.order == kAssemblerOrder)
         return false;
     int sharingId = 0;
     for (const OptionField& f : OptionFields()) sharingId += f.dialog.id == d.id ? 1 : 0;
     return sharingId == 1 && d.id != kAssembler;
+}
+// The row is found by a loop, not FindOptionField: GCC's -fsanitize=undefined
+// makes a null test of a pointer into the table no constant expression.
+constexpr bool ControlFits(std::string_view name) {
+    for (const OptionField& f : OptionFields())
+        if (name == f.name && f.Settable()) return ControlFits(f);
+    return true;
 }
 #define PELMORAW_OPTION(type, field, kind, def, ...)                                       \
     static_assert(ControlFits(#field),                                                     \

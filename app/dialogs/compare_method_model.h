@@ -20,9 +20,11 @@ namespace compare_method {
 // An option's control, from the option table; an option the dialog does not
 // show does not build.
 consteval int ControlOf(std::string_view option) {
-    const OptionField* f = FindOptionField(option);
-    if (!f || f->dialog.id == 0) throw "the compare method dialog does not show this option";
-    return f->dialog.id;
+    // No pointer into the table is tested for null here: GCC's
+    // -fsanitize=undefined makes such a test no constant expression.
+    for (const OptionField& f : OptionFields())
+        if (option == f.name && f.Settable() && f.dialog.id != 0) return f.dialog.id;
+    throw "the compare method dialog does not show this option";
 }
 inline constexpr int kTabColumn = ControlOf("TabColumn");
 inline constexpr int kSameLineComp = ControlOf("SameLineComp");
@@ -39,6 +41,7 @@ inline constexpr int kDispLineNo = ControlOf("DispLineNo");
 inline constexpr int kUpper = ControlOf("Upper");
 inline constexpr int kSameAllSkip = ControlOf("SameAllSkip");
 inline constexpr int kIncludeOldFile = ControlOf("IncludeOldFile");
+inline constexpr int kAlign = ControlOf("Align");
 inline constexpr int kDeleteCommentLines = ControlOf("DeleteCommentLines");
 inline constexpr int kOutputColumns = ControlOf("OutputColumns");
 inline constexpr int kDeleteTabs = ControlOf("DeleteTabs");

@@ -172,6 +172,9 @@ TEST_F(DialogsTest, CompareMethodExchangesLimitsStepsAndUpperCases) {
         Control<QLineEdit>(d, compare_method::kWildCard)->setText(".cpp;.txt");
         Control<QLineEdit>(d, compare_method::kBinWildCard)->setText(".bmp");
         Control<QCheckBox>(d, compare_method::kDispLineNo)->setChecked(true);
+        QCheckBox* align = Control<QCheckBox>(d, compare_method::kAlign);
+        EXPECT_FALSE(align->isChecked());
+        align->setChecked(true);
         EXPECT_FALSE(Control<QLineEdit>(d, compare_method::kCompareLimitLines)->isVisible());
         Click(d, platform::kIdOk);
         EXPECT_EQ(d.result(), QDialog::Accepted);
@@ -181,6 +184,7 @@ TEST_F(DialogsTest, CompareMethodExchangesLimitsStepsAndUpperCases) {
     EXPECT_EQ(Options().WildCard, ".CPP;.TXT");
     EXPECT_EQ(Options().BinWildCard, ".bmp");
     EXPECT_EQ(Options().DispLineNo, 1);
+    EXPECT_EQ(Options().Align, 1);
     EXPECT_EQ(Options().CompareLimitLines, "100000");
     EXPECT_TRUE(app_->IsModified());
     // The display width changed: the views were told at once.

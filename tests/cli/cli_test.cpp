@@ -136,6 +136,35 @@ TEST_F(CliTest, ListingHasOneMarkedLinePerRow) {
     EXPECT_NE(r.out.find("C    x = 1;   // あいう"), std::string::npos);
 }
 
+TEST_F(CliTest, MinimalIsAlignOneAndTravelsInACompareDocument) {
+    const std::string o =
+        dir_.Write("o.txt", "int first = 1;\ndouble second = 2.0;\nreturn compute(third);\n");
+    const std::string n = dir_.Write(
+        "n.txt", "int first = 1;\nwhile (queue.empty()) wait();\nreturn compute(third);\n");
+    const std::string cmp = Path("minimal.cmp");
+    ASSERT_EQ(Run({"--minimal", "--save-cmp", cmp, o, n}).exit, 0);
+    const std::string walk = "_F_ C _____=_C_", minimal = "_F_ DA _____=_C_";
+    struct Case {
+        const char* name;
+        std::vector<std::string> args;
+        std::string kinds;
+    } cases[] = {
+        {"the walk pairs the unlike line", {o, n}, walk},
+        {"--minimal", {"--minimal", o, n}, minimal},
+        {"--set Align=1", {"--set", "Align=1", o, n}, minimal},
+        {"a later --set wins", {"--minimal", "--set", "Align=0", o, n}, walk},
+        {"a saved set-up", {"--cmp", cmp}, minimal},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CliResult r = Run(c.args);
+        ASSERT_EQ(r.exit, 1) << r.err;
+        std::string kinds;
+        for (const std::string& line : Lines(r.out)) kinds += line.empty() ? '?' : line[0];
+        EXPECT_EQ(kinds, c.kinds);
+    }
+}
+
 TEST_F(CliTest, EncodingChoosesTheOutputBytes) {
     const std::string cp932Text = cp932::FromUtf8("あかう");
     CliResult utf8 = Run({kOld, kNew});

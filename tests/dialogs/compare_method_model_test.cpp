@@ -33,6 +33,7 @@ CompareOptions Sample() {
     o.Upper = 1;
     o.SameAllSkip = 1;
     o.IncludeOldFile = 1;
+    o.Align = 1;
     o.OutputColumns = "250";
     o.CompareLimitLines = "99";
     o.DeleteCommentLines = 1;
@@ -214,6 +215,7 @@ TEST(CompareMethodTemplateTest, SpinsFollowTheirEditsAndLabelsKeepTheirTexts) {
     }
     EXPECT_STREQ(platform::FindControl(t, kUpper)->Text, "大文字／小文字の区別(&U)");
     EXPECT_STREQ(platform::FindControl(t, kSubDir)->Text, "ｻﾌﾞﾃﾞｨﾚｸﾄﾘを検索(&D)");
+    EXPECT_STREQ(platform::FindControl(t, kAlign)->Text, "差分を最小にする(&F)");
 }
 
 TEST(UpDownTest, ArrowsStepWithinZeroToHundredTheUpArrowLowering) {

@@ -41,6 +41,7 @@ class FakeSettings final : public CompareDefaultsSource {
         o.BinMax = "2048";
         o.SubDir = 0;
         o.IncludeOldFile = 1;
+        o.Align = 1;
     }
 };
 
@@ -116,6 +117,12 @@ TEST_F(CompareDocumentTest, LoadsEveryFieldInOrder) {
     std::vector<std::string> f = Fields();
     f[16] = Str(".CPP;.HPP");
     EXPECT_EQ(StoreCompareDocument(o), Join(f, 23));
+    // Align is appended only when it is set.
+    CompareOptions minimal = o;
+    minimal.Align = 1;
+    EXPECT_EQ(StoreCompareDocument(minimal), Join(f, 23) + Int(1));
+    ASSERT_EQ(LoadCompareDocument(doc, StoreCompareDocument(minimal)), LoadStatus::Ok);
+    EXPECT_EQ(doc.Options.Align, 1);
 }
 
 // Whatever the option table adds: every option but the constants goes into
@@ -162,10 +169,16 @@ TEST_F(CompareDocumentTest, ShortenedFilesFallBackToTheSettingsFile) {
         const char* binWildCard;
         const char* binMax;
         int includeOld;
+        int align = 1;
     } cases[] = {
-        {"all fields", Join(f, 23), true, ".CPP;.HPP", ".BIN", "512", 0},
+        // A file that ends after field 23 was written with Align 0, or
+        // before there was Align.
+        {"all fields", Join(f, 23), true, ".CPP;.HPP", ".BIN", "512", 0, 0},
+        {"all fields and Align 1", Join(f, 23) + Int(1), true, ".CPP;.HPP", ".BIN", "512", 0, 1},
+        {"stops inside Align", Join(f, 23) + "\x01\x00"s, true, ".CPP;.HPP", ".BIN", "512", 0, 1},
         {"stops after field 16", Join(f, 16), true, ".INI;.TXT", ".DAT", "2048", 1},
         {"stops after field 20", Join(f, 20), true, ".CPP;.HPP", ".BIN", "2048", 1},
+        {"stops after field 22", Join(f, 22), true, ".CPP;.HPP", ".BIN", "512", 1},
         {"stops inside field 21",
          Join(f, 20) + "\x03"
                        "51",
@@ -173,7 +186,9 @@ TEST_F(CompareDocumentTest, ShortenedFilesFallBackToTheSettingsFile) {
         {"stops inside field 22", Join(f, 21) + "\x00\x00"s, true, ".CPP;.HPP", ".BIN", "512", 1},
         {"huge prefix in the tail", Join(f, 16) + "\xFF\xFF\xFF\xFF\xFF\xFF\x7F", true, ".INI;.TXT",
          ".DAT", "2048", 1},
-        {"extra bytes after field 23", Join(f, 23) + "junk", true, ".CPP;.HPP", ".BIN", "512", 0},
+        // Bytes past the last field written are not read.
+        {"extra bytes after Align", Join(f, 23) + Int(1) + "junk", true, ".CPP;.HPP", ".BIN", "512",
+         0, 1},
         {"empty file", "", false, nullptr, nullptr, nullptr, 0},
         {"stops inside the integers", Join(f, 3) + "\x01", false, nullptr, nullptr, nullptr, 0},
         {"stops inside field 9",
@@ -202,6 +217,7 @@ TEST_F(CompareDocumentTest, ShortenedFilesFallBackToTheSettingsFile) {
         EXPECT_EQ(doc.Options.BinWildCard, c.binWildCard);
         EXPECT_EQ(doc.Options.BinMax, c.binMax);
         EXPECT_EQ(doc.Options.IncludeOldFile, c.includeOld);
+        EXPECT_EQ(doc.Options.Align, c.align);
     }
 }
 

@@ -14,6 +14,7 @@
 #include "similarity_reference.h"
 #include "support/lines_of.h"
 #include "support/listing_rows.h"
+#include "support/match_outcome.h"
 
 namespace pelmoraw {
 namespace {
@@ -27,24 +28,14 @@ Lines WithEof(Lines lines) {
 
 TextLines EofLines(const Lines& lines) { return testing::LinesOf(WithEof(lines)); }
 
-struct Outcome {
-    std::string kinds;
-    std::vector<std::string> rows;
-    MatchCounters counters;
-    int64_t returned = 0;
-};
+using Outcome = testing::MatchOutcome;
 
 Outcome RunMatch(const Lines& oldLines, const Lines& newLines, const CompareOptions& options,
                  CompareProgress& progress, const LookAheadPlan& plan = {}) {
-    ResultListing listing;
-    Outcome out;
-    out.returned = MatchLines(EofLines(oldLines), EofLines(newLines), options, listing,
-                              out.counters, progress, plan);
-    for (int64_t i = 0; i < listing.RowCount(); ++i) {
-        out.kinds += Marker(listing.Kind(i));
-        out.rows.emplace_back(testing::RowText(listing, i));
-    }
-    return out;
+    return testing::RunInto([&](ResultListing& listing, MatchCounters& counters) {
+        return MatchLines(EofLines(oldLines), EofLines(newLines), options, listing, counters,
+                          progress, plan);
+    });
 }
 
 Outcome RunMatch(const Lines& oldLines, const Lines& newLines, CompareOptions options = {}) {

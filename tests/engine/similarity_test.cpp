@@ -265,6 +265,19 @@ TEST(SimilarityDifferentialTest, ComparerMatchesLiteralRulesForEveryPairAndWindo
                 const size_t nAfter = std::min(ni + 1, newLines.size());
                 ASSERT_EQ(cmp.IsClosing(LineComparer::New, ni),
                           reference::IsClosingLine(nt, rules));
+                {
+                    // The direct test on forms made beforehand answers alike.
+                    similarity::FormBuffers ob, nb;
+                    const SimilarityResult ref =
+                        reference::LinesSimilar(ot, nt, oldLines, oAfter, newLines, nAfter,
+                                                kSingleLineWindow, kNotStrict, rules);
+                    const SimilarityResult forms = cmp.CompareForms(
+                        ot, similarity::MakeForms(ot, rules, ob), nt,
+                        similarity::MakeForms(nt, rules, nb), SimilarityValue::Always);
+                    SCOPED_TRACE(Describe(ot, nt, kSingleLineWindow, kNotStrict, rules));
+                    ASSERT_EQ(forms.match, ref.match);
+                    ASSERT_EQ(forms.similarity, ref.similarity);
+                }
                 for (int w : windows) {
                     for (Strictness strict : {kNotStrict, kStrict}) {
                         const SimilarityResult ref = reference::LinesSimilar(

@@ -146,6 +146,7 @@ TEST(SettingsReaderTest, KeysOfExistingFilesKeepTheirMeaning) {
         {"Upper", "0", true},
         {"SameAllSkip", "0", true},
         {"IncludeOldFile", "0", true},
+        {"Align", "0", true},
     };
     const auto defaults = AsTexts(CompareOptions{});
     pelmoraw::testing::TempDir dir;
