@@ -23,11 +23,11 @@ namespace pelmoraw {
 namespace {
 
 // Lists one directory pair into the walk lists and descends into its
-// subdirectory pairs. chain holds the real paths of the new-side directories
+// subdirectory pairs. chain holds the identities of the new-side directories
 // on the way down, outermost first.
 void CollectDirectoryPair(CPelmorawDoc& doc, const platform::FilePath& oldDir,
-                          const platform::FilePath& newDir, std::vector<std::string>& chain,
-                          PairsAhead* ahead) {
+                          const platform::FilePath& newDir,
+                          std::vector<platform::FileIdentity>& chain, PairsAhead* ahead) {
     using platform::FilePath;
     using platform::JoinPath;
     const CompareOptions& options = doc.Options;
@@ -132,18 +132,21 @@ void CollectDirectoryPair(CPelmorawDoc& doc, const platform::FilePath& oldDir,
         }
 
         for (const auto& [oldSub, newSub] : subdirs) {
-            // A linked directory is entered unless its real place is already on
-            // the way down, which would walk the same tree again without end.
+            // A linked directory is entered unless it is one of the folders
+            // already on the way down, which would walk the same tree again
+            // without end. One look-up of the folder itself: resolving its
+            // whole path at every level made a deep tree cost the square of
+            // its depth.
             int error = 0;
-            std::string real = platform::RealPath(newSub, error);
-            if (real.empty()) {
+            platform::FileIdentity identity;
+            if (!platform::IdentifyPath(newSub, identity, error)) {
                 addProblem(newSub, error);
                 if (doc.Progress().IsAborted()) break;
                 continue;
             }
-            const bool loops = std::find(chain.begin(), chain.end(), real) != chain.end();
+            const bool loops = std::find(chain.begin(), chain.end(), identity) != chain.end();
             if (!loops) {
-                chain.push_back(std::move(real));
+                chain.push_back(identity);
                 CollectDirectoryPair(doc, oldSub, newSub, chain, ahead);
                 chain.pop_back();
             }
@@ -162,10 +165,10 @@ void CPelmorawDoc::CompareDirectories(const platform::FilePath& oldDir,
         WalkEntries.clear();
         WalkLeftOut = 0;
     }
-    std::vector<std::string> chain;
+    std::vector<platform::FileIdentity> chain;
     int error = 0;
-    if (std::string real = platform::RealPath(newDir, error); !real.empty())
-        chain.push_back(std::move(real));
+    if (platform::FileIdentity top; platform::IdentifyPath(newDir, top, error))
+        chain.push_back(top);
     if (!topLevel) {
         CollectDirectoryPair(*this, oldDir, newDir, chain, nullptr);
         return;

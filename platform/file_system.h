@@ -2,6 +2,7 @@
 // the file system here speaks UTF-8, so every path crosses this layer.
 #pragma once
 
+#include <cstdint>
 #include <map>
 #include <optional>
 #include <string>
@@ -70,9 +71,16 @@ enum class PathKind { Missing, File, Directory, Other, Unreadable };
 // look-up (0 when it succeeded).
 [[nodiscard]] PathKind GetPathKind(const FilePath& path, int* error = nullptr);
 
-// The real location of a path with every symbolic link resolved, as a file
-// system name; empty with error set when it cannot be resolved.
-[[nodiscard]] std::string RealPath(const FilePath& path, int& error);
+// What a path leads to, symbolic links followed: two paths lead to the same
+// file or folder exactly when their identities are equal, however they are
+// spelt (links, bind mounts). Found with one look-up of the path.
+struct FileIdentity {
+    uint64_t device = 0;
+    uint64_t inode = 0;
+    [[nodiscard]] bool operator==(const FileIdentity&) const = default;
+};
+// False with error set (an errno) when the path cannot be looked up.
+[[nodiscard]] bool IdentifyPath(const FilePath& path, FileIdentity& identity, int& error);
 
 // Why a folder cannot be listed: the errno of opening it, 0 when it can be.
 [[nodiscard]] int FolderReadError(const std::string& nativePath);

@@ -348,10 +348,11 @@ TEST_F(DirectoryCompareTest, UnlistableNewDirectoryIsAProblemOfItsOwn) {
     EXPECT_EQ(doc.WalkDepth, 0);
 }
 
-// Makes levels nested folders of long names under root, fd by fd, so the
-// innermost lies beyond the path limit; returns the chain's first folder.
-std::string MakeDeepTree(const fs::path& root, int levels) {
-    const std::string name(200, 'd');
+// Makes levels nested folders of the name under root, fd by fd (so the
+// innermost may lie beyond the path limit), with an empty deep.txt in the
+// innermost; returns the name.
+std::string MakeDeepTree(const fs::path& root, int levels,
+                         const std::string& name = std::string(200, 'd')) {
     int fd = ::open(root.c_str(), O_RDONLY | O_DIRECTORY);
     for (int i = 0; i < levels && fd >= 0; ++i) {
         ::mkdirat(fd, name.c_str(), 0755);
@@ -407,6 +408,31 @@ TEST_F(DirectoryCompareTest, WhatCannotBeReadIsARowAndAMessage) {
     EXPECT_GT(doc.Listing.RowCount(), 1);
     EXPECT_EQ(doc.WalkDepth, 0);
     std::system(("rm -rf '" + (root_.Root() / "new" / deep).string() + "'").c_str());
+}
+
+// A tree far deeper than any real one is walked to its leaf, and at the
+// bottom the loop guard still tells a link back up from a link elsewhere.
+TEST_F(DirectoryCompareTest, DeepTreesAreWalkedToTheirLeaves) {
+    const int depth = 2000;
+    const fs::path& root = root_.Root();
+    MakeDeepTree(root / "old", depth, "d");
+    MakeDeepTree(root / "new", depth, "d");
+    std::string below;
+    for (int i = 0; i < depth; ++i) below += "/d";
+    root_.Write("elsewhere/e.txt", "e\n");
+    fs::create_directory_symlink(root / "new", root / ("new" + below) / "up");
+    fs::create_directory_symlink(root / "elsewhere", root / ("new" + below) / "out");
+    Run();
+    const std::vector<std::string> walk = Walk();
+    ASSERT_EQ(walk.size(), 3u * (depth + 1) + 1 + 4);
+    for (int level = 0; level <= depth; ++level) {
+        const std::string dir = "D" + below.substr(0, 2 * static_cast<size_t>(level));
+        ASSERT_EQ(walk[3 * static_cast<size_t>(level) + 1], dir) << level;
+    }
+    EXPECT_EQ(std::vector<std::string>(walk.end() - 5, walk.end()),
+              (std::vector<std::string>{"T:" + below + "/deep.txt", "-", "D" + below + "/out", "-",
+                                        "T:" + below + "/out/e.txt"}));
+    EXPECT_EQ(Results(), (std::vector<std::string>{"変更無", "旧なし"}));
 }
 
 TEST_F(DirectoryCompareTest, FilesTheListsLeaveOutAreCounted) {

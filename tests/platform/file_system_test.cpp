@@ -142,9 +142,33 @@ TEST_F(FileSystemTest, KindsAndListingFailures) {
     EXPECT_FALSE(platform::ListDirectory(rootPath_.shown + "/none", entries, &error));
     EXPECT_EQ(error, ENOENT);
     EXPECT_TRUE(entries.empty());
-    EXPECT_TRUE(platform::RealPath(rootPath_.shown + "/loop", error).empty());
+}
+
+// Paths that lead to one folder (through a link, or spelt another way) have
+// one identity; other folders have others; a loop of links has none.
+TEST_F(FileSystemTest, IdentitiesTellFoldersApartWhateverThePath) {
+    fs::create_directories(root_ / "d" / "e");
+    fs::create_directory_symlink("d", root_ / "to-d");
+    fs::create_symlink("loop", root_ / "loop");
+    auto identity = [&](const std::string& rel) {
+        platform::FileIdentity id;
+        int error = -1;
+        EXPECT_TRUE(platform::IdentifyPath(rootPath_.shown + rel, id, error)) << rel;
+        EXPECT_EQ(error, 0);
+        return id;
+    };
+    const platform::FileIdentity d = identity("/d");
+    EXPECT_EQ(identity("/to-d"), d);
+    EXPECT_EQ(identity("/d/e/.."), d);
+    EXPECT_EQ(identity("/to-d/e/../."), d);
+    EXPECT_NE(identity("/d/e"), d);
+    EXPECT_NE(identity(""), d);
+    platform::FileIdentity id;
+    int error = 0;
+    EXPECT_FALSE(platform::IdentifyPath(rootPath_.shown + "/loop", id, error));
     EXPECT_EQ(error, ELOOP);
-    EXPECT_EQ(platform::RealPath(rootPath_.shown + "/d", error), fs::canonical(root_ / "d"));
+    EXPECT_FALSE(platform::IdentifyPath(rootPath_.shown + "/none", id, error));
+    EXPECT_EQ(error, ENOENT);
 }
 
 // A kind the listing tells is the kind a look-up finds; links are left to
