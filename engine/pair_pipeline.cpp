@@ -13,7 +13,9 @@
 #include <stdexcept>
 #include <string>
 #include <thread>
+#include <tuple>
 #include <utility>
+#include <variant>
 #include <vector>
 
 #include "engine/build_row.h"
@@ -22,6 +24,7 @@
 #include "engine/directory_compare.h"
 #include "engine/line_matcher.h"
 #include "engine/progress.h"
+#include "engine/progress_record.h"
 #include "engine/result_listing.h"
 #include "engine/row_layout.h"
 #include "engine/text_lines.h"
@@ -63,32 +66,19 @@ size_t HeldBytes(const CompareResults& pair) {
     return bytes;
 }
 
-// What a pair told its progress. The caller's thread tells it again, in
-// order, while it waits for that pair, so the progress shows the pair's
-// message and percentage as they come, as a run on one thread does.
-struct ProgressEvent {
-    enum class Type { Message, Percent, ReadError, Unreadable } type;
-    std::string text;
-    int error = 0;
-    platform::ReadProblem problem = platform::ReadProblem::None;
-};
-
+// What a pair tells its progress, kept (progress_record.h). The caller's
+// thread tells it again, in order, while it waits for that pair, so the
+// progress shows the pair's message and percentage as they come, as a run
+// on one thread does.
 class RecordingProgress final : public CompareProgress {
   public:
     explicit RecordingProgress(const std::atomic<bool>& cancel) : cancel_(cancel) {}
-    void SetMessage(const std::string& text) override {
-        Record({ProgressEvent::Type::Message, text, 0});
+#define PELMORAW_PROGRESS_CALL(name, parameters, arguments, otherwise)    \
+    void name parameters override {                                       \
+        Record(RecordedCall<&CompareProgress::name>{std::make_tuple arguments}); \
     }
-    void SetPercent(const std::string& text) override {
-        Record({ProgressEvent::Type::Percent, text, 0});
-    }
-    void ReportReadError(const std::string& path, int error) override {
-        Record({ProgressEvent::Type::ReadError, path, error});
-    }
-    void ReportUnreadable(const std::string& path, platform::ReadProblem problem,
-                          int error) override {
-        Record({ProgressEvent::Type::Unreadable, path, error, problem});
-    }
+#include "engine/progress_calls.inc"
+#undef PELMORAW_PROGRESS_CALL
     // Set once the walk stops: the pair the caller waits for is cut at its
     // next matching step, any other is never taken in.
     bool IsAborted() const override { return cancel_.load(std::memory_order_relaxed); }
@@ -111,17 +101,6 @@ class RecordingProgress final : public CompareProgress {
     mutable std::mutex mutex_;  // the worker records while the caller copies
     std::vector<ProgressEvent> events_;
 };
-
-void Replay(const ProgressEvent& e, CompareProgress& progress) {
-    switch (e.type) {
-        case ProgressEvent::Type::Message: progress.SetMessage(e.text); break;
-        case ProgressEvent::Type::Percent: progress.SetPercent(e.text); break;
-        case ProgressEvent::Type::ReadError: progress.ReportReadError(e.text, e.error); break;
-        case ProgressEvent::Type::Unreadable:
-            progress.ReportUnreadable(e.text, e.problem, e.error);
-            break;
-    }
-}
 
 // Aborted from the start and showing nothing: the matcher under it stops
 // before its first step.
@@ -410,7 +389,7 @@ bool TakePair(CPelmorawDoc& doc, WorkerPool& pool, size_t j, const WalkEntry& wa
     auto tell = [&](const ProgressEvent& e) {
         Replay(e, progress);
         ++shown;
-        matching = matching || e.type == ProgressEvent::Type::Percent;
+        matching = matching || std::holds_alternative<PercentShown>(e);
         return progress.IsAborted();
     };
     bool aborted = false;
@@ -444,7 +423,7 @@ bool TakePair(CPelmorawDoc& doc, WorkerPool& pool, size_t j, const WalkEntry& wa
         // Before the pair's first matching step: what loading reported,
         // then the pair as it stands before matching.
         for (size_t e = shown; e < events->size(); ++e)
-            if ((*events)[e].type != ProgressEvent::Type::Percent) Replay((*events)[e], progress);
+            if (!std::holds_alternative<PercentShown>((*events)[e])) Replay((*events)[e], progress);
         WriteCutAtStart(doc, pool.Options(), walk, *job.results);
         return false;
     }
