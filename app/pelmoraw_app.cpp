@@ -248,7 +248,7 @@ bool CPelmorawApp::IsCommandEnabled(int id) const {
         case Enable::Never: return false;
         case Enable::BothPaths: return doc_->CanCompare();
         case Enable::BothPathsView: return doc_->CanCompare() && View();
-        case Enable::ListingHasRows: return doc_->Listing.RowCount() != 0;
+        case Enable::ListingHasRows: return doc_->Result.Listing.RowCount() != 0;
         case Enable::RecentEntry: return id - cmd::kRecentFile1 < recent_.Paths().size();
     }
     return false;
@@ -519,7 +519,7 @@ bool CPelmorawApp::OnSaveResult() {
         return true;
     }
     const SaveResult result =
-        SaveCompareReport(doc_->Listing, doc_->Options, path, doc_->RunInputs);
+        SaveCompareReport(doc_->Result.Listing, doc_->Options, path, doc_->Result.Inputs);
     if (!result.ok) ShowMessage(FromCp932(result.message));
     return true;
 }
@@ -603,7 +603,7 @@ void CPelmorawApp::RunStateChanged(bool running) {
 }
 
 void CPelmorawApp::ShowRunProblems() {
-    const auto& problems = progress_.Problems();
+    const auto& problems = doc_->Result.Problems;
     if (problems.empty() || !frame_ || !frame_->isVisible()) return;
     ShowMessage(QString::fromStdString(RunProblemsMessage(problems)));
 }

@@ -50,7 +50,7 @@ bool SaveCompareDocumentArg(const CommandLine& line, const CompareOptions& optio
 }
 
 bool WriteReportArg(const CPelmorawDoc& doc, const std::string& nativePath, std::string& error) {
-    SaveResult r = SaveCompareReport(doc.Listing, doc.Options, nativePath, doc.RunInputs);
+    SaveResult r = SaveCompareReport(doc.Result.Listing, doc.Options, nativePath, doc.Result.Inputs);
     if (r.ok) return true;
     error = ReportError(nativePath, r.message);
     return false;
@@ -74,7 +74,7 @@ bool RunWithReport(const CPelmorawDoc& doc, const std::string& nativePath, Listi
         writer.SetReport(nullptr);
         // The files a folder compare read are known only now; the report
         // replaces none of them.
-        refusal = platform::RefusalAsInput(nativePath, doc.RunInputs);
+        refusal = platform::RefusalAsInput(nativePath, doc.Result.Inputs);
         return kept && report.Ok() && refusal.empty();
     });
     if (!ran) run();

@@ -6,6 +6,7 @@
 #include <stdexcept>
 #include <utility>
 
+#include "engine/all_same_rule.h"
 #include "platform/page_memory.h"
 
 namespace pelmoraw {
@@ -263,10 +264,10 @@ void ResultListing::MakeTableResident() {
 
 bool ResultListing::Straight(RowKind kind) {
     if (!sink_) return false;
-    if (holding_) {
+    if (rule_ && rule_->Pending()) {
         if (!IsDifference(kind)) return false;
         // The first difference: no "all same" row can replace the run now.
-        holding_ = false;
+        rule_->SawDifference();
     }
     if (!kinds_.empty()) PassOn();
     return true;
@@ -324,8 +325,9 @@ void ResultListing::TakeRows(ResultListing& from) {
     for (const auto& s : from.stores_) Keep(s);
     records_.insert(records_.end(), from.records_.begin(), from.records_.end());
     kinds_.insert(kinds_.end(), from.kinds_.begin(), from.kinds_.end());
-    if (holding_ && std::any_of(from.kinds_.begin(), from.kinds_.end(), IsDifference))
-        holding_ = false;
+    if (rule_ && rule_->Pending() &&
+        std::any_of(from.kinds_.begin(), from.kinds_.end(), IsDifference))
+        rule_->SawDifference();
     byteSize_ += from.byteSize_;
     recordBytes_ += from.recordBytes_;
     residentRows_ = kinds_.size();
@@ -334,7 +336,7 @@ void ResultListing::TakeRows(ResultListing& from) {
     from.firstHeld_ = 0;
     if (from.store_) from.stores_.push_back(from.store_);
     // Rows that nothing holds back go on with the pair that brought them.
-    if (sink_ && !holding_) PassOn();
+    if (sink_ && !(rule_ && rule_->Pending())) PassOn();
 }
 
 void ResultListing::WriteInto(std::shared_ptr<RowStore> store) {
@@ -382,10 +384,11 @@ void ResultListing::ReserveMore(size_t rows) {
     residentRows_ = kinds_.size();
 }
 
-void ResultListing::StreamTo(RowSink* sink, bool holdUntilDifference) {
+void ResultListing::StreamTo(RowSink* sink, AllSameRule* rule) {
     sink_ = sink;
-    holding_ = sink != nullptr && holdUntilDifference;
-    if (holding_ && std::any_of(kinds_.begin(), kinds_.end(), IsDifference)) holding_ = false;
+    rule_ = sink != nullptr ? rule : nullptr;
+    if (rule_ && rule_->Pending() && std::any_of(kinds_.begin(), kinds_.end(), IsDifference))
+        rule_->SawDifference();
 }
 
 void ResultListing::PassOn() {

@@ -35,6 +35,7 @@ enum class RowKind : char {
     return k == RowKind::Changed || k == RowKind::Added || k == RowKind::Deleted;
 }
 
+class AllSameRule;
 class ResultListing;
 
 // Takes the rows that a streaming listing passes on.
@@ -153,13 +154,13 @@ class ResultListing {
 
     // From now on rows go to sink and the listing forgets them; RowCount and
     // every row index still count them. A row appended goes on at once; rows
-    // taken in from another listing go on as a stretch. With
-    // holdUntilDifference nothing goes before a changed, added or deleted
-    // row has been appended, because a run found all the same is replaced
-    // by one row at its end (an "all same" run holds every row); the rows
-    // held go on as one stretch with the first difference. nullptr stops
-    // passing rows on.
-    void StreamTo(RowSink* sink, bool holdUntilDifference);
+    // taken in from another listing go on as a stretch. While the run's
+    // all-same rule (when given) is pending, nothing goes on: the run may
+    // yet be replaced by one row at its end (an "all same" run holds every
+    // row); the first changed, added or deleted row ends that for the rule,
+    // and the rows held go on as one stretch with it. nullptr stops passing
+    // rows on. The rule must outlive the streaming.
+    void StreamTo(RowSink* sink, AllSameRule* rule = nullptr);
     // Passes every row held to the sink now, held back or not.
     void PassOn();
 
@@ -193,7 +194,7 @@ class ResultListing {
     size_t residentRows_ = 0;
 
     RowSink* sink_ = nullptr;
-    bool holding_ = false;
+    AllSameRule* rule_ = nullptr;  // while streaming: holds rows back while pending
     int64_t firstHeld_ = 0;  // index of the first row held; rows before it were passed on
 };
 

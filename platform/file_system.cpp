@@ -62,19 +62,6 @@ FilePath FilePath::FromNative(std::string nativePath) {
     return FilePath(std::move(shownPath), std::move(nativePath));
 }
 
-void NameRegistry::Remember(const FilePath& path) {
-    if (ToNativePath(path.shown) == path.native) return;
-    std::vector<std::string>& natives = natives_[path.shown];
-    if (std::find(natives.begin(), natives.end(), path.native) == natives.end())
-        natives.push_back(path.native);
-}
-
-FilePath NameRegistry::Resolve(const std::string& shown, size_t occurrence) const {
-    const auto it = natives_.find(shown);
-    if (it == natives_.end()) return FilePath(shown);
-    return FilePath(shown, it->second[std::min(occurrence, it->second.size() - 1)]);
-}
-
 std::string FromNativePath(std::string_view nativePath) {
     std::string text = cp932::FromUtf8(nativePath);
     // Control bytes are never trail bytes, so each stands for itself.

@@ -3,7 +3,6 @@
 #pragma once
 
 #include <cstdint>
-#include <map>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -45,22 +44,6 @@ struct FilePath {
 
     std::string shown;
     std::string native;
-};
-
-// Paths the user handed in whose shown form does not lead back to them:
-// for each shown form every native path remembered for it, in order.
-class NameRegistry {
-  public:
-    // Remembers path when its shown form does not convert back to it.
-    void Remember(const FilePath& path);
-    // shown with the native form remembered for it (the occurrence-th when
-    // several share the form, the last when there are fewer), else its plain
-    // conversion.
-    [[nodiscard]] FilePath Resolve(const std::string& shown, size_t occurrence = 0) const;
-    void Clear() { natives_.clear(); }
-
-  private:
-    std::map<std::string, std::vector<std::string>, std::less<>> natives_;
 };
 
 // Unreadable: the path exists or may exist, but what it is cannot be read

@@ -12,7 +12,7 @@ namespace pelmoraw {
 
 PointAction ActionAtPoint(const CPelmorawDoc& doc, int64_t topRow, int64_t line, int64_t column) {
     PointAction action;
-    const ResultListing& listing = doc.Listing;
+    const ResultListing& listing = doc.Result.Listing;
     // The row under the pointer, in the view's 32-bit row arithmetic.
     const auto r = static_cast<int32_t>(static_cast<uint32_t>(topRow + line - 1));
     if (r < listing.FirstHeldRow() || r < 0 || r >= listing.RowCount()) return action;

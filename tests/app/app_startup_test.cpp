@@ -75,7 +75,7 @@ TEST_F(StartupTest, CommandLineDocumentIsOpenedAndComparedAtOnce) {
     CPelmorawDoc& doc = app->Document();
     EXPECT_EQ(doc.Options.OldPath, PathToCp932(ExampleOld()));
     EXPECT_EQ(doc.Options.NewPath, PathToCp932(ExampleNew()));
-    EXPECT_GT(doc.Listing.RowCount(), 10);
+    EXPECT_GT(doc.Result.Listing.RowCount(), 10);
     EXPECT_FALSE(doc.IsComparing());
     EXPECT_FALSE(app->Progress().IsOpen());
     EXPECT_EQ(app->MainFrame()->windowTitle(), QString::fromUtf8("pair.cmp - ソルテア"));
@@ -156,14 +156,14 @@ TEST_F(StartupTest, TwoPathsAreComparedAtOnceInAnUntitledDocument) {
     CPelmorawDoc& doc = app->Document();
     EXPECT_EQ(doc.Options.OldPath, PathToCp932(ExampleOld()));
     EXPECT_EQ(doc.Options.NewPath, PathToCp932(ExampleNew()));
-    EXPECT_GT(doc.Listing.RowCount(), 10);
+    EXPECT_GT(doc.Result.Listing.RowCount(), 10);
     EXPECT_FALSE(app->IsModified());  // closing the viewer asks nothing
     EXPECT_EQ(app->MainFrame()->windowTitle(), QString::fromUtf8("無題 - ソルテア"));
     EXPECT_TRUE(messages_.isEmpty());
     app->ExitInstance(0);
     // Missing files show up in the listing, as any comparison's do.
     auto missing = Start({WorkDir() + "/nothing.txt", ExampleNew()});
-    EXPECT_GT(missing->Document().Listing.RowCount(), 0);
+    EXPECT_GT(missing->Document().Result.Listing.RowCount(), 0);
     missing->ExitInstance(0);
 }
 

@@ -131,15 +131,15 @@ TEST_F(DropSequenceTest, DropsOnTheRunningProgramCompareAndOpen) {
     const auto app = testing::QuietApp();
     ASSERT_TRUE(app->InitInstance({}));
     EXPECT_TRUE(app->OnDrop({ExampleOld(), ExampleNew()}, QString()));
-    EXPECT_GT(app->Document().Listing.RowCount(), 10);
+    EXPECT_GT(app->Document().Result.Listing.RowCount(), 10);
     EXPECT_TRUE(app->IsModified());
-    const int64_t rows = app->Document().Listing.RowCount();
+    const int64_t rows = app->Document().Result.Listing.RowCount();
 
     const QString cmp = WriteCompareDocument("pair.cmp", ExampleNew(), ExampleOld());
     EXPECT_TRUE(app->OnDrop({cmp}, QString()));
     EXPECT_EQ(app->PathName(), cmp);
     EXPECT_EQ(app->Document().Options.OldPath, PathToCp932(ExampleNew()));
-    EXPECT_EQ(app->Document().Listing.RowCount(), rows);
+    EXPECT_EQ(app->Document().Result.Listing.RowCount(), rows);
     EXPECT_FALSE(app->IsModified());
     // A new document forgets a waiting name.
     EXPECT_TRUE(app->OnDrop({}, ExampleOld()));

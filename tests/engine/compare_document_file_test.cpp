@@ -263,9 +263,9 @@ TEST_F(OpenDocumentTest, SaveThenOpenRunsTheComparison) {
     ASSERT_TRUE(OnOpenDocument(doc, cmp, message)) << message;
     EXPECT_EQ(doc.Options.OldPath, o.OldPath);
     EXPECT_EQ(doc.m_nDropCount, 0);
-    ASSERT_GT(doc.Listing.RowCount(), 0);
-    EXPECT_EQ(doc.Listing.FileStartRows, std::vector<int32_t>{0});
-    EXPECT_EQ(doc.Totals.TotalChanged + doc.Totals.TotalAdded + doc.Totals.TotalDeleted > 0, true);
+    ASSERT_GT(doc.Result.Listing.RowCount(), 0);
+    EXPECT_EQ(doc.Result.Listing.FileStartRows, std::vector<int32_t>{0});
+    EXPECT_EQ(doc.Result.Totals.TotalChanged + doc.Result.Totals.TotalAdded + doc.Result.Totals.TotalDeleted > 0, true);
 }
 
 TEST_F(OpenDocumentTest, EmptyPathsOpenAndCompareNothing) {
@@ -301,7 +301,7 @@ TEST_F(OpenDocumentTest, UnreadableFilesFailWithAMessage) {
         // The document is a new one again: settings-file options, no paths.
         EXPECT_EQ(doc.Options.OldPath, "");
         EXPECT_EQ(doc.Options.BinMax, "2048");
-        EXPECT_EQ(doc.Listing.RowCount(), 0);
+        EXPECT_EQ(doc.Result.Listing.RowCount(), 0);
     }
 }
 

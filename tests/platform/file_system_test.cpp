@@ -106,22 +106,6 @@ TEST_F(FileSystemTest, ControlCharactersInNamesAreShownInCaretForm) {
     }
 }
 
-TEST_F(FileSystemTest, NamesHandedInAreRemembered) {
-    platform::NameRegistry names;
-    const FilePath plain = FilePath::FromNative("/x/plain.txt");
-    const FilePath smile = FilePath::FromNative("/x/😀.txt");
-    const FilePath grin = FilePath::FromNative("/x/😃.txt");
-    ASSERT_EQ(smile.shown, grin.shown);
-    for (const FilePath& p : {plain, smile, grin, smile}) names.Remember(p);
-    EXPECT_EQ(names.Resolve(plain.shown).native, "/x/plain.txt");
-    EXPECT_EQ(names.Resolve(smile.shown).native, "/x/😀.txt");
-    EXPECT_EQ(names.Resolve(smile.shown, 1).native, "/x/😃.txt");
-    EXPECT_EQ(names.Resolve(smile.shown, 5).native, "/x/😃.txt");
-    EXPECT_EQ(names.Resolve("/x/other.txt").native, "/x/other.txt");
-    names.Clear();
-    EXPECT_EQ(names.Resolve(smile.shown).native, "/x/?.txt");
-}
-
 TEST_F(FileSystemTest, KindsAndListingFailures) {
     WriteFile(root_ / "f", "");
     fs::create_directory(root_ / "d");

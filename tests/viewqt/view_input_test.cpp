@@ -75,7 +75,7 @@ TEST_F(ViewInputTest, ScrollCommandsMoveAndClamp) {
 // keys, Left and Right above all, must not move it behind the commands' back.
 TEST_F(ViewInputTest, KeysAloneMoveNothing) {
     FillRows(1000);
-    doc.Listing.DisplayWidth = 2000;
+    doc.Result.Listing.DisplayWidth = 2000;
     view->OnUpdate();
     view->ScrollTo(100);
     for (Qt::Key key : {Qt::Key_Left, Qt::Key_Right, Qt::Key_Up, Qt::Key_Down, Qt::Key_PageUp,
@@ -167,7 +167,7 @@ TEST_F(ViewInputTest, ScrollBarsDriveAndFollowThePosition) {
     v->triggerAction(QAbstractSlider::SliderPageStepAdd);
     EXPECT_EQ(view->TopRow(), 124 + view->PageRows() - 1);
 
-    doc.Listing.DisplayWidth = 100;
+    doc.Result.Listing.DisplayWidth = 100;
     view->OnUpdate();
     QScrollBar* h = view->horizontalScrollBar();
     EXPECT_EQ(h->maximum(), 99);

@@ -1,0 +1,130 @@
+#include "engine/compare_run.h"
+
+#include <string>
+#include <utility>
+
+#include "engine/all_same_rule.h"
+#include "engine/classify_file.h"
+#include "engine/pair_pipeline.h"
+#include "engine/progress_record.h"
+#include "engine/texts.h"
+#include "platform/file_reader.h"
+#include "platform/file_system.h"
+
+namespace pelmoraw {
+
+namespace {
+
+// The run's progress: every call goes on to the caller's, and the paths that
+// could not be read are kept for the result as well.
+class ProblemsKept final : public ForwardingProgress {
+  public:
+    using ForwardingProgress::ForwardingProgress;
+    void ReportReadError(const std::string& cp932Path, int errorNumber) override {
+        problems_.Add(RunProblem::CutShort(cp932Path, errorNumber));
+        ForwardingProgress::ReportReadError(cp932Path, errorNumber);
+    }
+    void ReportProblem(const std::string& cp932Path, const std::string& reason) override {
+        problems_.Add(RunProblem::Told(cp932Path, reason));
+        ForwardingProgress::ReportProblem(cp932Path, reason);
+    }
+    void ReportUnreadable(const std::string& cp932Path, platform::ReadProblem problem,
+                          int errorNumber) override {
+        problems_.Add(RunProblem::Unreadable(cp932Path, problem, errorNumber));
+        ForwardingProgress::ReportUnreadable(cp932Path, problem, errorNumber);
+    }
+    [[nodiscard]] std::vector<RunProblem> Take() { return problems_.Items(); }
+
+  private:
+    RunProblems problems_;
+};
+
+RowKind SummaryKind(const SummaryEntry& e) {
+    switch (e.From) {
+        case SummaryEntry::Origin::DirectoryPaths: return RowKind::Separator;
+        case SummaryEntry::Origin::DirectoryRule:
+            // A rule too short to read as one is shown like a changed row.
+            return e.Text.find("-----") != std::string::npos ? RowKind::Info : RowKind::Changed;
+        case SummaryEntry::Origin::Problem: return RowKind::Changed;
+        case SummaryEntry::Origin::Pair: break;
+    }
+    return e.Unchanged ? RowKind::Info : RowKind::Changed;
+}
+
+void AppendSummaryBlock(CompareResults& run) {
+    ResultListing& listing = run.Listing;
+    if (run.SummaryRows.empty()) return;
+    listing.Append("", RowKind::Separator);
+    listing.Append(texts::SummaryHeader(), RowKind::Info);
+    for (const SummaryEntry& e : run.SummaryRows) listing.Append(e.Text, SummaryKind(e));
+    const RunTotals& t = run.Totals;
+    listing.Append(
+        FormatSummaryRow(texts::Total(), t.TotalOldLines - t.TotalOldCommentLines,
+                         t.TotalOldCommentLines, t.TotalOldLines, " ",
+                         t.TotalNewLines - t.TotalNewCommentLines, t.TotalNewCommentLines,
+                         t.TotalNewLines, " ", t.TotalChanged, t.TotalAdded, t.TotalDeleted),
+        RowKind::Info);
+}
+
+// Two folders: the walk is collected while the pairs it finds are compared
+// ahead, then taken in walk order.
+void CompareFolders(const CompareRequest& request, CompareProgress& progress, const RunPlan& plan,
+                    RunResult& result) {
+    const CompareOptions& options = request.Options;
+    PairsAhead ahead(options, plan.PairWorkers);
+    result.Walk = CollectWalk(options, request.Named.Old, request.Named.New, progress, &ahead);
+    CompareWalkEntries(options, result.Walk, ahead, progress, result);
+    for (const WalkEntry& e : result.Walk.Entries) {
+        if (!e.IsPair()) continue;
+        result.Inputs.push_back(e.OldNative);
+        result.Inputs.push_back(e.NewNative);
+    }
+}
+
+// The operands themselves as one pair.
+void CompareOperands(const CompareRequest& request, CompareProgress& progress,
+                     RunResult& result) {
+    const platform::FilePath& oldFile = request.Named.Old;
+    const platform::FilePath& newFile = request.Named.New;
+    result.Inputs = {oldFile.native, newFile.native};
+    // Standard input has no name to judge: the other side's name decides.
+    const bool newIsInput = platform::IsStandardInput(newFile.shown);
+    const FileClass c = ClassifyFile(newIsInput ? oldFile : newFile, request.Options);
+    // Only a text extension makes a text pair; anything else is dumped.
+    const bool binary = !c.listed || c.binary;
+    ComparePair(request.Options, oldFile, newFile, binary, result, progress);
+}
+
+}  // namespace
+
+RunResult RunComparison(const CompareRequest& request, CompareProgress& caller,
+                        const RunPlan& plan) {
+    ProblemsKept progress(caller);
+    RunResult result;
+    AllSameRule allSame(request.Options);
+    result.Listing.StreamTo(plan.Stream, &allSame);
+
+    const platform::FilePath& oldPath = request.Named.Old;
+    if (!platform::IsStandardInput(oldPath.shown) &&
+        platform::GetPathKind(oldPath) == platform::PathKind::Directory) {
+        if (platform::GetPathKind(request.Named.New) == platform::PathKind::Directory)
+            CompareFolders(request, progress, plan, result);
+    } else {
+        CompareOperands(request, progress, result);
+    }
+
+    result.AllSame = allSame.Applies(result);
+    if (result.AllSame) {
+        AllSameRule::Replace(result);
+    } else {
+        result.Listing.SummaryStartRow = static_cast<int32_t>(result.Listing.RowCount());
+        AppendSummaryBlock(result);
+    }
+    // What the rule held back goes on now, and nothing after the run.
+    result.Listing.PassOn();
+    result.Listing.StreamTo(nullptr);
+    result.Problems = progress.Take();
+    return result;
+}
+
+}  // namespace pelmoraw
