@@ -166,7 +166,7 @@ int RunCompare(const CommandLine& line) {
         doc.SetNewOperand(platform::FilePath::FromNative(line.newPath));
     }
     if (line.saveCmpPath)
-        return SaveCompareDocumentArg(line, doc.Options, error) ? kSame : Fail(error);
+        return SaveCompareDocumentArg(line, doc, error) ? kSame : Fail(error);
     CheckOperands(doc.Request(), progress);
 
     ListingWriter writer(stdout, StyleFor(line, doc.Options));

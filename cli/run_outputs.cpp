@@ -1,10 +1,9 @@
 #include "cli/run_outputs.h"
 
-#include <filesystem>
 #include <optional>
-#include <system_error>
 
 #include "engine/compare_document_file.h"
+#include "engine/compare_request.h"
 #include "engine/report_writer.h"
 #include "platform/codepage932.h"
 #include "platform/file_system.h"
@@ -13,12 +12,6 @@
 namespace pelmoraw::cli {
 
 namespace {
-
-std::string Absolute(const std::string& nativePath) {
-    std::error_code ec;
-    std::filesystem::path p = std::filesystem::absolute(nativePath, ec);
-    return ec ? nativePath : p.lexically_normal().string();
-}
 
 std::string ReportError(const std::string& nativePath, const std::string& message) {
     return "cannot save report: " + (message == "FileOpen NG"
@@ -36,13 +29,17 @@ bool LoadCompareDocumentArg(CPelmorawDoc& doc, const std::string& nativePath, st
     return false;
 }
 
-bool SaveCompareDocumentArg(const CommandLine& line, const CompareOptions& options,
+bool SaveCompareDocumentArg(const CommandLine& line, const CPelmorawDoc& doc,
                             std::string& error) {
-    CompareOptions stored = options;
-    if (!line.cmpPath) {
-        stored.OldPath = platform::FromNativePath(Absolute(line.oldPath));
-        stored.NewPath = platform::FromNativePath(Absolute(line.newPath));
-    }
+    const CompareRequest stored =
+        line.cmpPath ? doc.Request()
+                     : RequestFromOperands(
+                           doc.Options,
+                           Operands{
+                               platform::FilePath::FromNative(
+                                   platform::AbsoluteNativePath(line.oldPath)),
+                               platform::FilePath::FromNative(
+                                   platform::AbsoluteNativePath(line.newPath))});
     const std::string message = SaveCompareDocumentFile(stored, *line.saveCmpPath);
     if (message.empty()) return true;
     error = "cannot save compare document: " + cp932::ToUtf8(message);

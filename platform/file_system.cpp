@@ -7,6 +7,8 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <filesystem>
+#include <system_error>
 
 #include "platform/codepage932.h"
 
@@ -60,6 +62,12 @@ FilePath::FilePath(std::string shownPath)
 FilePath FilePath::FromNative(std::string nativePath) {
     std::string shownPath = FromNativePath(nativePath);
     return FilePath(std::move(shownPath), std::move(nativePath));
+}
+
+std::string AbsoluteNativePath(const std::string& nativePath) {
+    std::error_code ec;
+    const std::filesystem::path p = std::filesystem::absolute(nativePath, ec);
+    return ec ? nativePath : p.lexically_normal().string();
 }
 
 std::string FromNativePath(std::string_view nativePath) {

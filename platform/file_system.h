@@ -44,7 +44,13 @@ struct FilePath {
 
     std::string shown;
     std::string native;
+
+    [[nodiscard]] bool operator==(const FilePath&) const = default;
 };
+
+// A file system name made absolute against the current folder, "." and ".."
+// taken out as written; the bytes of every name kept.
+[[nodiscard]] std::string AbsoluteNativePath(const std::string& nativePath);
 
 // Unreadable: the path exists or may exist, but what it is cannot be read
 // (no search permission on a folder on the way, a loop of symbolic links, a

@@ -29,7 +29,7 @@ class StartupTest : public testing::ShellTest {
     // Starts an application that records its messages instead of showing them.
     std::unique_ptr<CPelmorawApp> Start(const QStringList& arguments, bool expectRunning = true) {
         auto app = testing::QuietApp(&messages_);
-        EXPECT_EQ(app->InitInstance(arguments), expectRunning);
+        EXPECT_EQ(app->InitInstance(testing::Natives(arguments)), expectRunning);
         return app;
     }
     QStringList messages_;
@@ -143,12 +143,14 @@ TEST(CommandLineTest, StandardRules) {
         {{"/tmp/p"}, A::Open, "/tmp/p", ""},
     };
     for (const Case& c : cases) {
-        const CommandLineInfo info = ParseCommandLine(c.args);
+        const CommandLineInfo info = ParseCommandLine(testing::Natives(c.args));
         EXPECT_EQ(info.What, c.what) << c.args.join(' ').toStdString();
-        EXPECT_EQ(info.FileName, c.file) << c.args.join(' ').toStdString();
+        EXPECT_EQ(QString::fromStdString(info.FileName), c.file) << c.args.join(' ').toStdString();
         EXPECT_EQ(info.PrinterName, c.printer) << c.args.join(' ').toStdString();
     }
     EXPECT_EQ(ParseCommandLine({"old.txt", "new dir/new.txt"}).NewFileName, "new dir/new.txt");
+    // Names are taken byte for byte.
+    EXPECT_EQ(ParseCommandLine({"/a/\xFF.txt", "/b/\xFE.txt"}).FileName, "/a/\xFF.txt");
 }
 
 TEST_F(StartupTest, TwoPathsAreComparedAtOnceInAnUntitledDocument) {

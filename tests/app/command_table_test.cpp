@@ -331,8 +331,8 @@ TEST_F(FrameTest, EveryMenuItemAndToolbarButtonDoesSomething) {
 TEST_F(FrameTest, OpenedDocumentsJoinTheRecentList) {
     const QString a = WriteCompareDocument("a.cmp", ExampleOld(), ExampleNew());
     QString b = WriteCompareDocument("b&c.cmp", ExampleOld(), ExampleNew());
-    ASSERT_TRUE(app_->OpenDocumentFile(a));
-    ASSERT_TRUE(app_->OpenDocumentFile(b));
+    ASSERT_TRUE(app_->OpenDocumentFile(FilePathOf(a)));
+    ASSERT_TRUE(app_->OpenDocumentFile(FilePathOf(b)));
     const QStringList texts = Texts(Menu(0));
     const int at = static_cast<int>(texts.indexOf("&1 " + QString(b).replace("&", "&&")));
     ASSERT_GE(at, 0) << texts.join('|').toStdString();

@@ -69,8 +69,8 @@ TEST_F(RunningCompareTest, CommandsThatWouldReenterAreRefusedDuringARun) {
             frame->Action(id)->trigger();  // a disabled action does nothing
             EXPECT_FALSE(app_->OnCommand(id)) << id;
         }
-        EXPECT_FALSE(app_->OnDrop({ExampleOld(), ExampleNew()}, QString()));
-        EXPECT_FALSE(app_->OpenDocumentFile(cmp));
+        EXPECT_FALSE(app_->OnDrop(testing::Natives({ExampleOld(), ExampleNew()}), QString()));
+        EXPECT_FALSE(app_->OpenDocumentFile(FilePathOf(cmp)));
         EXPECT_FALSE(app_->OnFileNew());
         EXPECT_FALSE(app_->StartCompare());
         // Looking around stays possible.

@@ -210,18 +210,20 @@ TEST_F(ViewInputTest, DropsHandFilesInOrderAndText) {
         QApplication::sendEvent(view->viewport(), &ev);
         return ev.isAccepted();
     };
+    // A name that is no valid UTF-8 arrives percent-encoded and keeps its bytes.
     QMimeData files;
     files.setUrls({QUrl::fromLocalFile("/tmp/b/新.txt"), QUrl::fromLocalFile("/tmp/a/old.txt"),
-                   QUrl("https://example.org/x")});
+                   QUrl("https://example.org/x"), QUrl::fromEncoded("file:///tmp/%FF%FE.txt")});
     EXPECT_TRUE(drop(&files));
     ASSERT_EQ(spy.count(), 1);
-    EXPECT_EQ(spy[0][0].toStringList(), (QStringList{"/tmp/b/新.txt", "/tmp/a/old.txt"}));
+    EXPECT_EQ(spy[0][0].value<QByteArrayList>(),
+              (QByteArrayList{"/tmp/b/新.txt", "/tmp/a/old.txt", "/tmp/\xFF\xFE.txt"}));
 
     QMimeData text;
     text.setText("C:\\some dir\\file.cpp");
     EXPECT_TRUE(drop(&text));
     ASSERT_EQ(spy.count(), 2);
-    EXPECT_TRUE(spy[1][0].toStringList().isEmpty());
+    EXPECT_TRUE(spy[1][0].value<QByteArrayList>().isEmpty());
     EXPECT_EQ(spy[1][1].toString(), "C:\\some dir\\file.cpp");
 
     QMimeData nothing;

@@ -21,6 +21,7 @@
 #include <QPainter>
 #include <QResizeEvent>
 #include <QScrollBar>
+#include <QStringList>
 #include <QTimerEvent>
 #include <QUrl>
 #include <QWheelEvent>
@@ -767,11 +768,11 @@ void CPelmorawView::dragMoveEvent(QDragMoveEvent* event) {
 
 void CPelmorawView::dropEvent(QDropEvent* event) {
     const QMimeData* mime = event->mimeData();
-    QStringList paths;
+    QByteArrayList paths;
     QString text;
     if (mime->hasUrls()) {
         for (const QUrl& url : mime->urls()) {
-            if (url.isLocalFile()) paths << url.toLocalFile();
+            if (url.isLocalFile()) paths << QByteArray::fromStdString(NativeLocalPath(url));
         }
     }
     if (mime->hasText()) text = mime->text();
