@@ -6,7 +6,7 @@
 #include "engine/all_same_rule.h"
 #include "engine/classify_file.h"
 #include "engine/pair_pipeline.h"
-#include "engine/progress_record.h"
+#include "engine/run_problems.h"
 #include "engine/texts.h"
 #include "platform/file_reader.h"
 #include "platform/file_system.h"
@@ -15,29 +15,12 @@ namespace pelmoraw {
 
 namespace {
 
-// The run's progress: every call goes on to the caller's, and the paths that
-// could not be read are kept for the result as well.
-class ProblemsKept final : public ForwardingProgress {
-  public:
-    using ForwardingProgress::ForwardingProgress;
-    void ReportReadError(const std::string& cp932Path, int errorNumber) override {
-        problems_.Add(RunProblem::CutShort(cp932Path, errorNumber));
-        ForwardingProgress::ReportReadError(cp932Path, errorNumber);
-    }
-    void ReportProblem(const std::string& cp932Path, const std::string& reason) override {
-        problems_.Add(RunProblem::Told(cp932Path, reason));
-        ForwardingProgress::ReportProblem(cp932Path, reason);
-    }
-    void ReportUnreadable(const std::string& cp932Path, platform::ReadProblem problem,
-                          int errorNumber) override {
-        problems_.Add(RunProblem::Unreadable(cp932Path, problem, errorNumber));
-        ForwardingProgress::ReportUnreadable(cp932Path, problem, errorNumber);
-    }
-    [[nodiscard]] std::vector<RunProblem> Take() { return problems_.Items(); }
-
-  private:
-    RunProblems problems_;
-};
+// Each path once, in the order told.
+std::vector<RunProblem> EachPathOnce(std::vector<RunProblem> told) {
+    RunProblems once;
+    for (RunProblem& p : told) once.Add(std::move(p));
+    return once.Items();
+}
 
 RowKind SummaryKind(const SummaryEntry& e) {
     switch (e.From) {
@@ -97,9 +80,8 @@ void CompareOperands(const CompareRequest& request, CompareProgress& progress,
 
 }  // namespace
 
-RunResult RunComparison(const CompareRequest& request, CompareProgress& caller,
+RunResult RunComparison(const CompareRequest& request, CompareProgress& progress,
                         const RunPlan& plan) {
-    ProblemsKept progress(caller);
     RunResult result;
     AllSameRule allSame(request.Options);
     result.Listing.StreamTo(plan.Stream, &allSame);
@@ -123,7 +105,7 @@ RunResult RunComparison(const CompareRequest& request, CompareProgress& caller,
     // What the rule held back goes on now, and nothing after the run.
     result.Listing.PassOn();
     result.Listing.StreamTo(nullptr);
-    result.Problems = progress.Take();
+    result.Problems = EachPathOnce(std::move(result.Problems));
     return result;
 }
 

@@ -12,7 +12,6 @@
 #include "engine/directory_compare.h"
 #include "engine/progress.h"
 #include "engine/result_listing.h"
-#include "engine/run_problems.h"
 
 namespace pelmoraw {
 
@@ -26,14 +25,13 @@ struct RunPlan {
     RowSink* Stream = nullptr;
 };
 
+// What a run found. Its Problems name each path once.
 struct RunResult : CompareResults {
     // A folder compare's walk (empty for a file pair).
     DirectoryWalk Walk;
     // The files the run compared, as file system names: outputs of the run
     // must never replace them.
     std::vector<std::string> Inputs;
-    // The paths it could not read, or not to their end.
-    std::vector<RunProblem> Problems;
     // The all-same rule replaced the listing by its one row.
     bool AllSame = false;
 };

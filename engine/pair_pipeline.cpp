@@ -27,6 +27,7 @@
 #include "engine/progress_record.h"
 #include "engine/result_listing.h"
 #include "engine/row_layout.h"
+#include "engine/run_problems.h"
 #include "engine/text_lines.h"
 #include "platform/codepage932.h"
 #include "platform/processors.h"
@@ -141,6 +142,7 @@ void TakeIn(CompareResults& into, CompareResults& pair) {
         u.PairIndex += pairBase;
         into.Unshown.push_back(std::move(u));
     }
+    for (RunProblem& p : pair.Problems) into.Problems.push_back(std::move(p));
     std::swap(into.Pair, pair.Pair);
 }
 
@@ -149,7 +151,9 @@ void AddDirectoryRow(const CompareOptions& options, const WalkEntry& walk,
     SummaryEntry entry;
     if (walk.Kind == WalkKind::Problem) {
         // Said when its row is added, so an aborted walk reports only what it shows.
-        progress.ReportUnreadable(walk.OldText, platform::ProblemOfError(walk.Error), walk.Error);
+        const platform::ReadProblem problem = platform::ProblemOfError(walk.Error);
+        progress.ReportUnreadable(walk.OldText, problem, walk.Error);
+        into.Problems.push_back(RunProblem::Unreadable(walk.OldText, problem, walk.Error));
         entry.Text = ProblemRow(walk.OldText, cp932::FromUtf8(platform::ErrorText(walk.Error)));
         entry.From = SummaryEntry::Origin::Problem;
         into.SummaryRows.push_back(std::move(entry));

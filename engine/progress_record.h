@@ -49,22 +49,4 @@ inline void Replay(const ProgressEvent& event, CompareProgress& progress) {
         event);
 }
 
-// Makes every call on another progress; a progress that also keeps some of
-// what it is told overrides those calls and passes them on here.
-class ForwardingProgress : public CompareProgress {
-  public:
-    explicit ForwardingProgress(CompareProgress& to) : to_(to) {}
-    void Open() override { to_.Open(); }
-    void Close() override { to_.Close(); }
-    [[nodiscard]] bool IsAborted() const override { return to_.IsAborted(); }
-    void PumpMessages() override { to_.PumpMessages(); }
-#define PELMORAW_PROGRESS_CALL(name, parameters, arguments, otherwise) \
-    void name parameters override { to_.name arguments; }
-#include "engine/progress_calls.inc"
-#undef PELMORAW_PROGRESS_CALL
-
-  private:
-    CompareProgress& to_;
-};
-
 }  // namespace pelmoraw

@@ -73,11 +73,13 @@ void ResultListing::MakeTableResident() {
     residentRows_ = rows + kTableStretch;
 }
 
-bool ResultListing::Straight(RowKind kind) {
+// On the way of every row appended: kept inline.
+inline bool ResultListing::Straight(RowKind kind) {
     if (!sink_) return false;
-    if (rule_ && rule_->Pending()) {
+    if (holding_) {
         if (!IsDifference(kind)) return false;
         // The first difference: no "all same" row can replace the run now.
+        holding_ = false;
         rule_->SawDifference();
     }
     if (!kinds_.empty()) PassOn();
@@ -134,9 +136,8 @@ void ResultListing::TakeRows(ResultListing& from) {
     for (const auto& s : from.stores_) Keep(s);
     records_.insert(records_.end(), from.records_.begin(), from.records_.end());
     kinds_.insert(kinds_.end(), from.kinds_.begin(), from.kinds_.end());
-    if (rule_ && rule_->Pending() &&
-        std::any_of(from.kinds_.begin(), from.kinds_.end(), IsDifference))
-        rule_->SawDifference();
+    if (holding_ && std::any_of(from.kinds_.begin(), from.kinds_.end(), IsDifference))
+        SawDifference();
     byteSize_ += from.byteSize_;
     recordBytes_ += from.recordBytes_;
     residentRows_ = kinds_.size();
@@ -145,7 +146,7 @@ void ResultListing::TakeRows(ResultListing& from) {
     from.firstHeld_ = 0;
     if (from.store_) from.stores_.push_back(from.store_);
     // Rows that nothing holds back go on with the pair that brought them.
-    if (sink_ && !(rule_ && rule_->Pending())) PassOn();
+    if (sink_ && !holding_) PassOn();
 }
 
 void ResultListing::WriteInto(std::shared_ptr<RowStore> store) {
@@ -196,8 +197,13 @@ void ResultListing::ReserveMore(size_t rows) {
 void ResultListing::StreamTo(RowSink* sink, AllSameRule* rule) {
     sink_ = sink;
     rule_ = sink != nullptr ? rule : nullptr;
-    if (rule_ && rule_->Pending() && std::any_of(kinds_.begin(), kinds_.end(), IsDifference))
-        rule_->SawDifference();
+    holding_ = rule_ && rule_->Pending();
+    if (holding_ && std::any_of(kinds_.begin(), kinds_.end(), IsDifference)) SawDifference();
+}
+
+void ResultListing::SawDifference() {
+    holding_ = false;
+    rule_->SawDifference();
 }
 
 void ResultListing::PassOn() {

@@ -103,6 +103,7 @@ class ResultListing {
     // Lets a row appended now go straight to the sink, passing on held rows
     // first; false when the row is to be held.
     [[nodiscard]] bool Straight(RowKind kind);
+    void SawDifference();
     void GrowTable();
     void DropHeldRows();
     void ReuseOwnStore(bool keepBlocks);
@@ -121,7 +122,10 @@ class ResultListing {
     size_t residentRows_ = 0;
 
     RowSink* sink_ = nullptr;
-    AllSameRule* rule_ = nullptr;  // while streaming: holds rows back while pending
+    // While streaming: the run's all-same rule, and whether it is pending
+    // (rows are held back), kept here as the rule told it.
+    AllSameRule* rule_ = nullptr;
+    bool holding_ = false;
     int64_t firstHeld_ = 0;  // index of the first row held; rows before it were passed on
 };
 

@@ -22,11 +22,20 @@ inline constexpr HiddenBytes kHiddenZeroByte = 4;
 // Binary files: bytes past the dumped part, where the two files differ.
 inline constexpr HiddenBytes kHiddenBeyondDump = 8;
 
+// What loading a side told its progress about the file, so the run's
+// result names the same paths.
+enum class SideReport : uint8_t {
+    None,
+    Unreadable,  // not read at all, for problem
+    CutShort,    // a read error ended its lines
+};
+
 struct SideLoad {
     // None when the file was read; otherwise the side shows as missing.
     platform::ReadProblem problem = platform::ReadProblem::Missing;
     int errorNumber = 0;  // errno behind problem, or of a read error met later
     HiddenBytes hidden = 0;
+    SideReport reported = SideReport::None;
     // The file's bytes as read (text files), valid while the side's lines are.
     std::string_view bytes;
 

@@ -4,6 +4,7 @@
 #include "engine/pair_pipeline.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -44,6 +45,10 @@ class PairPipelineTest : public ::testing::Test {
                 testing::WriteFile(dir_.Root() / "new" / name,
                                    i % 5 == 2 ? "// head\n" + text + "tail\n" : text);
         }
+        // Files a worker cannot read: what it tells of them is told again,
+        // and kept in the result, as on one thread.
+        for (const char* fifo : {"m3/fifo.txt", "m5/p1/fifo.txt"})
+            ASSERT_EQ(::mkfifo((dir_.Root() / "new" / fifo).c_str(), 0600), 0);
     }
     std::string Run(int threads, int abortAt) {
         CPelmorawDoc doc;
@@ -65,6 +70,7 @@ TEST_F(PairPipelineTest, AnyThreadCountGivesTheOneThreadResult) {
     for (int abortAt : {-1, 0, 1, 2, 150, 299}) {
         SCOPED_TRACE(abortAt);
         const std::string one = Run(1, abortAt);
+        if (abortAt < 0) EXPECT_NE(one.find("problem "), std::string::npos);
         for (int threads : {2, 5, 8}) EXPECT_EQ(Run(threads, abortAt), one) << threads;
     }
 }

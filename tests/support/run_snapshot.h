@@ -56,6 +56,10 @@ inline std::string Snapshot(const CPelmorawDoc& d, const RecordingProgress& prog
     for (const UnshownPair& u : d.Result.Unshown)
         s += "unshown " + std::to_string(u.PairIndex) + " " + std::to_string(u.Causes) + " " +
              u.OldPath + " " + u.NewPath + "\n";
+    for (const RunProblem& problem : d.Result.Problems)
+        s += "problem " + problem.Path + " " + std::to_string(static_cast<int>(problem.Problem)) +
+             " " + std::to_string(problem.ErrorNumber) + " " + std::to_string(problem.LinesKept) +
+             "\n";
     for (const std::string_view l : p.OldLines) s.append(l).append("\n");
     for (const std::string_view l : p.NewLines) s.append(l).append("\n");
     for (const auto& shown : progress.shown) s += shown + "\n";
