@@ -70,7 +70,9 @@ TEST_F(PairPipelineTest, AnyThreadCountGivesTheOneThreadResult) {
     for (int abortAt : {-1, 0, 1, 2, 150, 299}) {
         SCOPED_TRACE(abortAt);
         const std::string one = Run(1, abortAt);
-        if (abortAt < 0) EXPECT_NE(one.find("problem "), std::string::npos);
+        if (abortAt < 0) {
+            EXPECT_NE(one.find("problem "), std::string::npos);
+        }
         for (int threads : {2, 5, 8}) EXPECT_EQ(Run(threads, abortAt), one) << threads;
     }
 }
