@@ -1,8 +1,8 @@
 #include "app/main_frame.h"
 
 #include <QAction>
-#include <QByteArrayList>
 #include <QApplication>
+#include <QByteArrayList>
 #include <QCloseEvent>
 #include <QDir>
 #include <QKeyEvent>

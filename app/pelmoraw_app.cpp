@@ -59,8 +59,8 @@ bool IsSwitch(const std::string& arg, std::string& name) {
     std::string n = arg.substr(1);
     for (char& c : n)
         if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    if (std::find_if(std::begin(known), std::end(known),
-                     [&](const char* k) { return n == k; }) == std::end(known))
+    if (std::find_if(std::begin(known), std::end(known), [&](const char* k) { return n == k; }) ==
+        std::end(known))
         return false;
     name = n;
     return true;

@@ -165,8 +165,7 @@ int RunCompare(const CommandLine& line) {
         doc.SetOldOperand(platform::FilePath::FromNative(line.oldPath));
         doc.SetNewOperand(platform::FilePath::FromNative(line.newPath));
     }
-    if (line.saveCmpPath)
-        return SaveCompareDocumentArg(line, doc, error) ? kSame : Fail(error);
+    if (line.saveCmpPath) return SaveCompareDocumentArg(line, doc, error) ? kSame : Fail(error);
     CheckOperands(doc.Request(), progress);
 
     ListingWriter writer(stdout, StyleFor(line, doc.Options));

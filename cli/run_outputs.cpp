@@ -29,17 +29,15 @@ bool LoadCompareDocumentArg(CPelmorawDoc& doc, const std::string& nativePath, st
     return false;
 }
 
-bool SaveCompareDocumentArg(const CommandLine& line, const CPelmorawDoc& doc,
-                            std::string& error) {
+bool SaveCompareDocumentArg(const CommandLine& line, const CPelmorawDoc& doc, std::string& error) {
     const CompareRequest stored =
-        line.cmpPath ? doc.Request()
-                     : RequestFromOperands(
-                           doc.Options,
-                           Operands{
-                               platform::FilePath::FromNative(
-                                   platform::AbsoluteNativePath(line.oldPath)),
-                               platform::FilePath::FromNative(
-                                   platform::AbsoluteNativePath(line.newPath))});
+        line.cmpPath
+            ? doc.Request()
+            : RequestFromOperands(
+                  doc.Options,
+                  Operands{
+                      platform::FilePath::FromNative(platform::AbsoluteNativePath(line.oldPath)),
+                      platform::FilePath::FromNative(platform::AbsoluteNativePath(line.newPath))});
     const std::string message = SaveCompareDocumentFile(stored, *line.saveCmpPath);
     if (message.empty()) return true;
     error = "cannot save compare document: " + cp932::ToUtf8(message);
@@ -47,7 +45,8 @@ bool SaveCompareDocumentArg(const CommandLine& line, const CPelmorawDoc& doc,
 }
 
 bool WriteReportArg(const CPelmorawDoc& doc, const std::string& nativePath, std::string& error) {
-    SaveResult r = SaveCompareReport(doc.Result.Listing, doc.Options, nativePath, doc.Result.Inputs);
+    SaveResult r =
+        SaveCompareReport(doc.Result.Listing, doc.Options, nativePath, doc.Result.Inputs);
     if (r.ok) return true;
     error = ReportError(nativePath, r.message);
     return false;

@@ -185,8 +185,7 @@ LoadStatus LoadCompareDocument(CPelmorawDoc& doc, std::string_view bytes) {
     return LoadStatus::Ok;
 }
 
-std::string SaveCompareDocumentFile(const CompareRequest& request,
-                                    const std::string& nativePath) {
+std::string SaveCompareDocumentFile(const CompareRequest& request, const std::string& nativePath) {
     const std::string bytes = StoreCompareDocument(request.Options);
     // The set-up never replaces one of the files it names.
     const std::vector<std::string> inputs{request.Named.Old.native, request.Named.New.native};

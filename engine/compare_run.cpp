@@ -65,8 +65,7 @@ void CompareFolders(const CompareRequest& request, CompareProgress& progress, co
 }
 
 // The operands themselves as one pair.
-void CompareOperands(const CompareRequest& request, CompareProgress& progress,
-                     RunResult& result) {
+void CompareOperands(const CompareRequest& request, CompareProgress& progress, RunResult& result) {
     const platform::FilePath& oldFile = request.Named.Old;
     const platform::FilePath& newFile = request.Named.New;
     result.Inputs = {oldFile.native, newFile.native};

@@ -188,7 +188,8 @@ class TreeWalk {
         if (found_) found_->Found(walk_.Entries.size() - 1, entry);
     }
     void AddProblem(const FilePath& path, int error) {
-        walk_.Entries.push_back(WalkEntry{WalkKind::Problem, path.shown, {}, path.native, {}, error});
+        walk_.Entries.push_back(
+            WalkEntry{WalkKind::Problem, path.shown, {}, path.native, {}, error});
     }
 
     const CompareOptions& options_;

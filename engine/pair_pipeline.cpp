@@ -70,8 +70,8 @@ size_t HeldBytes(const CompareResults& pair) {
 class RecordingProgress final : public CompareProgress {
   public:
     explicit RecordingProgress(const std::atomic<bool>& cancel) : cancel_(cancel) {}
-#define PELMORAW_PROGRESS_CALL(name, parameters, arguments, otherwise)    \
-    void name parameters override {                                       \
+#define PELMORAW_PROGRESS_CALL(name, parameters, arguments, otherwise)           \
+    void name parameters override {                                              \
         Record(RecordedCall<&CompareProgress::name>{std::make_tuple arguments}); \
     }
 #include "engine/progress_calls.inc"
@@ -456,8 +456,8 @@ void PairsAhead::Found(size_t index, const WalkEntry& entry) {
     if (pool_) pool_->Add(index, entry);
 }
 
-void CompareWalkEntries(const CompareOptions& options, const DirectoryWalk& walk,
-                        PairsAhead& ahead, CompareProgress& progress, CompareResults& into) {
+void CompareWalkEntries(const CompareOptions& options, const DirectoryWalk& walk, PairsAhead& ahead,
+                        CompareProgress& progress, CompareResults& into) {
     if (!ahead.pool_) {
         CompareSequentially(options, walk, progress, into);
         return;

@@ -41,8 +41,8 @@ class PairsAhead final : public PairFound {
 // goes to into.SummaryRows, a pair through ComparePair (or the pair ahead
 // handed it); the walk stops with the pair during which an abort was
 // requested.
-void CompareWalkEntries(const CompareOptions& options, const DirectoryWalk& walk,
-                        PairsAhead& ahead, CompareProgress& progress, CompareResults& into);
+void CompareWalkEntries(const CompareOptions& options, const DirectoryWalk& walk, PairsAhead& ahead,
+                        CompareProgress& progress, CompareResults& into);
 
 // Workers when the count is left to the machine: one more than the usable
 // processors up to this many; beyond it the caller's thread, which takes

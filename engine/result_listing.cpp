@@ -103,9 +103,7 @@ void ResultListing::Append(const RowParts& parts, RowKind kind) {
                           parts);
 }
 
-size_t ResultListing::RowSize(int64_t i) const {
-    return row_record::ReadSize(records_[Held(i)]);
-}
+size_t ResultListing::RowSize(int64_t i) const { return row_record::ReadSize(records_[Held(i)]); }
 
 char* ResultListing::CopyRow(int64_t i, char* out) const {
     const row_record::Record r = row_record::ReadRecord(records_[Held(i)]);

@@ -42,7 +42,9 @@ inline const char* GetVarint(const char* p, uint64_t& v) {
     }
 }
 
-inline bool HasNumbers(const RowParts& p) { return p.lineNumbers && p.layout != RowLayout::TwoTexts; }
+inline bool HasNumbers(const RowParts& p) {
+    return p.lineNumbers && p.layout != RowLayout::TwoTexts;
+}
 
 inline size_t RecordSize(const RowParts& p) {
     return 1 + VarintSize(static_cast<uint64_t>(p.width)) + VarintSize(p.left.size()) +

@@ -56,8 +56,7 @@ class CCompareFilesModel {
     void OnSwap();
 
   private:
-    void BrowseFile(platform::FilePath& edit, PathChooser& chooser,
-                    const SettingsReader& settings);
+    void BrowseFile(platform::FilePath& edit, PathChooser& chooser, const SettingsReader& settings);
 };
 
 // The document's command: the dialog opens with the document's paths; on OK

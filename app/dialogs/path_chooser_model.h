@@ -14,7 +14,7 @@ namespace pelmoraw {
 
 struct FileRequest {
     platform::FilePath InitialName;  // the edit's path: that folder, that name selected
-    std::string DefaultExtension;  // appended to a typed name without one ("txt")
+    std::string DefaultExtension;    // appended to a typed name without one ("txt")
     // Display text and pattern list pairs, each element followed by "|",
     // closed by one more "|".
     std::string Filter;

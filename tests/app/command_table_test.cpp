@@ -136,7 +136,8 @@ TEST_F(FrameTest, NavigationKeysReachTheViewThroughTheAccelerators) {
     doc.Result.Listing.Clear();
     for (int i = 0; i < 1000; ++i) {
         const bool diff = i == 10 || i == 11 || i == 300;
-        doc.Result.Listing.Append("row " + std::to_string(i), diff ? RowKind::Changed : RowKind::Same);
+        doc.Result.Listing.Append("row " + std::to_string(i),
+                                  diff ? RowKind::Changed : RowKind::Same);
     }
     doc.Result.Listing.DisplayWidth = 2000;  // wide enough to scroll sideways
     CPelmorawView* view = app_->View();

@@ -58,8 +58,7 @@ void Click(QDialog& dialog, int id) {
 // A local file's URL as a file manager puts it in a drop: every byte of the
 // name, percent-encoded where it is no plain ASCII.
 QUrl DroppedUrl(const std::string& native) {
-    return QUrl::fromEncoded("file://" +
-                             QByteArray::fromStdString(native).toPercentEncoding("/"));
+    return QUrl::fromEncoded("file://" + QByteArray::fromStdString(native).toPercentEncoding("/"));
 }
 
 // Drops urls on the view's window, as the mouse would.
@@ -91,10 +90,8 @@ struct Way {
     // Hands the pair to a started program and compares.
     std::function<void(CPelmorawApp&, const OperandFiles&)> compare;
     // Starts the program; the command line's way hands the pair to it.
-    std::function<bool(CPelmorawApp&, const OperandFiles&)> start = [](CPelmorawApp& app,
-                                                                         const OperandFiles&) {
-        return app.InitInstance({});
-    };
+    std::function<bool(CPelmorawApp&, const OperandFiles&)> start =
+        [](CPelmorawApp& app, const OperandFiles&) { return app.InitInstance({}); };
 };
 
 // The compare files dialog, run by script, then the start-compare command.
@@ -114,7 +111,9 @@ const Way kWays[] = {
          return app.InitInstance({f.oldNative, f.newNative});
      }},
     {"two files dropped at once", false,
-     [](CPelmorawApp& app, const OperandFiles& f) { DropOnView(*app.View(), {f.oldNative, f.newNative}); }},
+     [](CPelmorawApp& app, const OperandFiles& f) {
+         DropOnView(*app.View(), {f.oldNative, f.newNative});
+     }},
     {"one file dropped, then the other", false,
      [](CPelmorawApp& app, const OperandFiles& f) {
          DropOnView(*app.View(), {f.oldNative});

@@ -36,8 +36,9 @@ TEST(UpperExtensionTest, LastComponentOnlyAndDoubleByteSafe) {
 TEST(DroppedNamesTest, FilesWinOverTextAndEmptyDropsAreRefused) {
     std::vector<platform::FilePath> names;
     EXPECT_TRUE(DroppedNames({"/b/new.txt", "/a/\xFF.txt"}, "ignored", names));
-    EXPECT_EQ(names, (std::vector<platform::FilePath>{platform::FilePath::FromNative("/b/new.txt"),
-                                                      platform::FilePath::FromNative("/a/\xFF.txt")}));
+    EXPECT_EQ(names,
+              (std::vector<platform::FilePath>{platform::FilePath::FromNative("/b/new.txt"),
+                                               platform::FilePath::FromNative("/a/\xFF.txt")}));
     // A text is the old path as it stands, and names the file of its own name.
     const QString text = QString::fromUtf8("比較 したい\n2行目 😀");
     EXPECT_TRUE(DroppedNames({}, text, names));

@@ -267,7 +267,10 @@ TEST_F(OpenDocumentTest, SaveThenOpenRunsTheComparison) {
     EXPECT_EQ(doc.m_nDropCount, 0);
     ASSERT_GT(doc.Result.Listing.RowCount(), 0);
     EXPECT_EQ(doc.Result.Listing.FileStartRows, std::vector<int32_t>{0});
-    EXPECT_EQ(doc.Result.Totals.TotalChanged + doc.Result.Totals.TotalAdded + doc.Result.Totals.TotalDeleted > 0, true);
+    EXPECT_EQ(doc.Result.Totals.TotalChanged + doc.Result.Totals.TotalAdded +
+                      doc.Result.Totals.TotalDeleted >
+                  0,
+              true);
 }
 
 // The set-up never replaces a file it names, also one whose name has no code

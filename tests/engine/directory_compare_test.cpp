@@ -163,7 +163,8 @@ TEST_F(DirectoryCompareTest, IdenticalTreesInPreOrder) {
     EXPECT_EQ(paths.substr(60, Side("new").size() + 4), Side("new") + "/sub");
     // In the summary block only the path rows are separators.
     std::string kinds;
-    for (int64_t i = doc.Result.Listing.SummaryStartRow + 2; i < doc.Result.Listing.RowCount() - 1; ++i)
+    for (int64_t i = doc.Result.Listing.SummaryStartRow + 2; i < doc.Result.Listing.RowCount() - 1;
+         ++i)
         kinds += Marker(doc.Result.Listing.Kind(i));
     EXPECT_EQ(kinds, "_=_____=___=__");
 }
@@ -341,7 +342,8 @@ TEST_F(DirectoryCompareTest, UnlistableNewDirectoryIsAProblemOfItsOwn) {
     CompareWalkEntries(doc.Options, walk, ahead, progress, results);
     ASSERT_EQ(results.SummaryRows.size(), 1u);
     EXPECT_EQ(results.SummaryRows[0].From, O::Problem);
-    EXPECT_EQ(results.SummaryRows[0].Text, ProblemRow(Side("missing"), "no such file or directory"));
+    EXPECT_EQ(results.SummaryRows[0].Text,
+              ProblemRow(Side("missing"), "no such file or directory"));
     EXPECT_EQ(progress.problems, (std::vector<std::string>{Side("missing")}));
 }
 

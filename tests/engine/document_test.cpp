@@ -37,7 +37,8 @@ class DocumentTest : public ::testing::Test {
     }
     std::string Kinds() const {
         std::string k;
-        for (int64_t i = 0; i < doc.Result.Listing.RowCount(); ++i) k += Marker(doc.Result.Listing.Kind(i));
+        for (int64_t i = 0; i < doc.Result.Listing.RowCount(); ++i)
+            k += Marker(doc.Result.Listing.Kind(i));
         return k;
     }
     std::string Row(int64_t i) const { return testing::RowText(doc.Result.Listing, i); }
@@ -101,7 +102,8 @@ TEST_F(DocumentTest, MissingFilesAreReportedAsRows) {
         EXPECT_EQ(kinds.substr(0, c.kinds.size()), c.kinds);
         EXPECT_EQ(Row(3), cp932::FromUtf8(c.noticeUtf8));
         ASSERT_EQ(doc.Result.SummaryRows.size(), 1u);
-        EXPECT_NE(doc.Result.SummaryRows[0].Text.find(cp932::FromUtf8(c.resultUtf8)), std::string::npos);
+        EXPECT_NE(doc.Result.SummaryRows[0].Text.find(cp932::FromUtf8(c.resultUtf8)),
+                  std::string::npos);
         EXPECT_EQ(doc.Result.Totals.TotalDeleted, c.oldExists && !c.newExists ? 2 : 0);
         EXPECT_EQ(doc.Result.Totals.TotalAdded, !c.oldExists && c.newExists ? 2 : 0);
         fs::remove(dir_.Root() / "o.txt");

@@ -128,7 +128,8 @@ class AbortInAPairTest : public ::testing::Test {
         const auto& starts = doc.Result.Listing.FileStartRows;
         const int64_t end = starts.size() > 2 ? starts[2] : doc.Result.Listing.RowCount();
         int64_t rows = 0;
-        for (int64_t i = starts.at(1); i < end; ++i) rows += doc.Result.Listing.Kind(i) == RowKind::Same;
+        for (int64_t i = starts.at(1); i < end; ++i)
+            rows += doc.Result.Listing.Kind(i) == RowKind::Same;
         return rows;
     }
     std::string BigPairSummary() const {

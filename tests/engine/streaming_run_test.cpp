@@ -132,10 +132,11 @@ TEST(StreamingRunTest, StreamedRowsAndReportEqualTheWholeListings) {
         EXPECT_EQ(streamed.Result.Listing.FileStartRows, whole.Result.Listing.FileStartRows);
         ASSERT_EQ(sink.lines, Lines(whole.Result.Listing));
         std::string report;
-        ASSERT_TRUE(WriteCompareReport(whole.Result.Listing, whole.Options, [&](std::string_view b) {
-            report.append(b);
-            return true;
-        }));
+        ASSERT_TRUE(
+            WriteCompareReport(whole.Result.Listing, whole.Options, [&](std::string_view b) {
+                report.append(b);
+                return true;
+            }));
         EXPECT_EQ(sink.report, report);
     }
 }

@@ -24,9 +24,9 @@ inline const std::vector<OperandName>& OperandNames() {
     static const std::vector<OperandName> names = {
         {"ascii", "plain"},
         {"japanese", "\xE6\x97\xA5\xE6\x9C\xAC\xE8\xAA\x9E"},  // 日本語
-        {"accented", "caf\xC3\xA9"},                             // café: shown as "cafe"
-        {"emoji", "\xF0\x9F\x98\x80"},                           // no code page 932 form
-        {"bytes", "\xFF\xFE", false},                            // no UTF-8 at all
+        {"accented", "caf\xC3\xA9"},                           // café: shown as "cafe"
+        {"emoji", "\xF0\x9F\x98\x80"},                         // no code page 932 form
+        {"bytes", "\xFF\xFE", false},                          // no UTF-8 at all
     };
     return names;
 }

@@ -38,7 +38,8 @@ class FileListJumpTest : public ::testing::Test {
     // The first row at or after from whose text contains needle, or -1.
     int64_t RowContaining(const std::string& needle, int64_t from = 0) const {
         for (int64_t r = from; r < doc_.Result.Listing.RowCount(); ++r)
-            if (testing::RowText(doc_.Result.Listing, r).find(needle) != std::string::npos) return r;
+            if (testing::RowText(doc_.Result.Listing, r).find(needle) != std::string::npos)
+                return r;
         return -1;
     }
     // The name row of the pair a jump shows: just above the window.

@@ -95,7 +95,8 @@ TEST_F(FileListTest, ADoubleClickElsewhereOpensTheFileOrFolderOfItsSide) {
     view->OnCommand(cmd::kFileList);
     int64_t folderRow = -1;
     for (int64_t r = doc.Result.Listing.SummaryStartRow; r < doc.Result.Listing.RowCount(); ++r)
-        if (doc.Result.Listing.Kind(r) == RowKind::Separator && !testing::RowText(doc.Result.Listing, r).empty())
+        if (doc.Result.Listing.Kind(r) == RowKind::Separator &&
+            !testing::RowText(doc.Result.Listing, r).empty())
             folderRow = r;
     ASSERT_GE(folderRow, 0);
     DoubleClick(1, LineOf(folderRow));

@@ -111,7 +111,7 @@ TEST_F(ViewPaintTest, ReplacedDoubleByteCharacterIsMarkedOnBothCells) {
     doc.Options.Upper = 1;
     doc.Result.Listing.Clear();
     doc.Result.Listing.Append(ChangedRow(cp932::FromUtf8("ab漢cd"), cp932::FromUtf8("ab字cd")),
-                       RowKind::Changed);
+                              RowKind::Changed);
     view->OnUpdate();
     EXPECT_EQ(LineColors(Grab(), 1, 22), "..CC.........CC.......");
 }

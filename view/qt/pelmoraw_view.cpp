@@ -236,7 +236,8 @@ void CPelmorawView::ScrollTo(int64_t row) {
 
 void CPelmorawView::HScrollTo(int64_t column) {
     const int old = scroll_.HScrollPos;
-    scroll_.HScrollPos = ClampHScroll(column, doc_.Result.Listing.DisplayWidth, scroll_.HScrollPage);
+    scroll_.HScrollPos =
+        ClampHScroll(column, doc_.Result.Listing.DisplayWidth, scroll_.HScrollPage);
     syncingBars_ = true;
     horizontalScrollBar()->setValue(scroll_.HScrollPos);
     syncingBars_ = false;
