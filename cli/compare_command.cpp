@@ -45,6 +45,8 @@ int Fail(const std::string& message) {
 // and every pair whose summary result is not "unchanged": a missing file
 // shows no difference row, yet the two sides are not the same.
 bool HasDifferences(const RunResult& run, int64_t firstDifferenceRow) {
+    // The all-same rule found nothing to show.
+    if (run.AllSame) return false;
     if (firstDifferenceRow >= 0 && firstDifferenceRow < run.Listing.SummaryStartRow) return true;
     for (const SummaryEntry& e : run.SummaryRows)
         if (e.From == SummaryEntry::Origin::Pair && !e.Unchanged) return true;
