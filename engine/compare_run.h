@@ -29,9 +29,17 @@ struct RunPlan {
 struct RunResult : CompareResults {
     // A folder compare's walk (empty for a file pair).
     DirectoryWalk Walk;
-    // The files the run compared, as file system names: outputs of the run
-    // must never replace them.
+    // The files of the run's pairs as file system names, old then new of
+    // each, in pair order (of a folder compare, every pair its walk found):
+    // outputs of the run must never replace them.
     std::vector<std::string> Inputs;
+
+    // The file system's name of pair's old (or new) file: pair indexes
+    // FileStartRows. Empty for a pair the run has none of.
+    [[nodiscard]] std::string PairFile(size_t pair, bool newSide) const {
+        const size_t at = 2 * pair + (newSide ? 1 : 0);
+        return at < Inputs.size() ? Inputs[at] : std::string();
+    }
     // The all-same rule replaced the listing by its one row.
     bool AllSame = false;
 };

@@ -13,6 +13,7 @@
 #include "engine/compare_options.h"
 #include "engine/document.h"
 #include "engine/result_listing.h"
+#include "platform/file_system.h"
 #include "support/listing_rows.h"
 #include "tests/support/temp_dir.h"
 
@@ -104,10 +105,27 @@ TEST_F(FileListJumpTest, OtherRowsOpenTheNamedFileOrFolderOfTheirSide) {
     for (const Case& c : cases) {
         const PointAction a = ActionAtPoint(doc_, c.row - 1, 2, c.column);
         EXPECT_EQ(a.What, c.kind) << c.what;
-        EXPECT_EQ(a.Path, c.path) << c.what;
+        EXPECT_EQ(a.Path.shown, c.path) << c.what;
     }
     // The title line of the first window: no row above it.
     EXPECT_EQ(ActionAtPoint(doc_, 0, 0, 0).What, PointAction::Kind::Nothing);
+}
+
+// A pair's file opens by its own name, also one code page 932 cannot show,
+// whose shown form would lead elsewhere.
+TEST(FileListJumpNamesTest, APairsFileOpensByItsOwnName) {
+    testing::TempDir dir("pelmoraw_jump_");
+    const std::string oldFile = dir.Write("\xF0\x9F\x98\x80_old.txt", "a\n");
+    const std::string newFile = dir.Write("\xF0\x9F\x98\x80_new.txt", "b\n");
+    CPelmorawDoc doc;
+    doc.SetOldOperand(platform::FilePath::FromNative(oldFile));
+    doc.SetNewOperand(platform::FilePath::FromNative(newFile));
+    ASSERT_TRUE(doc.StartCompare());
+    const int64_t nameRow = doc.Result.Listing.FileStartRows.at(0) + 1;
+    const int split = doc.Options.SplitColumn();
+    // The pointer on the name row, either side of the bar.
+    EXPECT_EQ(ActionAtPoint(doc, nameRow, 1, 0).Path.native, oldFile);
+    EXPECT_EQ(ActionAtPoint(doc, nameRow, 1, split).Path.native, newFile);
 }
 
 TEST(FileListJumpEmptyTest, AnEmptyListingDoesNothing) {

@@ -313,7 +313,7 @@ void CPelmorawView::OpenFromPoint(QPoint point) {
             ScrollTo(action.JumpTo);
             break;
         case PointAction::Kind::Open:
-            if (ShellOpen) ShellOpen(PathFromCp932(action.Path));
+            if (ShellOpen) ShellOpen(QtPath(action.Path));
             break;
         case PointAction::Kind::Nothing: break;
     }
