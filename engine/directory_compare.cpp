@@ -94,36 +94,67 @@ class TreeWalk {
           found_(found),
           dash_(options.RuleWidth() > 0 ? static_cast<size_t>(options.RuleWidth()) : 0, '-') {}
 
-    // The top folder pair and everything below it.
+    // The top folder pair and everything below it, in pre-order: a folder
+    // pair's rows and files, then each subfolder pair's whole tree in turn.
     DirectoryWalk Walk(const FilePath& oldDir, const FilePath& newDir) {
         int error = 0;
         if (platform::FileIdentity top; platform::IdentifyPath(newDir, top, error))
             chain_.push_back(top);
-        FolderPair(oldDir, newDir);
+        // The folders on the way down and the subfolder pairs each has left
+        // to enter, kept here and not on the call stack: a tree thousands of
+        // folders deep would overflow that.
+        std::vector<Level> down;
+        down.push_back(Level{.subfolders = FolderPair(oldDir, newDir)});
+        while (!down.empty()) {
+            Level& level = down.back();
+            if (level.next == level.subfolders.size()) {
+                down.pop_back();
+                if (down.empty()) break;
+                // Back in the folder above, after the subfolder just walked.
+                chain_.pop_back();
+                StopAtAbort(down.back());
+                continue;
+            }
+            const auto& [oldSub, newSub] = level.subfolders[level.next++];
+            if (Subfolders below; Enter(oldSub, newSub, below)) {
+                down.push_back(Level{.subfolders = std::move(below)});
+                continue;
+            }
+            StopAtAbort(level);
+        }
         return std::move(walk_);
     }
 
   private:
     using Subfolders = std::vector<std::pair<FilePath, FilePath>>;
+    struct Level {
+        Subfolders subfolders;
+        size_t next = 0;  // the next one to enter
+    };
 
-    // A folder pair's rows, its files, then its subfolder pairs.
-    void FolderPair(const FilePath& oldDir, const FilePath& newDir) {
+    // An abort (asked after every subfolder pair) enters no more subfolders.
+    void StopAtAbort(Level& level) const {
+        if (progress_.IsAborted()) level.next = level.subfolders.size();
+    }
+
+    // A folder pair's rows and its files; returns its subfolder pairs.
+    Subfolders FolderPair(const FilePath& oldDir, const FilePath& newDir) {
         OldFolder old = options_.IncludeOldFile == 1 ? OldFolder(options_, oldDir) : OldFolder();
         std::vector<DirEntry> entries;
         int error = 0;
         if (!platform::ListDirectory(newDir, entries, &error)) {
             AddProblem(newDir, error);
             if (old.Error()) AddProblem(oldDir, old.Error());
-            return;
+            return {};
         }
         AddRow(dash_, dash_, WalkKind::DirectoryRule);
         AddRow(oldDir.shown, newDir.shown, WalkKind::DirectoryPaths);
         AddRow(dash_, dash_, WalkKind::DirectoryRule);
         if (old.Error()) AddProblem(oldDir, old.Error());
         walk_.LeftOut += old.LeftOutBeyond(entries);
-        const Subfolders subfolders = NewFiles(oldDir, newDir, entries, old);
+        Subfolders subfolders = NewFiles(oldDir, newDir, entries, old);
         OldOnlyFiles(oldDir, newDir, old);
-        Descend(subfolders);
+        return subfolders;
     }
 
     // The new folder's files, each with the old folder's file of the same
@@ -158,24 +189,23 @@ class TreeWalk {
             if (!f.paired) AddPair(JoinPath(oldDir, f.entry), JoinPath(newDir, f.entry), f.cls);
     }
 
-    void Descend(const Subfolders& subfolders) {
-        for (const auto& [oldSub, newSub] : subfolders) {
-            // A linked folder is entered unless it is one of the folders
-            // already on the way down, which would walk the same tree again
-            // without end. One look-up of the folder itself: resolving its
-            // whole path at every level made a deep tree cost the square of
-            // its depth.
-            int error = 0;
-            platform::FileIdentity identity;
-            if (!platform::IdentifyPath(newSub, identity, error)) {
-                AddProblem(newSub, error);
-            } else if (std::find(chain_.begin(), chain_.end(), identity) == chain_.end()) {
-                chain_.push_back(identity);
-                FolderPair(oldSub, newSub);
-                chain_.pop_back();
-            }
-            if (progress_.IsAborted()) break;
+    // Walks the subfolder pair's rows and files, and true with below set to
+    // its subfolder pairs, unless it is not entered. A linked folder is
+    // entered unless it is one of the folders already on the way down, which
+    // would walk the same tree again without end. One look-up of the folder
+    // itself: resolving its whole path at every level made a deep tree cost
+    // the square of its depth.
+    bool Enter(const FilePath& oldSub, const FilePath& newSub, Subfolders& below) {
+        int error = 0;
+        platform::FileIdentity identity;
+        if (!platform::IdentifyPath(newSub, identity, error)) {
+            AddProblem(newSub, error);
+            return false;
         }
+        if (std::find(chain_.begin(), chain_.end(), identity) != chain_.end()) return false;
+        chain_.push_back(identity);
+        below = FolderPair(oldSub, newSub);
+        return true;
     }
 
     void AddRow(std::string oldText, std::string newText, WalkKind kind) {
