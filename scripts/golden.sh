@@ -172,6 +172,18 @@ run_all() {
     run_case tree-include-old --set IncludeOldFile=1 --set DispLineNo=1 "${tree[@]}"
     run_case tree-report --report "$out/tree-report.txt" "${tree[@]}"
     run_case tree-skip --set SameAllSkip=1 dir_tree/old dir_tree/old
+    # The minimal alignment (Align=1), stored in a compare document too.
+    run_case ex-minimal --minimal "${ex[@]}"
+    run_case ex-minimal-lineno --set Align=1 --set DispLineNo=1 --color=always "${ex[@]}"
+    run_case ex-save-cmp-minimal --save-cmp "$out/ex-minimal.cmp" --minimal "${ex[@]}"
+    run_case ex-run-cmp-minimal --cmp "$out/ex-minimal.cmp"
+    run_case tp-minimal --minimal --encoding=cp932 "${tp[@]}"
+    run_case sp-minimal --minimal --set DispLineNo=1 "${sp[@]}"
+    run_case disjoint-minimal --minimal disjoint/old.txt disjoint/new.txt
+    run_case mx-minimal --minimal --set IncludeOldFile=1 "${mx[@]}"
+    run_case tree-minimal --minimal --encoding=cp932 "${tree[@]}"
+    run_case ex-skip-differs-minimal --minimal --set SameAllSkip=1 "${ex[@]}"
+    run_case same-tree-skip-minimal --minimal --set SameAllSkip=1 mixed/same_old mixed/same_new
 }
 
 # Large outputs are kept as their checksum only.
