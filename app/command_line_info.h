@@ -12,7 +12,7 @@
 #include <utility>
 #include <vector>
 
-#include "engine/compare_options.h"
+#include "engine/compare_request.h"
 
 namespace pelmoraw {
 
@@ -29,12 +29,13 @@ namespace pelmoraw {
 // told apart, for as long as it compares those two paths.
 struct CommandLinePair {
     QString Title;  // "old.txt ⇔ new.txt"
-    // The document's paths once the comparison was set up; until then the
-    // title holds.
+    // The document's operands, as the file system names them, once the
+    // comparison was set up; until then the title holds.
     std::optional<std::pair<std::string, std::string>> Paths;
 
-    [[nodiscard]] bool StillCompared(const CompareOptions& options) const {
-        return !Paths || (Paths->first == options.OldPath && Paths->second == options.NewPath);
+    [[nodiscard]] bool StillCompared(const Operands& operands) const {
+        return !Paths ||
+               (Paths->first == operands.Old.native && Paths->second == operands.New.native);
     }
 };
 // The last part of each path (a root or an empty path as it is).

@@ -10,15 +10,17 @@
 
 namespace pelmoraw {
 
-bool DroppedNames(const QStringList& localPaths, const QString& text,
-                  std::vector<std::string>& names) {
+bool DroppedNames(const std::vector<std::string>& nativePaths, const QString& text,
+                  std::vector<platform::FilePath>& names) {
     names.clear();
-    if (!localPaths.isEmpty()) {
-        for (const QString& p : localPaths) names.push_back(PathToCp932(p));
+    if (!nativePaths.empty()) {
+        for (const std::string& p : nativePaths) names.push_back(platform::FilePath::FromNative(p));
         return true;
     }
     if (!text.isEmpty()) {
-        names.push_back(ToCp932(text));
+        // The text is the old path as it stands; what it names is the file
+        // system's name of the text.
+        names.push_back(platform::FilePath(ToCp932(text), PathToNative(text)));
         return true;
     }
     return false;
@@ -30,7 +32,7 @@ std::string UpperExtension(std::string_view path) {
     return ext;
 }
 
-void TakeDroppedFiles(CPelmorawDoc& doc, const std::vector<std::string>& names,
+void TakeDroppedFiles(CPelmorawDoc& doc, const std::vector<platform::FilePath>& names,
                       const DropActions& actions) {
     const auto modified = [&] {
         if (actions.SetModifiedFlag) actions.SetModifiedFlag();
@@ -40,16 +42,16 @@ void TakeDroppedFiles(CPelmorawDoc& doc, const std::vector<std::string>& names,
     };
     if (names.size() == 2) {
         modified();
-        doc.Options.OldPath = names[0];
-        doc.Options.NewPath = names[1];
+        doc.SetOldOperand(names[0]);
+        doc.SetNewOperand(names[1]);
         doc.m_nDropCount = 0;
         compare();
         return;
     }
     if (names.size() != 1) return;
-    const std::string& name = names[0];
+    const platform::FilePath& name = names[0];
     if (doc.m_nDropCount != 0) {
-        doc.Options.NewPath = name;
+        doc.SetNewOperand(name);
         doc.m_nDropCount = 0;
         compare();
         return;
@@ -57,12 +59,12 @@ void TakeDroppedFiles(CPelmorawDoc& doc, const std::vector<std::string>& names,
     const platform::PathKind kind = platform::GetPathKind(name);
     // A name that names nothing waits like a directory does.
     if (kind != platform::PathKind::Directory && kind != platform::PathKind::Missing &&
-        UpperExtension(name) == ".CMP") {
+        UpperExtension(name.shown) == ".CMP") {
         if (actions.OpenDocumentFile) actions.OpenDocumentFile(name);
         return;
     }
     modified();
-    doc.Options.OldPath = name;
+    doc.SetOldOperand(name);
     doc.m_nDropCount = 1;
 }
 

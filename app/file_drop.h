@@ -4,21 +4,22 @@
 #pragma once
 
 #include <QString>
-#include <QStringList>
 #include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "platform/file_system.h"
+
 namespace pelmoraw {
 
 class CPelmorawDoc;
 
-// The names a drop stands for, as code page 932 paths: the dropped files in
-// their order, or else the dropped text as one name. False when the drop
-// carries neither (it is refused).
-bool DroppedNames(const QStringList& localPaths, const QString& text,
-                  std::vector<std::string>& names);
+// The names a drop stands for: the dropped files in their order, each as
+// the file system names it, or else the dropped text as one name, shown as
+// it stands. False when the drop carries neither (it is refused).
+bool DroppedNames(const std::vector<std::string>& nativePaths, const QString& text,
+                  std::vector<platform::FilePath>& names);
 
 // The extension of a path's last component, dot included, upper-cased in
 // single-byte letters only ("" when it has none).
@@ -28,14 +29,14 @@ bool DroppedNames(const QStringList& localPaths, const QString& text,
 struct DropActions {
     std::function<void()> SetModifiedFlag;
     // Opens a compare document (and compares); the drop state stays idle.
-    std::function<void(const std::string& cp932Path)> OpenDocumentFile;
+    std::function<void(const platform::FilePath& path)> OpenDocumentFile;
     std::function<void()> StartCompare;
 };
 
 // Two names compare at once; one waits as the old path unless it is a
 // compare document (which opens) or completes a waiting pair. No name, or
 // three or more, change nothing.
-void TakeDroppedFiles(CPelmorawDoc& doc, const std::vector<std::string>& names,
+void TakeDroppedFiles(CPelmorawDoc& doc, const std::vector<platform::FilePath>& names,
                       const DropActions& actions);
 
 }  // namespace pelmoraw

@@ -2,6 +2,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QByteArrayList>
 #include <QCloseEvent>
 #include <QDir>
 #include <QKeyEvent>
@@ -13,6 +14,8 @@
 #include <QStatusTipEvent>
 #include <QToolBar>
 #include <span>
+#include <string>
+#include <vector>
 
 #include "app/command_table.h"
 #include "app/pelmoraw_app.h"
@@ -163,8 +166,10 @@ bool CMainFrame::Create(CPelmorawView* view) {
     connect(statusAction, &QAction::toggled, bar, &QStatusBar::setVisible);
 
     connect(view, &CPelmorawView::dropReceived, this,
-            [this](const QStringList& paths, const QString& text) {
-                app_.OnDrop(paths, text);
+            [this](const QByteArrayList& paths, const QString& text) {
+                std::vector<std::string> natives;
+                for (const QByteArray& p : paths) natives.push_back(p.toStdString());
+                app_.OnDrop(natives, text);
                 UpdateCommandUI();
             });
     UpdateCommandUI();

@@ -53,41 +53,43 @@ namespace {
 const QString kSetting = QString::fromLatin1(platform::kSectionSetting);
 const QString kSettings = QString::fromLatin1(platform::kSectionSettings);
 
-bool IsSwitch(const QString& arg, QString& name) {
+bool IsSwitch(const std::string& arg, std::string& name) {
     if (arg.size() < 2 || (arg[0] != '/' && arg[0] != '-')) return false;
-    static const QStringList known = {
-        QStringLiteral("p"),           QStringLiteral("pt"),         QStringLiteral("dde"),
-        QStringLiteral("automation"),  QStringLiteral("embedding"),  QStringLiteral("regserver"),
-        QStringLiteral("unregserver"), QStringLiteral("unregister"),
+    static const char* const known[] = {
+        "p", "pt", "dde", "automation", "embedding", "regserver", "unregserver", "unregister",
     };
-    const QString n = arg.mid(1).toLower();
-    if (!known.contains(n)) return false;
+    std::string n = arg.substr(1);
+    for (char& c : n)
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    if (std::find_if(std::begin(known), std::end(known), [&](const char* k) { return n == k; }) ==
+        std::end(known))
+        return false;
     name = n;
     return true;
 }
 
 }  // namespace
 
-CommandLineInfo ParseCommandLine(const QStringList& arguments) {
+CommandLineInfo ParseCommandLine(const std::vector<std::string>& arguments) {
     CommandLineInfo info;
     bool print = false;
     bool printTo = false;
     int printToParams = 0;  // printer, driver, port
     bool anySwitch = false;
-    QStringList names;
-    for (const QString& arg : arguments) {
-        QString name;
+    std::vector<std::string> names;
+    for (const std::string& arg : arguments) {
+        std::string name;
         if (IsSwitch(arg, name)) {
             anySwitch = true;
-            if (name == QLatin1String("p")) print = true;
-            if (name == QLatin1String("pt")) printTo = true;
+            if (name == "p") print = true;
+            if (name == "pt") printTo = true;
             continue;
         }
-        names << arg;
-        if (info.FileName.isEmpty()) {
+        names.push_back(arg);
+        if (info.FileName.empty()) {
             info.FileName = arg;
         } else if (printTo && printToParams < 3) {
-            if (printToParams == 0) info.PrinterName = arg;
+            if (printToParams == 0) info.PrinterName = QtPath(platform::FilePath::FromNative(arg));
             ++printToParams;
         }
     }
@@ -98,7 +100,7 @@ CommandLineInfo ParseCommandLine(const QStringList& arguments) {
     else if (names.size() == 2 && !anySwitch) {
         info.What = CommandLineInfo::Action::Compare;
         info.NewFileName = names[1];
-    } else if (!info.FileName.isEmpty())
+    } else if (!info.FileName.empty())
         info.What = CommandLineInfo::Action::Open;
     return info;
 }
@@ -137,7 +139,7 @@ CPelmorawApp::~CPelmorawApp() {
 
 CPelmorawView* CPelmorawApp::View() const { return frame_ ? frame_->View() : nullptr; }
 
-bool CPelmorawApp::InitInstance(const QStringList& arguments) {
+bool CPelmorawApp::InitInstance(const std::vector<std::string>& arguments) {
     profile_ = std::make_unique<platform::ProfileStore>();
     recent_.ReadList(*profile_);
     previewPages_ = profile_->GetProfileInt(kSettings, QStringLiteral("PreviewPages"), 0);
@@ -193,20 +195,24 @@ bool CPelmorawApp::InitInstance(const QStringList& arguments) {
             return true;
         case CommandLineInfo::Action::Open:
             frame_->show();
-            if (!OpenDocumentFile(line.FileName)) {
+            if (!OpenDocumentFile(platform::FilePath::FromNative(line.FileName))) {
                 startupExitCode_ = 1;
                 return false;
             }
             return true;
-        case CommandLineInfo::Action::Compare:
+        case CommandLineInfo::Action::Compare: {
             frame_->show();
-            commandLinePair_ = {CommandLinePairTitle(line.FileName, line.NewFileName), {}};
-            if (!CompareFiles(line.FileName, line.NewFileName)) {
+            const platform::FilePath oldPath = platform::FilePath::FromNative(line.FileName);
+            const platform::FilePath newPath = platform::FilePath::FromNative(line.NewFileName);
+            commandLinePair_ = {CommandLinePairTitle(QtPath(oldPath), QtPath(newPath)), {}};
+            if (!CompareFiles(oldPath, newPath)) {
                 startupExitCode_ = 1;
                 return false;
             }
-            commandLinePair_->Paths = {doc_->Options.OldPath, doc_->Options.NewPath};
+            const Operands compared = doc_->NamedOperands();
+            commandLinePair_->Paths = {compared.Old.native, compared.New.native};
             return true;
+        }
         case CommandLineInfo::Action::Print:
         case CommandLineInfo::Action::PrintTo: {
             // Laid out as on screen, but never shown; what goes wrong is told
@@ -214,7 +220,8 @@ bool CPelmorawApp::InitInstance(const QStringList& arguments) {
             frame_->setAttribute(Qt::WA_DontShowOnScreen);
             ShowMessage = AlsoOnStandardError(std::move(ShowMessage));
             frame_->show();
-            const bool ok = !line.FileName.isEmpty() && OpenDocumentFile(line.FileName) &&
+            const bool ok = !line.FileName.empty() &&
+                            OpenDocumentFile(platform::FilePath::FromNative(line.FileName)) &&
                             PrintTo(line.PrinterName, PrintDialog::Skip);
             startupExitCode_ = ok ? 0 : 1;
             return false;
@@ -255,7 +262,7 @@ bool CPelmorawApp::IsCommandEnabled(int id) const {
         case Enable::Never: return false;
         case Enable::BothPaths: return doc_->CanCompare();
         case Enable::BothPathsView: return doc_->CanCompare() && View();
-        case Enable::ListingHasRows: return doc_->Listing.RowCount() != 0;
+        case Enable::ListingHasRows: return doc_->Result.Listing.RowCount() != 0;
         case Enable::RecentEntry: return id - cmd::kRecentFile1 < recent_.Paths().size();
     }
     return false;
@@ -271,7 +278,7 @@ bool CPelmorawApp::OnCommand(int id) {
     if (id >= cmd::kRecentFile1 && id <= cmd::kRecentFileLast) {
         const int index = id - cmd::kRecentFile1;
         const QString path = recent_.Paths().value(index);
-        if (!OpenDocumentFile(path)) {
+        if (!OpenDocumentFile(FilePathOf(path))) {
             // A document that no longer opens leaves the list.
             recent_.Remove(static_cast<int>(recent_.Paths().indexOf(path)));
             if (frame_) frame_->RebuildRecentFiles();
@@ -296,7 +303,7 @@ bool CPelmorawApp::OnFileOpen() {
     dialog.setFileMode(QFileDialog::ExistingFile);
     platform::FitFileDialogColumns(dialog);
     if (dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty())
-        OpenDocumentFile(dialog.selectedFiles().constFirst());
+        OpenDocumentFile(FilePathOf(dialog.selectedFiles().constFirst()));
     return true;
 }
 
@@ -316,7 +323,7 @@ bool CPelmorawApp::OnHelpDefinition() { return OpenHelpFile("setting.txt"); }
 
 bool CPelmorawApp::OnCompareFiles() {
     if (qtChooser_) qtChooser_->SetParent(nullptr);
-    const bool ok = pelmoraw::OnCompareFiles(doc_->Options, [this](CCompareFilesModel& model) {
+    const bool ok = pelmoraw::OnCompareFiles(*doc_, [this](CCompareFilesModel& model) {
         settings_.m_strTemplate = m_strTemplate;
         CCompareFilesDialog dialog(model, *chooser_, settings_, frame_);
         if (qtChooser_) qtChooser_->SetParent(&dialog);
@@ -386,37 +393,41 @@ QString OutOfMemoryText() { return QStringLiteral("メモリが足りないた�
 
 }  // namespace
 
-bool CPelmorawApp::OpenDocumentFile(const QString& path) {
-    if (!doc_ || doc_->IsComparing() || path.isEmpty() || !SaveModified()) return false;
-    const QString absolute = QFileInfo(path).absoluteFilePath();
+bool CPelmorawApp::OpenDocumentFile(const platform::FilePath& path) {
+    if (!doc_ || doc_->IsComparing() || path.native.empty() || !SaveModified()) return false;
+    const platform::FilePath absolute =
+        platform::FilePath::FromNative(platform::AbsoluteNativePath(path.native));
+    // The document's name as the title and the recent files show it.
+    const QString shownName = QtPath(absolute);
     settings_.m_strTemplate = m_strTemplate;
     std::string message;
     // Loads, then compares at once.
     bool ok = false;
     try {
-        ok = OnOpenDocument(*doc_, PathToCp932(absolute), message, platform::Language::Japanese);
+        ok = OnOpenDocument(*doc_, absolute, message, platform::Language::Japanese);
     } catch (const std::bad_alloc&) {
         // The document was opened; only its comparison could not finish.
-        SetPathName(absolute);
+        SetPathName(shownName);
         if (frame_) frame_->UpdateCommandUI();
         ShowMessage(OutOfMemoryText());
         return true;
     }
     if (!ok) {
         SetPathName(QString());
-        ShowMessage(message.empty() ? QDir::toNativeSeparators(absolute) : FromCp932(message));
+        ShowMessage(message.empty() ? QDir::toNativeSeparators(shownName) : FromCp932(message));
         return false;
     }
-    SetPathName(absolute);
+    SetPathName(shownName);
     return true;
 }
 
-bool CPelmorawApp::CompareFiles(const QString& oldPath, const QString& newPath) {
+bool CPelmorawApp::CompareFiles(const platform::FilePath& oldPath,
+                                const platform::FilePath& newPath) {
     if (!OnFileNew()) return false;
     // The paths came from the caller, not from an edit of the set-up: the
     // document stays unmodified, so closing the viewer asks nothing.
-    doc_->Options.OldPath = PathToCp932(oldPath);
-    doc_->Options.NewPath = PathToCp932(newPath);
+    doc_->SetOldOperand(oldPath);
+    doc_->SetNewOperand(newPath);
     StartCompare();
     UpdateFrame();
     return true;
@@ -436,15 +447,13 @@ bool CPelmorawApp::StartCompare() {
     return ran;
 }
 
-bool CPelmorawApp::OnDrop(const QStringList& localPaths, const QString& text) {
+bool CPelmorawApp::OnDrop(const std::vector<std::string>& nativePaths, const QString& text) {
     if (!doc_ || doc_->IsComparing()) return false;
-    std::vector<std::string> names;
-    if (!DroppedNames(localPaths, text, names)) return false;
+    std::vector<platform::FilePath> names;
+    if (!DroppedNames(nativePaths, text, names)) return false;
     DropActions actions;
     actions.SetModifiedFlag = [this] { SetModifiedFlag(true); };
-    actions.OpenDocumentFile = [this](const std::string& cp932Path) {
-        OpenDocumentFile(PathFromCp932(cp932Path));
-    };
+    actions.OpenDocumentFile = [this](const platform::FilePath& path) { OpenDocumentFile(path); };
     actions.StartCompare = [this] { StartCompare(); };
     TakeDroppedFiles(*doc_, names, actions);
     if (frame_) frame_->UpdateCommandUI();
@@ -469,7 +478,7 @@ void CPelmorawApp::SetModifiedFlag(bool modified) {
 
 QString CPelmorawApp::DocumentTitle() const {
     if (!pathName_.isEmpty()) return QFileInfo(pathName_).fileName();
-    if (commandLinePair_ && doc_ && commandLinePair_->StillCompared(doc_->Options))
+    if (commandLinePair_ && doc_ && commandLinePair_->StillCompared(doc_->NamedOperands()))
         return commandLinePair_->Title;
     return Utf8("無題");
 }
@@ -503,7 +512,7 @@ bool CPelmorawApp::DoSave(SaveName name) {
         path = dialog.selectedFiles().constFirst();
     }
     const std::string message =
-        SaveCompareDocumentFile(doc_->Options, PathToNative(path), platform::Language::Japanese);
+        SaveCompareDocumentFile(doc_->Request(), PathToNative(path), platform::Language::Japanese);
     if (!message.empty()) {
         ShowMessage(FromCp932(message));
         return false;
@@ -534,8 +543,8 @@ bool CPelmorawApp::OnSaveResult() {
         ShowMessage(QStringLiteral("FileOpen NG"));
         return true;
     }
-    const SaveResult result = SaveCompareReport(doc_->Listing, doc_->Options, path, doc_->RunInputs,
-                                                platform::Language::Japanese);
+    const SaveResult result = SaveCompareReport(doc_->Result.Listing, doc_->Options, path,
+                                                doc_->Result.Inputs, platform::Language::Japanese);
     if (!result.ok) ShowMessage(FromCp932(result.message));
     return true;
 }
@@ -624,7 +633,7 @@ void CPelmorawApp::RunStateChanged(bool running) {
 }
 
 void CPelmorawApp::ShowRunProblems() {
-    const auto& problems = progress_.Problems();
+    const auto& problems = doc_->Result.Problems;
     if (problems.empty() || !frame_ || !frame_->isVisible()) return;
     ShowMessage(QString::fromStdString(RunProblemsMessage(problems)));
 }

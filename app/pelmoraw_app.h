@@ -4,16 +4,17 @@
 #pragma once
 
 #include <QString>
-#include <QStringList>
 #include <functional>
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "app/command_line_info.h"
 #include "app/dialogs/path_chooser_model.h"
 #include "app/dialogs/progress_dialog.h"
 #include "engine/document.h"
+#include "platform/file_system.h"
 #include "platform/qt/profile_store.h"
 #include "settings/settings_reader.h"
 
@@ -28,13 +29,14 @@ class CPelmorawView;
 class QtPathChooser;
 class ViewProfileStore;
 
-// What the command line asks for.
+// What the command line asks for. Names are as the file system names them,
+// byte for byte as the program was given them.
 struct CommandLineInfo {
     enum class Action { New, Open, Print, PrintTo, Compare };
     Action What = Action::New;
-    QString FileName;     // the document; Compare: the old path
-    QString NewFileName;  // Compare: the new path
-    QString PrinterName;  // PrintTo; a name ending in ".pdf" prints to that file
+    std::string FileName;     // the document; Compare: the old path
+    std::string NewFileName;  // Compare: the new path
+    QString PrinterName;      // PrintTo; a name ending in ".pdf" prints to that file
 };
 
 // The platform's standard rules: the first argument that is not a switch
@@ -43,7 +45,7 @@ struct CommandLineInfo {
 // Switches may start with "/" or "-"; unknown switches are ignored. Two
 // names and no switch are an old and a new path to compare at once (the
 // program then serves as a difference viewer for other tools).
-[[nodiscard]] CommandLineInfo ParseCommandLine(const QStringList& arguments);
+[[nodiscard]] CommandLineInfo ParseCommandLine(const std::vector<std::string>& arguments);
 
 class CPelmorawApp {
   public:
@@ -52,10 +54,10 @@ class CPelmorawApp {
     CPelmorawApp(const CPelmorawApp&) = delete;
     CPelmorawApp& operator=(const CPelmorawApp&) = delete;
 
-    // arguments without the program name. False when start-up failed or the
-    // command line's work is already done (printing); StartupExitCode then
-    // says how it ended.
-    bool InitInstance(const QStringList& arguments);
+    // arguments without the program name, as the program was given them.
+    // False when start-up failed or the command line's work is already done
+    // (printing); StartupExitCode then says how it ended.
+    bool InitInstance(const std::vector<std::string>& arguments);
     [[nodiscard]] int StartupExitCode() const { return startupExitCode_; }
     // Destroys the frame if it still exists, writes the profile values and
     // removes the keys when asked; returns the exit code.
@@ -100,11 +102,12 @@ class CPelmorawApp {
     bool OnHelpDefinition();
 
     // Opens a compare document and compares; reports failures in a box.
-    bool OpenDocumentFile(const QString& path);
+    bool OpenDocumentFile(const platform::FilePath& path);
     // A new untitled document with these paths, compared at once.
-    bool CompareFiles(const QString& oldPath, const QString& newPath);
-    // A drop on the view; false when refused.
-    bool OnDrop(const QStringList& localPaths, const QString& text);
+    bool CompareFiles(const platform::FilePath& oldPath, const platform::FilePath& newPath);
+    // A drop on the view (files as the file system names them, or a text);
+    // false when refused.
+    bool OnDrop(const std::vector<std::string>& nativePaths, const QString& text);
     // Opens a file, folder or address with the desktop's default action;
     // nothing happens once the main window is gone.
     void ShellOpenFile(const QString& pathOrAddress);

@@ -9,7 +9,6 @@
 #include <memory>
 #include <optional>
 #include <string>
-#include <utility>
 #include <vector>
 
 #include "cli/listing_output.h"
@@ -17,6 +16,8 @@
 #include "cli/terminal_progress.h"
 #include "engine/compare_options.h"
 #include "engine/compare_pair.h"
+#include "engine/compare_request.h"
+#include "engine/compare_run.h"
 #include "engine/document.h"
 #include "engine/result_listing.h"
 #include "engine/side_load.h"
@@ -43,9 +44,11 @@ int Fail(const std::string& message) {
 // Differences are the changed, added and deleted rows of the pairs' blocks,
 // and every pair whose summary result is not "unchanged": a missing file
 // shows no difference row, yet the two sides are not the same.
-bool HasDifferences(const CPelmorawDoc& doc, int64_t firstDifferenceRow) {
-    if (firstDifferenceRow >= 0 && firstDifferenceRow < doc.Listing.SummaryStartRow) return true;
-    for (const SummaryEntry& e : doc.SummaryRows)
+bool HasDifferences(const RunResult& run, int64_t firstDifferenceRow) {
+    // The all-same rule found nothing to show.
+    if (run.AllSame) return false;
+    if (firstDifferenceRow >= 0 && firstDifferenceRow < run.Listing.SummaryStartRow) return true;
+    for (const SummaryEntry& e : run.SummaryRows)
         if (e.From == SummaryEntry::Origin::Pair && !e.Unchanged) return true;
     return false;
 }
@@ -85,22 +88,19 @@ ListingStyle StyleFor(const CommandLine& line, const CompareOptions& options) {
 }
 
 // The run, its listing going to writer. Rows go out as the run makes them
+// (the run holds them back while its all-same rule may still replace them)
 // and nothing holds the whole listing, but for a report written straight
 // into a stream or a pipe: that comes after the whole listing, as it always
-// did, so the listing is kept for it. A run found all the same is replaced
-// by one row at its end, so where that may happen nothing goes out before a
-// difference does.
+// did, so the listing is kept for it.
 void RunListing(const CommandLine& line, CPelmorawDoc& doc, ListingWriter& writer,
                 std::string& reportError) {
     const bool reportAfter = line.reportPath && platform::WritesStraightThrough(*line.reportPath);
-    if (!reportAfter) doc.Listing.StreamTo(&writer, doc.Options.SameAllSkip == 1);
+    doc.Plan.Stream = reportAfter ? nullptr : &writer;
     auto run = [&] {
         doc.StartCompare();
-        if (reportAfter)
-            writer.TakeRows(doc.Listing, 0, doc.Listing.RowCount());
-        else
-            doc.Listing.PassOn();
-        return doc.Listing.RowCount() != 0 && writer.Finish();
+        const ResultListing& listing = doc.Result.Listing;
+        if (reportAfter) writer.TakeRows(listing, 0, listing.RowCount());
+        return listing.RowCount() != 0 && writer.Finish();
     };
     if (!line.reportPath) {
         run();
@@ -115,9 +115,9 @@ void RunListing(const CommandLine& line, CPelmorawDoc& doc, ListingWriter& write
 // the named paths: that one is missing (the listing shows it as a missing
 // file, the run ends in trouble), or that the old folder cannot be read.
 // Files that exist but cannot be read are the reader's to report.
-void CheckOperands(const CPelmorawDoc& doc, TerminalProgress& progress) {
-    const platform::FilePath oldPath = doc.Names.Resolve(doc.Options.OldPath);
-    const platform::FilePath newPath = doc.Names.Resolve(doc.Options.NewPath);
+void CheckOperands(const CompareRequest& request, TerminalProgress& progress) {
+    const platform::FilePath& oldPath = request.Named.Old;
+    const platform::FilePath& newPath = request.Named.New;
     auto missing = [&progress](const char* label, const platform::FilePath& path) {
         if (path.shown.empty()) {
             progress.ReportProblem(label, "no path given");
@@ -170,16 +170,11 @@ int RunCompare(const CommandLine& line) {
         doc.Options.DispColumn = std::to_string(*half);
     if (!line.cmpPath) {
         // The operands' own names open them, whatever code page 932 shows.
-        for (const auto& [native, field] : {std::pair{&line.oldPath, &doc.Options.OldPath},
-                                            std::pair{&line.newPath, &doc.Options.NewPath}}) {
-            const platform::FilePath path = platform::FilePath::FromNative(*native);
-            doc.Names.Remember(path);
-            *field = path.shown;
-        }
+        doc.SetOldOperand(platform::FilePath::FromNative(line.oldPath));
+        doc.SetNewOperand(platform::FilePath::FromNative(line.newPath));
     }
-    if (line.saveCmpPath)
-        return SaveCompareDocumentArg(line, doc.Options, error) ? kSame : Fail(error);
-    CheckOperands(doc, progress);
+    if (line.saveCmpPath) return SaveCompareDocumentArg(line, doc, error) ? kSame : Fail(error);
+    CheckOperands(doc.Request(), progress);
 
     ListingWriter writer(stdout, StyleFor(line, doc.Options));
     writer.beforeWrite = [&progress] { progress.HideStatus(); };
@@ -192,8 +187,9 @@ int RunCompare(const CommandLine& line) {
     // run's time.
     finishedRun = owned.release();
 
+    const RunResult& run = doc.Result;
     // Only an old folder against a new path that is no folder compares nothing.
-    if (doc.Listing.RowCount() == 0) {
+    if (run.Listing.RowCount() == 0) {
         if (progress.Problems() > 0) return kTrouble;  // already said why
         return Fail("nothing compared: " + cp932::ToUtf8(doc.Options.OldPath) +
                     " is a folder but " + cp932::ToUtf8(doc.Options.NewPath) + " is not");
@@ -204,17 +200,17 @@ int RunCompare(const CommandLine& line) {
     if (!reportError.empty()) return Fail(reportError);
 
     if (!line.quiet) {
-        if (doc.WalkLeftOut > 0)
-            progress.Notice(std::to_string(doc.WalkLeftOut) +
-                            (doc.WalkLeftOut == 1 ? " file" : " files") +
+        const int64_t leftOut = run.Walk.LeftOut;
+        if (leftOut > 0)
+            progress.Notice(std::to_string(leftOut) + (leftOut == 1 ? " file" : " files") +
                             " left out by the extension lists (WildCard, BinWildCard)");
-        for (const UnshownPair& pair : doc.Unshown) progress.Notice(UnshownNotice(pair));
+        for (const UnshownPair& pair : run.Unshown) progress.Notice(UnshownNotice(pair));
     }
 
     // A file that could not be read, or not to its end, makes the result unreliable.
     if (progress.ReadErrors() > 0 || progress.Problems() > 0) return kTrouble;
     // Pairs whose bytes differ are different, also where the listing cannot show it.
-    const bool differ = HasDifferences(doc, writer.FirstDifferenceRow()) || !doc.Unshown.empty();
+    const bool differ = HasDifferences(run, writer.FirstDifferenceRow()) || !run.Unshown.empty();
     return differ ? kDiffer : kSame;
 }
 

@@ -1,10 +1,9 @@
 #include "cli/run_outputs.h"
 
-#include <filesystem>
 #include <optional>
-#include <system_error>
 
 #include "engine/compare_document_file.h"
+#include "engine/compare_request.h"
 #include "engine/report_writer.h"
 #include "platform/codepage932.h"
 #include "platform/file_system.h"
@@ -13,12 +12,6 @@
 namespace pelmoraw::cli {
 
 namespace {
-
-std::string Absolute(const std::string& nativePath) {
-    std::error_code ec;
-    std::filesystem::path p = std::filesystem::absolute(nativePath, ec);
-    return ec ? nativePath : p.lexically_normal().string();
-}
 
 std::string ReportError(const std::string& nativePath, const std::string& message) {
     return "cannot save report: " + (message == "FileOpen NG"
@@ -36,13 +29,15 @@ bool LoadCompareDocumentArg(CPelmorawDoc& doc, const std::string& nativePath, st
     return false;
 }
 
-bool SaveCompareDocumentArg(const CommandLine& line, const CompareOptions& options,
-                            std::string& error) {
-    CompareOptions stored = options;
-    if (!line.cmpPath) {
-        stored.OldPath = platform::FromNativePath(Absolute(line.oldPath));
-        stored.NewPath = platform::FromNativePath(Absolute(line.newPath));
-    }
+bool SaveCompareDocumentArg(const CommandLine& line, const CPelmorawDoc& doc, std::string& error) {
+    const CompareRequest stored =
+        line.cmpPath
+            ? doc.Request()
+            : RequestFromOperands(
+                  doc.Options,
+                  Operands{
+                      platform::FilePath::FromNative(platform::AbsoluteNativePath(line.oldPath)),
+                      platform::FilePath::FromNative(platform::AbsoluteNativePath(line.newPath))});
     const std::string message = SaveCompareDocumentFile(stored, *line.saveCmpPath);
     if (message.empty()) return true;
     error = "cannot save compare document: " + cp932::ToUtf8(message);
@@ -50,7 +45,8 @@ bool SaveCompareDocumentArg(const CommandLine& line, const CompareOptions& optio
 }
 
 bool WriteReportArg(const CPelmorawDoc& doc, const std::string& nativePath, std::string& error) {
-    SaveResult r = SaveCompareReport(doc.Listing, doc.Options, nativePath, doc.RunInputs);
+    SaveResult r =
+        SaveCompareReport(doc.Result.Listing, doc.Options, nativePath, doc.Result.Inputs);
     if (r.ok) return true;
     error = ReportError(nativePath, r.message);
     return false;
@@ -74,7 +70,7 @@ bool RunWithReport(const CPelmorawDoc& doc, const std::string& nativePath, Listi
         writer.SetReport(nullptr);
         // The files a folder compare read are known only now; the report
         // replaces none of them.
-        refusal = platform::RefusalAsInput(nativePath, doc.RunInputs);
+        refusal = platform::RefusalAsInput(nativePath, doc.Result.Inputs);
         return kept && report.Ok() && refusal.empty();
     });
     if (!ran) run();

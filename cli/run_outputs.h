@@ -19,8 +19,7 @@ bool LoadCompareDocumentArg(CPelmorawDoc& doc, const std::string& nativePath, st
 
 // Writes doc's options as a compare document. Paths named on the command
 // line are stored absolute, so the document runs from any folder.
-bool SaveCompareDocumentArg(const CommandLine& line, const CompareOptions& options,
-                            std::string& error);
+bool SaveCompareDocumentArg(const CommandLine& line, const CPelmorawDoc& doc, std::string& error);
 
 // Saves the report of the finished run: same runs shortened, difference runs
 // framed, code page 932 with CR LF.

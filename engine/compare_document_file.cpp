@@ -214,12 +214,11 @@ LoadStatus LoadCompareDocument(CPelmorawDoc& doc, std::string_view bytes) {
     return LoadStatus::Ok;
 }
 
-std::string SaveCompareDocumentFile(const CompareOptions& options, const std::string& nativePath,
+std::string SaveCompareDocumentFile(const CompareRequest& request, const std::string& nativePath,
                                     platform::Language language) {
-    const std::string bytes = StoreCompareDocument(options);
+    const std::string bytes = StoreCompareDocument(request.Options);
     // The set-up never replaces one of the files it names.
-    const std::vector<std::string> inputs{platform::ToNativePath(options.OldPath),
-                                          platform::ToNativePath(options.NewPath)};
+    const std::vector<std::string> inputs{request.Named.Old.native, request.Named.New.native};
     return platform::SaveFile(
         nativePath, [&](const auto& write) { return write(bytes); }, inputs, language);
 }
@@ -248,9 +247,9 @@ bool LoadCompareDocumentFile(CPelmorawDoc& doc, const platform::FilePath& path,
     return false;
 }
 
-bool OnOpenDocument(CPelmorawDoc& doc, const std::string& cp932Path, std::string& message,
+bool OnOpenDocument(CPelmorawDoc& doc, const platform::FilePath& path, std::string& message,
                     platform::Language language) {
-    if (!LoadCompareDocumentFile(doc, cp932Path, message, language)) return false;
+    if (!LoadCompareDocumentFile(doc, path, message, language)) return false;
     doc.m_nDropCount = 0;
     doc.StartCompare();
     return true;

@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "engine/compare_options.h"
+#include "engine/compare_request.h"
 #include "engine/document.h"
 #include "platform/file_system.h"
 #include "platform/read_problem.h"
@@ -34,11 +35,11 @@ enum class LoadStatus { Ok, Truncated, ReadError };
 LoadStatus LoadCompareDocument(CPelmorawDoc& doc, std::string_view bytes);
 
 // The file forms. Messages are code page 932 with the reason in language,
-// and empty on success. Saving goes to nativePath (a file system name)
-// through the platform's safe save and never onto the old or the new file the
-// set-up names.
+// and empty on success. Saving stores request's options, its paths as shown,
+// to nativePath (a file system name) through the platform's safe save, and
+// never onto the old or the new file the request names.
 [[nodiscard]] std::string SaveCompareDocumentFile(
-    const CompareOptions& options, const std::string& nativePath,
+    const CompareRequest& request, const std::string& nativePath,
     platform::Language language = platform::Language::English);
 // Loads the file into doc without comparing; only a regular file of at most
 // kMaxCompareDocumentBytes is read (a pipe cannot block the open). On failure
@@ -50,7 +51,7 @@ bool LoadCompareDocumentFile(CPelmorawDoc& doc, const platform::FilePath& path,
 // Opening a compare document: loads it and, on success, clears the drop
 // state and runs the comparison at once. On failure the document is reset
 // as a new document and false is returned with message set.
-bool OnOpenDocument(CPelmorawDoc& doc, const std::string& cp932Path, std::string& message,
+bool OnOpenDocument(CPelmorawDoc& doc, const platform::FilePath& path, std::string& message,
                     platform::Language language = platform::Language::English);
 
 // Single-byte upper-casing that leaves double-byte characters whole.

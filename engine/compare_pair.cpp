@@ -66,6 +66,20 @@ std::string FileNameOf(const std::string& path) {
     return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
+// The problem loading told about one side, as the result keeps it.
+void AddReportedProblem(const SideLoad& side, const std::string& path,
+                        std::vector<RunProblem>& problems) {
+    switch (side.reported) {
+        case SideReport::None: break;
+        case SideReport::Unreadable:
+            problems.push_back(RunProblem::Unreadable(path, side.problem, side.errorNumber));
+            break;
+        case SideReport::CutShort:
+            problems.push_back(RunProblem::CutShort(path, side.errorNumber));
+            break;
+    }
+}
+
 }  // namespace
 
 std::string FormatSummaryRow(const SummaryRowValues& row) {
@@ -105,9 +119,10 @@ void LoadPair(const CompareOptions& options, const platform::FilePath& oldPath,
             LoadBinaryPair(oldPath, newPath, options.DumpBytes(), pair.OldLines, pair.NewLines);
         pair.oldLoad = loaded.oldSide;
         pair.newLoad = loaded.newSide;
-        auto report = [&](const platform::FilePath& path, const SideLoad& side) {
-            if (!side.Opened() && side.problem != platform::ReadProblem::Missing)
-                progress.ReportUnreadable(path.shown, side.problem, side.errorNumber);
+        auto report = [&](const platform::FilePath& path, SideLoad& side) {
+            if (side.Opened() || side.problem == platform::ReadProblem::Missing) return;
+            side.reported = SideReport::Unreadable;
+            progress.ReportUnreadable(path.shown, side.problem, side.errorNumber);
         };
         report(oldPath, pair.oldLoad);
         report(newPath, pair.newLoad);
@@ -130,6 +145,8 @@ void LoadPair(const CompareOptions& options, const platform::FilePath& oldPath,
 void WritePairBlock(const CompareOptions& options, const std::string& oldPath,
                     const std::string& newPath, CompareResults& into, CompareProgress& progress) {
     PairResult& pair = into.Pair;
+    AddReportedProblem(pair.oldLoad, oldPath, into.Problems);
+    AddReportedProblem(pair.newLoad, newPath, into.Problems);
     const int ruleWidth = options.RuleWidth();
     ResultListing& listing = into.Listing;
     const int32_t pairIndex = static_cast<int32_t>(listing.FileStartRows.size());

@@ -11,6 +11,7 @@
 #include "engine/line_matcher.h"
 #include "engine/progress.h"
 #include "engine/result_listing.h"
+#include "engine/run_problems.h"
 #include "engine/side_load.h"
 #include "engine/text_lines.h"
 #include "engine/text_side.h"
@@ -61,8 +62,6 @@ struct RunTotals {
     [[nodiscard]] bool operator==(const RunTotals&) const = default;
 };
 
-// Everything a run writes. The document holds one; a pair compared on a
-// worker thread fills one of its own, which then joins the document's.
 // A pair whose listing shows no difference though its files' bytes differ
 // where the lines cannot show it (see HiddenBytes).
 struct UnshownPair {
@@ -72,17 +71,23 @@ struct UnshownPair {
     std::string NewPath;
 };
 
+// Everything a run writes. The run's result is one; a pair compared on a
+// worker thread fills one of its own, which then joins the run's.
 struct CompareResults {
     ResultListing Listing;
     std::vector<SummaryEntry> SummaryRows;
     RunTotals Totals;
     PairResult Pair;  // the last pair compared
     std::vector<UnshownPair> Unshown;
+    // The paths that could not be read, or not to their end, in the order
+    // they were told (a path may come more than once).
+    std::vector<RunProblem> Problems;
 };
 
 // Compares the pair and appends its block to into.Listing (header rows, the
-// matched rows, count rows), its summary row to into.SummaryRows and its
-// counts to into.Totals; into.Pair is replaced by this pair's. The progress
+// matched rows, count rows), its summary row to into.SummaryRows, its
+// counts to into.Totals and what of its files could not be read to
+// into.Problems; into.Pair is replaced by this pair's. The progress
 // gets the pair's message first. A pair whose matching is cut short by an
 // abort keeps the rows made so far and its summary result reads "cut".
 // The files are read by their file system names; rows and messages show
@@ -97,8 +102,8 @@ void ComparePair(const CompareOptions& options, const platform::FilePath& oldPat
 void LoadPair(const CompareOptions& options, const platform::FilePath& oldPath,
               const platform::FilePath& newPath, bool binary, PairResult& pair,
               CompareProgress& progress);
-// Matches the loaded into.Pair and writes the pair's block, summary row and
-// totals.
+// Matches the loaded into.Pair and writes the pair's block, summary row,
+// totals and the problems its loading met.
 void WritePairBlock(const CompareOptions& options, const std::string& oldPath,
                     const std::string& newPath, CompareResults& into, CompareProgress& progress);
 

@@ -1,5 +1,4 @@
-// The directory walk: collects the pairs of two trees in pre-order, then
-// compares them one after another.
+// The directory walk: collects the entries of two trees in pre-order.
 #include "engine/directory_compare.h"
 
 #include <algorithm>
@@ -12,8 +11,6 @@
 
 #include "engine/classify_file.h"
 #include "engine/compare_options.h"
-#include "engine/document.h"
-#include "engine/pair_pipeline.h"
 #include "engine/progress.h"
 #include "engine/texts.h"
 #include "platform/file_system.h"
@@ -22,159 +19,224 @@ namespace pelmoraw {
 
 namespace {
 
-// Lists one directory pair into the walk lists and descends into its
-// subdirectory pairs. chain holds the real paths of the new-side directories
-// on the way down, outermost first.
-void CollectDirectoryPair(CPelmorawDoc& doc, const platform::FilePath& oldDir,
-                          const platform::FilePath& newDir, std::vector<std::string>& chain,
-                          PairsAhead* ahead) {
-    using platform::FilePath;
-    using platform::JoinPath;
-    const CompareOptions& options = doc.Options;
-    const int columns = options.RuleWidth();
-    const std::string dash(columns > 0 ? static_cast<size_t>(columns) : 0, '-');
-    const bool includeOld = options.IncludeOldFile == 1;
-    ++doc.WalkDepth;
+using platform::DirEntry;
+using platform::FilePath;
+using platform::JoinPath;
 
-    auto addRow = [&doc](std::string oldText, std::string newText, WalkKind kind) {
-        doc.WalkEntries.push_back(
-            WalkEntry{kind, std::move(oldText), std::move(newText), {}, {}, 0});
-    };
-    auto addPair = [&doc, ahead](FilePath oldFile, FilePath newFile, const FileClass& c) {
-        const WalkEntry& entry = doc.WalkEntries.emplace_back(WalkEntry{
-            c.binary ? WalkKind::BinaryPair : WalkKind::TextPair, std::move(oldFile.shown),
-            std::move(newFile.shown), std::move(oldFile.native), std::move(newFile.native), 0});
-        if (ahead) ahead->Collected(doc.WalkEntries.size() - 1, entry);
-    };
-    auto addProblem = [&doc](const FilePath& path, int error) {
-        doc.WalkEntries.push_back(
-            WalkEntry{WalkKind::Problem, path.shown, {}, path.native, {}, error});
-    };
-    // An entry that is neither listed nor a folder to enter.
-    auto leftOut = [](const FileClass& c) {
-        return c.kind != platform::PathKind::Directory && c.kind != platform::PathKind::Unreadable;
-    };
+// An entry that is neither listed nor a folder to enter.
+bool LeftOutByLists(const FileClass& c) {
+    return !c.listed && c.kind != platform::PathKind::Directory &&
+           c.kind != platform::PathKind::Unreadable;
+}
 
-    // Old-only entries, in listing order; one is dropped once the new tree
-    // shows a listed file of exactly that name (its file system bytes).
-    std::vector<platform::DirEntry> oldOnly;
-    std::vector<bool> oldTaken;
-    std::unordered_map<std::string, size_t> oldIndex;
-    std::vector<std::string> oldUnlisted;  // native names of old-side files the lists leave out
-    int oldError = 0;
-    if (includeOld) {
-        std::vector<platform::DirEntry> entries;
-        if (platform::ListDirectory(oldDir, entries, &oldError)) {
-            for (auto& e : entries) {
-                const FileClass cls = ClassifyFile(JoinPath(oldDir, e), options, e.kind);
-                if (!cls.listed) {
-                    if (leftOut(cls)) oldUnlisted.push_back(std::move(e.native));
-                    continue;
-                }
-                oldIndex.emplace(e.native, oldOnly.size());
-                oldOnly.push_back(std::move(e));
-            }
-            oldTaken.assign(oldOnly.size(), false);
-        } else if (oldError == ENOENT || oldError == ENOTDIR) {
+// The old folder of a directory pair, listed for IncludeOldFile: its listed
+// files in listing order, each paired once the new folder shows a listed
+// file of exactly that name (its file system bytes), and the names of the
+// files the lists leave out.
+class OldFolder {
+  public:
+    // Not listed: no files, no error.
+    OldFolder() = default;
+    OldFolder(const CompareOptions& options, const FilePath& dir) {
+        std::vector<DirEntry> entries;
+        if (!platform::ListDirectory(dir, entries, &error_)) {
             // A folder only the new tree has: its files have no old partner.
-            oldError = 0;
+            if (error_ == ENOENT || error_ == ENOTDIR) error_ = 0;
+            return;
+        }
+        for (DirEntry& e : entries) {
+            const FileClass c = ClassifyFile(JoinPath(dir, e), options, e.kind);
+            if (c.listed) {
+                byName_.emplace(e.native, files_.size());
+                files_.push_back(File{std::move(e), c, false});
+            } else if (LeftOutByLists(c)) {
+                leftOut_.push_back(std::move(e.native));
+            }
         }
     }
 
-    std::vector<platform::DirEntry> newEntries;
-    int newError = 0;
-    if (!platform::ListDirectory(newDir, newEntries, &newError)) {
-        addProblem(newDir, newError);
-        if (oldError) addProblem(oldDir, oldError);
-    } else {
-        addRow(dash, dash, WalkKind::DirectoryRule);
-        addRow(oldDir.shown, newDir.shown, WalkKind::DirectoryPaths);
-        addRow(dash, dash, WalkKind::DirectoryRule);
-        if (oldError) addProblem(oldDir, oldError);
-        if (!oldUnlisted.empty()) {
-            // Old-side names the new side has are counted there.
-            std::unordered_set<std::string> newNatives;
-            for (const auto& e : newEntries) newNatives.insert(e.native);
-            for (const auto& native : oldUnlisted) doc.WalkLeftOut += !newNatives.contains(native);
-        }
+    // Why the folder could not be listed (an errno), 0 when it could.
+    [[nodiscard]] int Error() const { return error_; }
+    // The new folder has a listed file of this name.
+    void Pair(const std::string& native) {
+        if (auto it = byName_.find(native); it != byName_.end()) files_[it->second].paired = true;
+    }
+    // Files the lists leave out that the new folder lacks: those it has are
+    // counted there.
+    [[nodiscard]] int64_t LeftOutBeyond(const std::vector<DirEntry>& newEntries) const {
+        if (leftOut_.empty()) return 0;
+        std::unordered_set<std::string> newNames;
+        for (const DirEntry& e : newEntries) newNames.insert(e.native);
+        return std::count_if(leftOut_.begin(), leftOut_.end(),
+                             [&](const std::string& native) { return !newNames.contains(native); });
+    }
 
-        // A new entry's old partner is the entry of the same name in the old
-        // folder, formed from the new entry's own bytes.
-        std::vector<std::pair<FilePath, FilePath>> subdirs;
-        for (const auto& e : newEntries) {
-            FilePath newChild = JoinPath(newDir, e);
-            const FileClass cls = ClassifyFile(newChild, options, e.kind);
-            if (cls.listed) {
-                addPair(JoinPath(oldDir, e), std::move(newChild), cls);
-                if (includeOld) {
-                    auto it = oldIndex.find(e.native);
-                    if (it != oldIndex.end()) oldTaken[it->second] = true;
-                }
-            } else if (cls.kind == platform::PathKind::Directory) {
-                if (options.SubDir == 1)
-                    subdirs.emplace_back(JoinPath(oldDir, e), std::move(newChild));
-            } else if (cls.kind == platform::PathKind::Unreadable) {
-                // It may be a folder; leaving it out unsaid would hide its files.
-                addProblem(newChild, cls.error);
-            } else {
-                ++doc.WalkLeftOut;
-            }
-        }
+    struct File {
+        DirEntry entry;
+        FileClass cls;
+        bool paired = false;
+    };
+    [[nodiscard]] const std::vector<File>& Files() const { return files_; }
 
-        if (includeOld) {
-            for (size_t i = 0; i < oldOnly.size(); ++i) {
-                if (oldTaken[i]) continue;
-                FilePath oldChild = JoinPath(oldDir, oldOnly[i]);
-                const FileClass cls = ClassifyFile(oldChild, options, oldOnly[i].kind);
-                if (!cls.listed) continue;
-                addPair(std::move(oldChild), JoinPath(newDir, oldOnly[i]), cls);
-            }
-        }
+  private:
+    std::vector<File> files_;
+    std::unordered_map<std::string, size_t> byName_;
+    std::vector<std::string> leftOut_;
+    int error_ = 0;
+};
 
-        for (const auto& [oldSub, newSub] : subdirs) {
-            // A linked directory is entered unless its real place is already on
-            // the way down, which would walk the same tree again without end.
-            int error = 0;
-            std::string real = platform::RealPath(newSub, error);
-            if (real.empty()) {
-                addProblem(newSub, error);
-                if (doc.Progress().IsAborted()) break;
+// Collects one walk, folder pair by folder pair.
+class TreeWalk {
+  public:
+    TreeWalk(const CompareOptions& options, const CompareProgress& progress, PairFound* found)
+        : options_(options),
+          progress_(progress),
+          found_(found),
+          dash_(options.RuleWidth() > 0 ? static_cast<size_t>(options.RuleWidth()) : 0, '-') {}
+
+    // The top folder pair and everything below it, in pre-order: a folder
+    // pair's rows and files, then each subfolder pair's whole tree in turn.
+    DirectoryWalk Walk(const FilePath& oldDir, const FilePath& newDir) {
+        int error = 0;
+        if (platform::FileIdentity top; platform::IdentifyPath(newDir, top, error))
+            chain_.push_back(top);
+        // The folders on the way down and the subfolder pairs each has left
+        // to enter, kept here and not on the call stack: a tree thousands of
+        // folders deep would overflow that.
+        std::vector<Level> down;
+        down.push_back(Level{.subfolders = FolderPair(oldDir, newDir)});
+        while (!down.empty()) {
+            Level& level = down.back();
+            if (level.next == level.subfolders.size()) {
+                down.pop_back();
+                if (down.empty()) break;
+                // Back in the folder above, after the subfolder just walked.
+                chain_.pop_back();
+                StopAtAbort(down.back());
                 continue;
             }
-            const bool loops = std::find(chain.begin(), chain.end(), real) != chain.end();
-            if (!loops) {
-                chain.push_back(std::move(real));
-                CollectDirectoryPair(doc, oldSub, newSub, chain, ahead);
-                chain.pop_back();
+            const auto& [oldSub, newSub] = level.subfolders[level.next++];
+            if (Subfolders below; Enter(oldSub, newSub, below)) {
+                down.push_back(Level{.subfolders = std::move(below)});
+                continue;
             }
-            if (doc.Progress().IsAborted()) break;
+            StopAtAbort(level);
         }
+        return std::move(walk_);
     }
-    --doc.WalkDepth;
-}
+
+  private:
+    using Subfolders = std::vector<std::pair<FilePath, FilePath>>;
+    struct Level {
+        Subfolders subfolders;
+        size_t next = 0;  // the next one to enter
+    };
+
+    // An abort (asked after every subfolder pair) enters no more subfolders.
+    void StopAtAbort(Level& level) const {
+        if (progress_.IsAborted()) level.next = level.subfolders.size();
+    }
+
+    // A folder pair's rows and its files; returns its subfolder pairs.
+    Subfolders FolderPair(const FilePath& oldDir, const FilePath& newDir) {
+        OldFolder old = options_.IncludeOldFile == 1 ? OldFolder(options_, oldDir) : OldFolder();
+        std::vector<DirEntry> entries;
+        int error = 0;
+        if (!platform::ListDirectory(newDir, entries, &error)) {
+            AddProblem(newDir, error);
+            if (old.Error()) AddProblem(oldDir, old.Error());
+            return {};
+        }
+        AddRow(dash_, dash_, WalkKind::DirectoryRule);
+        AddRow(oldDir.shown, newDir.shown, WalkKind::DirectoryPaths);
+        AddRow(dash_, dash_, WalkKind::DirectoryRule);
+        if (old.Error()) AddProblem(oldDir, old.Error());
+        walk_.LeftOut += old.LeftOutBeyond(entries);
+        Subfolders subfolders = NewFiles(oldDir, newDir, entries, old);
+        OldOnlyFiles(oldDir, newDir, old);
+        return subfolders;
+    }
+
+    // The new folder's files, each with the old folder's file of the same
+    // name (formed from the new entry's own bytes); returns the subfolder
+    // pairs to enter.
+    Subfolders NewFiles(const FilePath& oldDir, const FilePath& newDir,
+                        const std::vector<DirEntry>& entries, OldFolder& old) {
+        Subfolders subfolders;
+        for (const DirEntry& e : entries) {
+            FilePath newChild = JoinPath(newDir, e);
+            const FileClass c = ClassifyFile(newChild, options_, e.kind);
+            if (c.listed) {
+                AddPair(JoinPath(oldDir, e), std::move(newChild), c);
+                old.Pair(e.native);
+            } else if (c.kind == platform::PathKind::Directory) {
+                if (options_.SubDir == 1)
+                    subfolders.emplace_back(JoinPath(oldDir, e), std::move(newChild));
+            } else if (c.kind == platform::PathKind::Unreadable) {
+                // It may be a folder; leaving it out unsaid would hide its files.
+                AddProblem(newChild, c.error);
+            } else {
+                ++walk_.LeftOut;
+            }
+        }
+        return subfolders;
+    }
+
+    // The old folder's listed files that the new folder lacks, after the
+    // new folder's files.
+    void OldOnlyFiles(const FilePath& oldDir, const FilePath& newDir, const OldFolder& old) {
+        for (const OldFolder::File& f : old.Files())
+            if (!f.paired) AddPair(JoinPath(oldDir, f.entry), JoinPath(newDir, f.entry), f.cls);
+    }
+
+    // Walks the subfolder pair's rows and files, and true with below set to
+    // its subfolder pairs, unless it is not entered. A linked folder is
+    // entered unless it is one of the folders already on the way down, which
+    // would walk the same tree again without end. One look-up of the folder
+    // itself: resolving its whole path at every level made a deep tree cost
+    // the square of its depth.
+    bool Enter(const FilePath& oldSub, const FilePath& newSub, Subfolders& below) {
+        int error = 0;
+        platform::FileIdentity identity;
+        if (!platform::IdentifyPath(newSub, identity, error)) {
+            AddProblem(newSub, error);
+            return false;
+        }
+        if (std::find(chain_.begin(), chain_.end(), identity) != chain_.end()) return false;
+        chain_.push_back(identity);
+        below = FolderPair(oldSub, newSub);
+        return true;
+    }
+
+    void AddRow(std::string oldText, std::string newText, WalkKind kind) {
+        walk_.Entries.push_back(WalkEntry{kind, std::move(oldText), std::move(newText), {}, {}, 0});
+    }
+    void AddPair(FilePath oldFile, FilePath newFile, const FileClass& c) {
+        const WalkEntry& entry = walk_.Entries.emplace_back(WalkEntry{
+            c.binary ? WalkKind::BinaryPair : WalkKind::TextPair, std::move(oldFile.shown),
+            std::move(newFile.shown), std::move(oldFile.native), std::move(newFile.native), 0});
+        if (found_) found_->Found(walk_.Entries.size() - 1, entry);
+    }
+    void AddProblem(const FilePath& path, int error) {
+        walk_.Entries.push_back(
+            WalkEntry{WalkKind::Problem, path.shown, {}, path.native, {}, error});
+    }
+
+    const CompareOptions& options_;
+    const CompareProgress& progress_;
+    PairFound* found_;
+    const std::string dash_;
+    DirectoryWalk walk_;
+    // The identities of the new-side folders on the way down, outermost first.
+    std::vector<platform::FileIdentity> chain_;
+};
 
 }  // namespace
 
-void CPelmorawDoc::CompareDirectories(const platform::FilePath& oldDir,
-                                      const platform::FilePath& newDir) {
-    const bool topLevel = WalkDepth == 0;
-    if (topLevel) {
-        WalkEntries.clear();
-        WalkLeftOut = 0;
-    }
-    std::vector<std::string> chain;
-    int error = 0;
-    if (std::string real = platform::RealPath(newDir, error); !real.empty())
-        chain.push_back(std::move(real));
-    if (!topLevel) {
-        CollectDirectoryPair(*this, oldDir, newDir, chain, nullptr);
-        return;
-    }
-    // Pairs are compared ahead as soon as they are found; they are taken in
-    // once the walk is complete, in walk order.
-    PairsAhead ahead(*this);
-    CollectDirectoryPair(*this, oldDir, newDir, chain, &ahead);
-    CompareWalkEntries(*this, ahead);
+DirectoryWalk CollectWalk(const CompareOptions& options, const FilePath& oldDir,
+                          const FilePath& newDir, const CompareProgress& progress,
+                          PairFound* found) {
+    return TreeWalk(options, progress, found).Walk(oldDir, newDir);
 }
 
 std::string ProblemRow(const std::string& cp932Path, const std::string& reason) {

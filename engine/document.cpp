@@ -1,12 +1,9 @@
 #include "engine/document.h"
 
-#include <algorithm>
+#include <utility>
 
-#include "engine/classify_file.h"
-#include "engine/compare_pair.h"
+#include "engine/compare_run.h"
 #include "engine/result_listing.h"
-#include "engine/texts.h"
-#include "platform/file_reader.h"
 #include "platform/file_system.h"
 
 namespace pelmoraw {
@@ -28,6 +25,12 @@ class RunGuard {
   private:
     bool& flag_;
 };
+
+// The name handed in for a path while the path still shows as it did, else
+// the path's own text as the file system names it.
+platform::FilePath NamedOrShown(const platform::FilePath& named, const std::string& shown) {
+    return named.shown == shown ? named : platform::FilePath(shown);
+}
 }  // namespace
 
 CPelmorawDoc::CPelmorawDoc(const CompareDefaultsSource* defaults)
@@ -41,27 +44,42 @@ void CPelmorawDoc::SetProgress(CompareProgress* progress) {
 
 bool CPelmorawDoc::LoadCompareDefaults() {
     if (comparing_) return false;
-    Listing.ClearRows();
+    Result.Listing.ClearRows();
     // Options without a settings key take their fixed values; the others
     // those of the settings file, or the built-in defaults without one.
     Options = CompareOptions{};
+    named_ = Operands{};
     if (defaults_) defaults_->ReadCompareDefaults(Options);
     return true;
 }
 
 bool CPelmorawDoc::OnNewDocument() {
     if (comparing_) return false;
-    Pair = PairResult{};
-    SummaryRows.clear();
-    Unshown.clear();
-    RunInputs.clear();
     m_nDropCount = 0;
     LoadCompareDefaults();
     // No index may point into the rows just emptied.
-    Listing.Clear();
-    Listing.SummaryStartRow = 0;
+    Result = RunResult{};
     if (UpdateAllViews) UpdateAllViews();
     return true;
+}
+
+void CPelmorawDoc::SetOldOperand(platform::FilePath path) {
+    Options.OldPath = path.shown;
+    named_.Old = std::move(path);
+}
+
+void CPelmorawDoc::SetNewOperand(platform::FilePath path) {
+    Options.NewPath = path.shown;
+    named_.New = std::move(path);
+}
+
+Operands CPelmorawDoc::NamedOperands() const {
+    return Operands{NamedOrShown(named_.Old, Options.OldPath),
+                    NamedOrShown(named_.New, Options.NewPath)};
+}
+
+CompareRequest CPelmorawDoc::Request() const {
+    return RequestFromOperands(Options, NamedOperands());
 }
 
 bool CPelmorawDoc::StartCompare() {
@@ -69,107 +87,29 @@ bool CPelmorawDoc::StartCompare() {
     if (comparing_) return false;
     RunGuard guard(comparing_);
 
+    // The all-same rule leaves the summary's place as it was.
+    const int32_t summaryPlace = Result.Listing.SummaryStartRow;
+    // The views show the listing emptied while the run goes.
+    Result = RunResult{};
     progress_->Open();
     try {
-        CompareAndSummarise();
+        Result = RunComparison(Request(), *progress_, Plan);
     } catch (...) {
         // A run that cannot finish (memory ran out) leaves no half listing
         // behind; the caller reports why.
-        Listing.Clear();
-        Listing.SummaryStartRow = 0;
-        SummaryRows.clear();
-        Totals = RunTotals{};
-        Pair = PairResult{};
+        Result = RunResult{};
         progress_->Close();
         if (UpdateAllViews) UpdateAllViews();
         throw;
     }
+    if (Result.AllSame) Result.Listing.SummaryStartRow = summaryPlace;
     progress_->Close();
     if (UpdateAllViews) UpdateAllViews();
     return true;
 }
 
-void CPelmorawDoc::CompareAndSummarise() {
-    Listing.Clear();
-    SummaryRows.clear();
-    Totals = RunTotals{};
-    Unshown.clear();
-
-    RunInputs.clear();
-    const platform::FilePath oldFile = Names.Resolve(Options.OldPath);
-    const platform::FilePath newFile = Names.Resolve(Options.NewPath);
-    if (!platform::IsStandardInput(oldFile.shown) &&
-        platform::GetPathKind(oldFile) == platform::PathKind::Directory) {
-        if (platform::GetPathKind(newFile) == platform::PathKind::Directory) {
-            CompareDirectories(oldFile, newFile);
-            for (const WalkEntry& e : WalkEntries) {
-                if (!e.IsPair()) continue;
-                RunInputs.push_back(e.OldNative);
-                RunInputs.push_back(e.NewNative);
-            }
-        }
-    } else {
-        RunInputs = {oldFile.native, newFile.native};
-        // Standard input has no name to judge: the other side's name decides.
-        const bool newIsInput = platform::IsStandardInput(newFile.shown);
-        FileClass c = ClassifyFile(newIsInput ? oldFile : newFile, Options);
-        // Only a text extension makes a text pair; anything else is dumped.
-        const bool binary = !c.listed || c.binary;
-        ComparePair(Options, oldFile, newFile, binary, *this, *progress_);
-    }
-
-    const RunTotals& t = Totals;
-    // A walk that could not read everything has not shown all to be the same.
-    const bool problems = std::any_of(SummaryRows.begin(), SummaryRows.end(), [](const auto& e) {
-        return e.From == SummaryEntry::Origin::Problem;
-    });
-    const bool allSame = Options.SameAllSkip == 1 && t.TotalOldLines != 0 && t.TotalNewLines != 0 &&
-                         t.TotalChanged == 0 && t.TotalAdded == 0 && t.TotalDeleted == 0 &&
-                         !problems;
-    if (allSame) {
-        Listing.Clear();
-        SummaryRows.clear();
-        Totals = RunTotals{};
-        Listing.Append(texts::AllSame(), RowKind::Info);
-    } else {
-        Listing.SummaryStartRow = static_cast<int32_t>(Listing.RowCount());
-        AppendSummaryBlock();
-    }
-}
-
-namespace {
-RowKind SummaryKind(const SummaryEntry& e) {
-    switch (e.From) {
-        case SummaryEntry::Origin::DirectoryPaths: return RowKind::Separator;
-        case SummaryEntry::Origin::DirectoryRule:
-            // A rule too short to read as one is shown like a changed row.
-            return e.Text.find("-----") != std::string::npos ? RowKind::Info : RowKind::Changed;
-        case SummaryEntry::Origin::Problem: return RowKind::Changed;
-        case SummaryEntry::Origin::Pair: break;
-    }
-    return e.Unchanged ? RowKind::Info : RowKind::Changed;
-}
-}  // namespace
-
-void CPelmorawDoc::AppendSummaryBlock() {
-    if (SummaryRows.empty()) return;
-    Listing.Append("", RowKind::Separator);
-    Listing.Append(texts::SummaryHeader(), RowKind::Info);
-    for (const SummaryEntry& e : SummaryRows) Listing.Append(e.Text, SummaryKind(e));
-    const RunTotals& t = Totals;
-    Listing.Append(FormatSummaryRow({.OldName = texts::Total(),
-                                     .Old = StepCounts::Of(t.TotalOldLines, t.TotalOldCommentLines),
-                                     .NewName = " ",
-                                     .New = StepCounts::Of(t.TotalNewLines, t.TotalNewCommentLines),
-                                     .Result = " ",
-                                     .Changed = t.TotalChanged,
-                                     .Added = t.TotalAdded,
-                                     .Deleted = t.TotalDeleted}),
-                   RowKind::Info);
-}
-
 int CPelmorawDoc::FindSummaryIndex(std::string_view text) const {
-    for (const SummaryEntry& e : SummaryRows)
+    for (const SummaryEntry& e : Result.SummaryRows)
         if (e.From == SummaryEntry::Origin::Pair && e.Text == text) return e.PairIndex;
     return -1;
 }

@@ -1,18 +1,16 @@
-// The compare document: options, the compare command and the results of the
-// last run.
+// The compare document: its options, the paths it was given, the compare
+// command and the result of its last run.
 #pragma once
 
 #include <cstdint>
 #include <functional>
 #include <string>
 #include <string_view>
-#include <vector>
 
 #include "engine/compare_options.h"
-#include "engine/compare_pair.h"
-#include "engine/directory_compare.h"
+#include "engine/compare_request.h"
+#include "engine/compare_run.h"
 #include "engine/progress.h"
-#include "engine/result_listing.h"
 #include "platform/file_system.h"
 
 namespace pelmoraw {
@@ -25,9 +23,9 @@ class CompareDefaultsSource {
     virtual void ReadCompareDefaults(CompareOptions& options) const = 0;
 };
 
-// The document: its options, and a run's results (the listing, the summary
-// rows, the totals and the last pair) as members of its own.
-class CPelmorawDoc : public CompareResults {
+// The document keeps its options and the result of its last run; a run is
+// RunComparison on the request the document makes of them.
+class CPelmorawDoc {
   public:
     explicit CPelmorawDoc(const CompareDefaultsSource* defaults = nullptr);
 
@@ -39,8 +37,9 @@ class CPelmorawDoc : public CompareResults {
     // Each returns false, changing nothing, while a comparison runs.
     bool LoadCompareDefaults();
     bool OnNewDocument();
-    // A run that throws (std::bad_alloc when memory runs out) leaves the
-    // results empty and the progress closed; the exception goes on to the
+    // Runs the request the document makes now; the result replaces the last
+    // one. A run that throws (std::bad_alloc when memory runs out) leaves
+    // the result empty and the progress closed; the exception goes on to the
     // caller, which reports it.
     bool StartCompare();
 
@@ -54,30 +53,33 @@ class CPelmorawDoc : public CompareResults {
     // The FileStartRows index of the pair whose summary row equals text, or -1.
     [[nodiscard]] int FindSummaryIndex(std::string_view text) const;
 
+    // Paths handed in as the file system names them (a command line, a drop,
+    // the compare files dialog): OldPath and NewPath become their shown
+    // forms, and each name is kept for as long as its path shows so.
+    void SetOldOperand(platform::FilePath path);
+    void SetNewOperand(platform::FilePath path);
+    // The paths of a run now: for each, the name handed in for it, or, once
+    // the path was set another way (a compare document, a typed text,
+    // --set), the file system's form of its text.
+    [[nodiscard]] Operands NamedOperands() const;
+    // The request of a run now: the options and NamedOperands.
+    [[nodiscard]] CompareRequest Request() const;
+
     CompareOptions Options;
     int m_nDropCount = 0;
-    // The file system names behind OldPath and NewPath where their shown
-    // form does not lead back to them (the command line's operands).
-    platform::NameRegistry Names;
-
-    // Directory walk state (see directory_compare.cpp).
-    std::vector<WalkEntry> WalkEntries;
-    int WalkDepth = 0;
-    // Files of the last walk that the extension lists left out.
-    int64_t WalkLeftOut = 0;
-    // The files the last run compared, as file system names (outputs of the
-    // run must never replace them).
-    std::vector<std::string> RunInputs;
-    void CompareDirectories(const platform::FilePath& oldDir, const platform::FilePath& newDir);
+    // How the runs go about their work (tests choose the pair workers, the
+    // command line streams the rows).
+    RunPlan Plan;
+    // The last run's result: emptied when a run starts and when a new
+    // document is made.
+    RunResult Result;
 
     [[nodiscard]] CompareProgress& Progress() const { return *progress_; }
 
   private:
-    void CompareAndSummarise();
-    void AppendSummaryBlock();
-
     const CompareDefaultsSource* defaults_ = nullptr;
     CompareProgress* progress_;
+    Operands named_;
     bool comparing_ = false;
 };
 

@@ -13,7 +13,9 @@
 #include <stdexcept>
 #include <string>
 #include <thread>
+#include <tuple>
 #include <utility>
+#include <variant>
 #include <vector>
 
 #include "engine/build_row.h"
@@ -22,8 +24,10 @@
 #include "engine/directory_compare.h"
 #include "engine/line_matcher.h"
 #include "engine/progress.h"
+#include "engine/progress_record.h"
 #include "engine/result_listing.h"
 #include "engine/row_layout.h"
+#include "engine/run_problems.h"
 #include "engine/text_lines.h"
 #include "platform/codepage932.h"
 #include "platform/processors.h"
@@ -32,8 +36,6 @@
 namespace pelmoraw {
 
 namespace {
-
-std::atomic<int> gWorkerThreads{0};
 
 // Pairs that may be started ahead of the one being taken in, whatever
 // their size; bounds the memory held by results that wait for their turn.
@@ -49,9 +51,7 @@ constexpr size_t kAheadBytes = size_t{64} << 20;
 // processor busy. A run pinned to one core compares every pair on the
 // caller's thread: more threads there only take turns and hold more results
 // ahead.
-int WorkerCount() {
-    const int n = gWorkerThreads.load();
-    if (n > 0) return n;
+int AutoWorkers() {
     const int usable = platform::UsableProcessors();
     return usable <= 1 ? 1 : std::min(kMaxAutoPairWorkers, usable + 1);
 }
@@ -63,32 +63,19 @@ size_t HeldBytes(const CompareResults& pair) {
     return bytes;
 }
 
-// What a pair told its progress. The caller's thread tells it again, in
-// order, while it waits for that pair, so the progress shows the pair's
-// message and percentage as they come, as a run on one thread does.
-struct ProgressEvent {
-    enum class Type { Message, Percent, ReadError, Unreadable } type;
-    std::string text;
-    int error = 0;
-    platform::ReadProblem problem = platform::ReadProblem::None;
-};
-
+// What a pair tells its progress, kept (progress_record.h). The caller's
+// thread tells it again, in order, while it waits for that pair, so the
+// progress shows the pair's message and percentage as they come, as a run
+// on one thread does.
 class RecordingProgress final : public CompareProgress {
   public:
     explicit RecordingProgress(const std::atomic<bool>& cancel) : cancel_(cancel) {}
-    void SetMessage(const std::string& text) override {
-        Record({ProgressEvent::Type::Message, text, 0});
+#define PELMORAW_PROGRESS_CALL(name, parameters, arguments, otherwise)           \
+    void name parameters override {                                              \
+        Record(RecordedCall<&CompareProgress::name>{std::make_tuple arguments}); \
     }
-    void SetPercent(const std::string& text) override {
-        Record({ProgressEvent::Type::Percent, text, 0});
-    }
-    void ReportReadError(const std::string& path, int error) override {
-        Record({ProgressEvent::Type::ReadError, path, error});
-    }
-    void ReportUnreadable(const std::string& path, platform::ReadProblem problem,
-                          int error) override {
-        Record({ProgressEvent::Type::Unreadable, path, error, problem});
-    }
+#include "engine/progress_calls.inc"
+#undef PELMORAW_PROGRESS_CALL
     // Set once the walk stops: the pair the caller waits for is cut at its
     // next matching step, any other is never taken in.
     bool IsAborted() const override { return cancel_.load(std::memory_order_relaxed); }
@@ -112,17 +99,6 @@ class RecordingProgress final : public CompareProgress {
     std::vector<ProgressEvent> events_;
 };
 
-void Replay(const ProgressEvent& e, CompareProgress& progress) {
-    switch (e.type) {
-        case ProgressEvent::Type::Message: progress.SetMessage(e.text); break;
-        case ProgressEvent::Type::Percent: progress.SetPercent(e.text); break;
-        case ProgressEvent::Type::ReadError: progress.ReportReadError(e.text, e.error); break;
-        case ProgressEvent::Type::Unreadable:
-            progress.ReportUnreadable(e.text, e.problem, e.error);
-            break;
-    }
-}
-
 // Aborted from the start and showing nothing: the matcher under it stops
 // before its first step.
 class StoppedProgress final : public CompareProgress {
@@ -145,82 +121,88 @@ struct PairJob {
     bool done = false;
 };
 
-// Takes a pair compared on a worker into doc, as comparing it into doc
-// itself would have left it. The pair's row bytes stay where the worker
+// Takes a pair compared on a worker into the run's results, as comparing it
+// there itself would have left them. The pair's row bytes stay where the worker
 // wrote them; only the row table grows. The last pairs change places, so the
 // previous pair's lines leave with the worker's results instead of being
 // freed on this thread.
-void TakeIn(CompareResults& doc, CompareResults& pair) {
-    const int32_t pairBase = static_cast<int32_t>(doc.Listing.FileStartRows.size());
-    const int64_t rowBase = doc.Listing.RowCount();
-    doc.Listing.TakeRows(pair.Listing);
+void TakeIn(CompareResults& into, CompareResults& pair) {
+    const int32_t pairBase = static_cast<int32_t>(into.Listing.FileStartRows.size());
+    const int64_t rowBase = into.Listing.RowCount();
+    into.Listing.TakeRows(pair.Listing);
     for (int32_t start : pair.Listing.FileStartRows)
-        doc.Listing.FileStartRows.push_back(static_cast<int32_t>(rowBase + start));
-    doc.Listing.DisplayWidth = pair.Listing.DisplayWidth;
+        into.Listing.FileStartRows.push_back(static_cast<int32_t>(rowBase + start));
+    into.Listing.DisplayWidth = pair.Listing.DisplayWidth;
     for (SummaryEntry& e : pair.SummaryRows) {
         if (e.PairIndex >= 0) e.PairIndex += pairBase;
-        doc.SummaryRows.push_back(std::move(e));
+        into.SummaryRows.push_back(std::move(e));
     }
-    doc.Totals += pair.Totals;
+    into.Totals += pair.Totals;
     for (UnshownPair& u : pair.Unshown) {
         u.PairIndex += pairBase;
-        doc.Unshown.push_back(std::move(u));
+        into.Unshown.push_back(std::move(u));
     }
-    std::swap(doc.Pair, pair.Pair);
+    for (RunProblem& p : pair.Problems) into.Problems.push_back(std::move(p));
+    std::swap(into.Pair, pair.Pair);
 }
 
-void AddDirectoryRow(CPelmorawDoc& doc, const WalkEntry& walk) {
+void AddDirectoryRow(const CompareOptions& options, const WalkEntry& walk,
+                     CompareProgress& progress, CompareResults& into) {
     SummaryEntry entry;
     if (walk.Kind == WalkKind::Problem) {
         // Said when its row is added, so an aborted walk reports only what it shows.
-        doc.Progress().ReportUnreadable(walk.OldText, platform::ProblemOfError(walk.Error),
-                                        walk.Error);
+        const platform::ReadProblem problem = platform::ProblemOfError(walk.Error);
+        progress.ReportUnreadable(walk.OldText, problem, walk.Error);
+        into.Problems.push_back(RunProblem::Unreadable(walk.OldText, problem, walk.Error));
         entry.Text = ProblemRow(walk.OldText, cp932::FromUtf8(platform::ErrorText(
                                                   walk.Error, platform::Language::Japanese)));
         entry.From = SummaryEntry::Origin::Problem;
-        doc.SummaryRows.push_back(std::move(entry));
+        into.SummaryRows.push_back(std::move(entry));
         return;
     }
-    const RowGeometry geometry{doc.Options.DispWidth(), doc.Options.DispLineNo == 1};
+    const RowGeometry geometry{options.DispWidth(), options.DispLineNo == 1};
     entry.Text = BuildRow(RowLayout::TwoTexts, walk.OldText, kNoLineNumber, walk.NewText,
                           kNoLineNumber, geometry);
     entry.From = walk.Kind == WalkKind::DirectoryPaths ? SummaryEntry::Origin::DirectoryPaths
                                                        : SummaryEntry::Origin::DirectoryRule;
-    doc.SummaryRows.push_back(std::move(entry));
+    into.SummaryRows.push_back(std::move(entry));
 }
 
-void ComparePairInto(CPelmorawDoc& doc, const WalkEntry& walk, CompareProgress& progress) {
-    ComparePair(doc.Options, walk.OldFile(), walk.NewFile(), walk.Kind == WalkKind::BinaryPair, doc,
+void ComparePairInto(const CompareOptions& options, const WalkEntry& walk,
+                     CompareProgress& progress, CompareResults& into) {
+    ComparePair(options, walk.OldFile(), walk.NewFile(), walk.Kind == WalkKind::BinaryPair, into,
                 progress);
 }
 
-// The pair loaded by a worker, written into doc as a run on one thread
-// writes it when the abort comes before the pair's first matching step: its
-// block holds no matched row, and its summary row reads "cut".
-void WriteCutAtStart(CPelmorawDoc& doc, const CompareOptions& options, const WalkEntry& walk,
-                     CompareResults& loaded) {
-    doc.Pair = std::move(loaded.Pair);
-    static_cast<MatchCounters&>(doc.Pair) = MatchCounters{};
-    doc.Pair.PairRows = 0;
+// The pair loaded by a worker, written into the run's results as a run on
+// one thread writes it when the abort comes before the pair's first
+// matching step: its block holds no matched row, and its summary row reads
+// "cut".
+void WriteCutAtStart(const CompareOptions& options, const WalkEntry& walk, CompareResults& loaded,
+                     CompareResults& into) {
+    into.Pair = std::move(loaded.Pair);
+    static_cast<MatchCounters&>(into.Pair) = MatchCounters{};
+    into.Pair.PairRows = 0;
     StoppedProgress stopped;
-    WritePairBlock(options, walk.OldText, walk.NewText, doc, stopped);
+    WritePairBlock(options, walk.OldText, walk.NewText, into, stopped);
 }
 
-void CompareSequentially(CPelmorawDoc& doc) {
-    for (const WalkEntry& walk : doc.WalkEntries) {
-        if (!walk.IsPair()) {
-            AddDirectoryRow(doc, walk);
+void CompareSequentially(const CompareOptions& options, const DirectoryWalk& walk,
+                         CompareProgress& progress, CompareResults& into) {
+    for (const WalkEntry& entry : walk.Entries) {
+        if (!entry.IsPair()) {
+            AddDirectoryRow(options, entry, progress, into);
             continue;
         }
-        ComparePairInto(doc, walk, doc.Progress());
-        if (doc.Progress().IsAborted()) break;
+        ComparePairInto(options, entry, progress, into);
+        if (progress.IsAborted()) break;
     }
 }
 
 class WorkerPool {
   public:
-    WorkerPool(const CPelmorawDoc& doc, int threads)
-        : options_(doc.Options),
+    WorkerPool(const CompareOptions& options, int threads)
+        : options_(options),
           threads_wanted_(static_cast<size_t>(threads)),
           ahead_(kAheadPerThread * static_cast<size_t>(threads)),
           discarded_(static_cast<size_t>(threads)) {}
@@ -398,11 +380,12 @@ class WorkerPool {
 constexpr auto kFollowInterval = std::chrono::milliseconds(20);
 
 // Follows job j until it is done, telling progress each event as it comes,
-// and takes it into doc. False when the walk stops here: the job was aborted
-// (and cut, keeping the rows made so far) or an abort came after it.
-bool TakePair(CPelmorawDoc& doc, WorkerPool& pool, size_t j, const WalkEntry& walk) {
+// and takes it into the run's results. False when the walk stops here: the
+// job was aborted (and cut, keeping the rows made so far) or an abort came
+// after it.
+bool TakePair(WorkerPool& pool, size_t j, const WalkEntry& walk, CompareProgress& progress,
+              CompareResults& into) {
     PairJob& job = pool.Job(j);
-    CompareProgress& progress = doc.Progress();
     size_t shown = 0;       // events of the job told so far
     bool matching = false;  // one of them came from the matcher
     // Tells the next event; true when progress is aborted after it. Looked
@@ -412,7 +395,7 @@ bool TakePair(CPelmorawDoc& doc, WorkerPool& pool, size_t j, const WalkEntry& wa
     auto tell = [&](const ProgressEvent& e) {
         Replay(e, progress);
         ++shown;
-        matching = matching || e.type == ProgressEvent::Type::Percent;
+        matching = matching || std::holds_alternative<PercentShown>(e);
         return progress.IsAborted();
     };
     bool aborted = false;
@@ -446,55 +429,56 @@ bool TakePair(CPelmorawDoc& doc, WorkerPool& pool, size_t j, const WalkEntry& wa
         // Before the pair's first matching step: what loading reported,
         // then the pair as it stands before matching.
         for (size_t e = shown; e < events->size(); ++e)
-            if ((*events)[e].type != ProgressEvent::Type::Percent) Replay((*events)[e], progress);
-        WriteCutAtStart(doc, pool.Options(), walk, *job.results);
+            if (!std::holds_alternative<PercentShown>((*events)[e])) Replay((*events)[e], progress);
+        WriteCutAtStart(pool.Options(), walk, *job.results, into);
         return false;
     }
     for (size_t e = shown; e < events->size(); ++e) Replay((*events)[e], progress);
-    TakeIn(doc, *job.results);
+    TakeIn(into, *job.results);
     pool.Taken(j);
     return !aborted && !progress.IsAborted();
 }
 
 }  // namespace
 
-void SetPairWorkerThreads(int threads) { gWorkerThreads = threads < 0 ? 0 : threads; }
+int PairWorkers(int wanted) { return wanted > 0 ? wanted : AutoWorkers(); }
 
 struct PairsAhead::Pool : WorkerPool {
     using WorkerPool::WorkerPool;
 };
 
-PairsAhead::PairsAhead(CPelmorawDoc& doc) {
-    const int threads = WorkerCount();
-    if (threads > 1) pool_ = std::make_unique<Pool>(doc, threads);
+PairsAhead::PairsAhead(const CompareOptions& options, int workers) {
+    const int threads = PairWorkers(workers);
+    if (threads > 1) pool_ = std::make_unique<Pool>(options, threads);
 }
 
 PairsAhead::~PairsAhead() = default;
 
-void PairsAhead::Collected(size_t index, const WalkEntry& entry) {
+void PairsAhead::Found(size_t index, const WalkEntry& entry) {
     if (pool_) pool_->Add(index, entry);
 }
 
-void CompareWalkEntries(CPelmorawDoc& doc, PairsAhead& ahead) {
+void CompareWalkEntries(const CompareOptions& options, const DirectoryWalk& walk, PairsAhead& ahead,
+                        CompareProgress& progress, CompareResults& into) {
     if (!ahead.pool_) {
-        CompareSequentially(doc);
+        CompareSequentially(options, walk, progress, into);
         return;
     }
     WorkerPool& pool = *ahead.pool_;
     pool.Close();
     const size_t jobs = pool.Size();
     size_t j = 0;
-    for (size_t i = 0; i < doc.WalkEntries.size(); ++i) {
-        const WalkEntry& walk = doc.WalkEntries[i];
-        if (!walk.IsPair()) {
-            AddDirectoryRow(doc, walk);
+    for (size_t i = 0; i < walk.Entries.size(); ++i) {
+        const WalkEntry& entry = walk.Entries[i];
+        if (!entry.IsPair()) {
+            AddDirectoryRow(options, entry, progress, into);
             continue;
         }
         // Every pair of the walk was handed to the pool, in order.
         if (j >= jobs) throw std::logic_error("walk pair not handed to the pair workers");
         if (pool.Job(j).index != i)
             throw std::logic_error("walk pair handed to the pair workers twice");
-        if (!TakePair(doc, pool, j, walk)) break;
+        if (!TakePair(pool, j, entry, progress, into)) break;
         ++j;
     }
 }

@@ -6,6 +6,7 @@
 
 #include "platform/codepage932.h"
 #include "platform/file_reader.h"
+#include "platform/read_problem.h"
 
 namespace pelmoraw {
 
@@ -15,26 +16,25 @@ class CompareProgress {
     // The window exists from Open to Close of one run.
     virtual void Open() {}
     virtual void Close() {}
-    // Texts are code page 932.
-    virtual void SetMessage(const std::string& text) = 0;
-    virtual void SetPercent(const std::string& text) = 0;
     [[nodiscard]] virtual bool IsAborted() const = 0;
     // Called once per matching step so a user interface can stay alive.
     virtual void PumpMessages() {}
-    // A file stopped being readable in the middle; its lines so far are kept.
-    virtual void ReportReadError(const std::string& /*cp932Path*/, int /*errorNumber*/) {}
-    // A path the run could not use, with the reason as a text (code page
-    // 932).
-    virtual void ReportProblem(const std::string& /*cp932Path*/, const std::string& /*reason*/) {}
-    // A path the run could not read: a file of a pair, for a reason other
-    // than being missing (a folder, FIFO or device, no access, a symbolic
-    // link loop, a read error before its encoding could be told), which the
-    // pair shows as a missing file; or a folder of a walk that could not be
-    // listed or resolved, left out with a row that says so. Told as a
-    // problem of that path unless a progress wants the reason as a value.
-    virtual void ReportUnreadable(const std::string& cp932Path, platform::ReadProblem problem,
-                                  int errorNumber) {
-        ReportProblem(cp932Path, cp932::FromUtf8(platform::ProblemText(problem, errorNumber)));
+
+    // What the run tells as it goes, one call per row of the table. A call
+    // a progress need not take ignores its arguments.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wunused-parameter"
+#define PELMORAW_PROGRESS_CALL(name, parameters, arguments, otherwise) \
+    virtual void name parameters otherwise
+#include "engine/progress_calls.inc"
+#undef PELMORAW_PROGRESS_CALL
+#pragma GCC diagnostic pop
+
+  protected:
+    // The reason of an unreadable path as a text (code page 932).
+    [[nodiscard]] static std::string UnreadableReason(platform::ReadProblem problem,
+                                                      int errorNumber) {
+        return cp932::FromUtf8(platform::ProblemText(problem, errorNumber));
     }
 };
 

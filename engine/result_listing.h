@@ -7,7 +7,9 @@
 // blocks that never move: any row is reached in constant time, and rows
 // built elsewhere (a pair compared on a worker thread) join a listing
 // without being copied. A listing can also pass its rows on as it goes
-// (the command line writes them out) instead of keeping them all.
+// (the command line writes them out) instead of keeping them all. The
+// records are row_record's, the blocks row_store's, and where rows go as they
+// are passed on is a RowSink (row_sink.h).
 #pragma once
 
 #include <cstdint>
@@ -16,88 +18,14 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/row_kind.h"
 #include "engine/row_layout.h"
+#include "engine/row_sink.h"
+#include "engine/row_store.h"
 
 namespace pelmoraw {
 
-enum class RowKind : char {
-    Same = ' ',
-    Changed = 'C',
-    Added = 'A',
-    Deleted = 'D',
-    Info = '_',
-    FileName = 'F',
-    Separator = '=',
-};
-
-[[nodiscard]] constexpr char Marker(RowKind k) { return static_cast<char>(k); }
-[[nodiscard]] constexpr bool IsDifference(RowKind k) {
-    return k == RowKind::Changed || k == RowKind::Added || k == RowKind::Deleted;
-}
-
-class ResultListing;
-
-// Takes the rows that a streaming listing passes on.
-class RowSink {
-  public:
-    virtual ~RowSink() = default;
-    // Rows [from, to) of listing are final; the listing forgets them once
-    // this returns.
-    virtual void TakeRows(const ResultListing& listing, int64_t from, int64_t to) = 0;
-    // Row index as it is appended, while the listing holds nothing back: a
-    // laid-out row as its parts, or a row kept as it is. Nothing of it is
-    // kept after the call.
-    virtual void TakeRow(int64_t index, RowKind kind, const RowParts& parts) = 0;
-    virtual void TakeRow(int64_t index, RowKind kind, std::string_view text) = 0;
-};
-
-// Append-only byte blocks. Bytes handed out stay where they are until the
-// store is destroyed, reset or recycled, which is what lets listings share
-// them. One thread at a time may take bytes from a store.
-class RowStore {
-  public:
-    RowStore() = default;
-    RowStore(const RowStore&) = delete;
-    RowStore& operator=(const RowStore&) = delete;
-    ~RowStore();
-
-    // Room for size bytes that stays valid as long as the store does.
-    [[nodiscard]] char* Take(size_t size) {
-        // The common case: room in the resident part of the current block.
-        if (size <= static_cast<size_t>(end_ - next_)) {
-            char* p = next_;
-            next_ += size;
-            return p;
-        }
-        return TakeSlow(size);
-    }
-    // Forgets every byte handed out; the first block is kept for reuse.
-    void Reset();
-    // Forgets every byte handed out and keeps every block: the next bytes
-    // go into memory that is already resident.
-    void Recycle();
-
-  private:
-    // Large blocks are pages of their own, made resident a stretch ahead of
-    // the bytes taken (one call for many pages, not one fault per page);
-    // small ones come from the heap.
-    struct Block {
-        char* bytes = nullptr;
-        size_t size = 0;
-        bool mapped = false;
-        size_t resident = 0;  // bytes known resident from the start
-    };
-    [[nodiscard]] static Block MakeBlock(size_t size);
-    static void FreeBlock(Block& block);
-    static void MakeResident(Block& block, size_t end);
-    [[nodiscard]] char* TakeSlow(size_t size);
-    void Enter(size_t block);
-
-    std::vector<Block> blocks_;
-    size_t current_ = 0;    // the block being filled
-    char* next_ = nullptr;  // its first byte not taken
-    char* end_ = nullptr;   // the end of its resident part
-};
+class AllSameRule;
 
 class ResultListing {
   public:
@@ -153,13 +81,13 @@ class ResultListing {
 
     // From now on rows go to sink and the listing forgets them; RowCount and
     // every row index still count them. A row appended goes on at once; rows
-    // taken in from another listing go on as a stretch. With
-    // holdUntilDifference nothing goes before a changed, added or deleted
-    // row has been appended, because a run found all the same is replaced
-    // by one row at its end (an "all same" run holds every row); the rows
-    // held go on as one stretch with the first difference. nullptr stops
-    // passing rows on.
-    void StreamTo(RowSink* sink, bool holdUntilDifference);
+    // taken in from another listing go on as a stretch. While the run's
+    // all-same rule (when given) is pending, nothing goes on: the run may
+    // yet be replaced by one row at its end (an "all same" run holds every
+    // row); the first changed, added or deleted row ends that for the rule,
+    // and the rows held go on as one stretch with it. nullptr stops passing
+    // rows on. The rule must outlive the streaming.
+    void StreamTo(RowSink* sink, AllSameRule* rule = nullptr);
     // Passes every row held to the sink now, held back or not.
     void PassOn();
 
@@ -175,6 +103,7 @@ class ResultListing {
     // Lets a row appended now go straight to the sink, passing on held rows
     // first; false when the row is to be held.
     [[nodiscard]] bool Straight(RowKind kind);
+    void SawDifference();
     void GrowTable();
     void DropHeldRows();
     void ReuseOwnStore(bool keepBlocks);
@@ -193,6 +122,9 @@ class ResultListing {
     size_t residentRows_ = 0;
 
     RowSink* sink_ = nullptr;
+    // While streaming: the run's all-same rule, and whether it is pending
+    // (rows are held back), kept here as the rule told it.
+    AllSameRule* rule_ = nullptr;
     bool holding_ = false;
     int64_t firstHeld_ = 0;  // index of the first row held; rows before it were passed on
 };

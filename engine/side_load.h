@@ -11,11 +11,20 @@
 
 namespace pelmoraw {
 
+// What loading a side told its progress about the file, so the run's
+// result names the same paths.
+enum class SideReport : uint8_t {
+    None,
+    Unreadable,  // not read at all, for problem
+    CutShort,    // a read error ended its lines
+};
+
 struct SideLoad {
     // None when the file was read; otherwise the side shows as missing.
     platform::ReadProblem problem = platform::ReadProblem::Missing;
     int errorNumber = 0;  // errno behind problem, or of a read error met later
     HiddenLog hidden;
+    SideReport reported = SideReport::None;
     // The file's bytes as read (text files), valid while the side's lines are.
     std::string_view bytes;
 

@@ -141,10 +141,12 @@ SideLoad LoadTextSide(const platform::FilePath& path, platform::FileBytes read, 
         } catch (const FileException& e) {
             // The lines read so far stay; the rest of this file is lost, so say so.
             side.errorNumber = e.ErrorNumber;
+            side.reported = SideReport::CutShort;
             progress.ReportReadError(path.shown, e.ErrorNumber);
         }
         side.hidden = file.Hidden();
     } else if (side.problem != platform::ReadProblem::Missing) {
+        side.reported = SideReport::Unreadable;
         progress.ReportUnreadable(path.shown, side.problem, side.errorNumber);
     }
     lines.Append(kEndElement);

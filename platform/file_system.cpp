@@ -7,7 +7,8 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <cstdlib>
+#include <filesystem>
+#include <system_error>
 
 #include "platform/codepage932.h"
 
@@ -63,17 +64,10 @@ FilePath FilePath::FromNative(std::string nativePath) {
     return FilePath(std::move(shownPath), std::move(nativePath));
 }
 
-void NameRegistry::Remember(const FilePath& path) {
-    if (ToNativePath(path.shown) == path.native) return;
-    std::vector<std::string>& natives = natives_[path.shown];
-    if (std::find(natives.begin(), natives.end(), path.native) == natives.end())
-        natives.push_back(path.native);
-}
-
-FilePath NameRegistry::Resolve(const std::string& shown, size_t occurrence) const {
-    const auto it = natives_.find(shown);
-    if (it == natives_.end()) return FilePath(shown);
-    return FilePath(shown, it->second[std::min(occurrence, it->second.size() - 1)]);
+std::string AbsoluteNativePath(const std::string& nativePath) {
+    std::error_code ec;
+    const std::filesystem::path p = std::filesystem::absolute(nativePath, ec);
+    return ec ? nativePath : p.lexically_normal().string();
 }
 
 std::string FromNativePath(std::string_view nativePath) {
@@ -122,16 +116,15 @@ std::string JoinPath(std::string_view dir, std::string_view name) {
     return path;
 }
 
-std::string RealPath(const FilePath& path, int& error) {
+bool IdentifyPath(const FilePath& path, FileIdentity& identity, int& error) {
+    struct stat st {};
     error = 0;
-    char* resolved = ::realpath(path.native.c_str(), nullptr);
-    if (!resolved) {
+    if (::stat(path.native.c_str(), &st) != 0) {
         error = errno;
-        return {};
+        return false;
     }
-    std::string out(resolved);
-    std::free(resolved);
-    return out;
+    identity = FileIdentity{static_cast<uint64_t>(st.st_dev), static_cast<uint64_t>(st.st_ino)};
+    return true;
 }
 
 FilePath JoinPath(const FilePath& dir, const DirEntry& entry) {
@@ -165,8 +158,10 @@ bool ListDirectory(const FilePath& dir, std::vector<DirEntry>& entries, int* err
         return false;
     }
     // In a folder that cannot be searched a look-up of an entry fails
-    // whatever the listing says it is.
-    const bool searchable = ::access(dir.native.c_str(), X_OK) == 0;
+    // whatever the listing says it is. Asked of the open folder, so the path
+    // is not walked again (which made a deep tree cost the square of its
+    // depth): "." is found only in a folder that can be searched.
+    const bool searchable = ::faccessat(::dirfd(stream), ".", X_OK, 0) == 0;
     std::vector<DirEntry> found;
     errno = 0;
     while (const dirent* entry = ::readdir(stream)) {

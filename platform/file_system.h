@@ -2,7 +2,7 @@
 // the file system here speaks UTF-8, so every path crosses this layer.
 #pragma once
 
-#include <map>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -44,23 +44,13 @@ struct FilePath {
 
     std::string shown;
     std::string native;
+
+    [[nodiscard]] bool operator==(const FilePath&) const = default;
 };
 
-// Paths the user handed in whose shown form does not lead back to them:
-// for each shown form every native path remembered for it, in order.
-class NameRegistry {
-  public:
-    // Remembers path when its shown form does not convert back to it.
-    void Remember(const FilePath& path);
-    // shown with the native form remembered for it (the occurrence-th when
-    // several share the form, the last when there are fewer), else its plain
-    // conversion.
-    [[nodiscard]] FilePath Resolve(const std::string& shown, size_t occurrence = 0) const;
-    void Clear() { natives_.clear(); }
-
-  private:
-    std::map<std::string, std::vector<std::string>, std::less<>> natives_;
-};
+// A file system name made absolute against the current folder, "." and ".."
+// taken out as written; the bytes of every name kept.
+[[nodiscard]] std::string AbsoluteNativePath(const std::string& nativePath);
 
 // Unreadable: the path exists or may exist, but what it is cannot be read
 // (no search permission on a folder on the way, a loop of symbolic links, a
@@ -70,9 +60,16 @@ enum class PathKind { Missing, File, Directory, Other, Unreadable };
 // look-up (0 when it succeeded).
 [[nodiscard]] PathKind GetPathKind(const FilePath& path, int* error = nullptr);
 
-// The real location of a path with every symbolic link resolved, as a file
-// system name; empty with error set when it cannot be resolved.
-[[nodiscard]] std::string RealPath(const FilePath& path, int& error);
+// What a path leads to, symbolic links followed: two paths lead to the same
+// file or folder exactly when their identities are equal, however they are
+// spelt (links, bind mounts). Found with one look-up of the path.
+struct FileIdentity {
+    uint64_t device = 0;
+    uint64_t inode = 0;
+    [[nodiscard]] bool operator==(const FileIdentity&) const = default;
+};
+// False with error set (an errno) when the path cannot be looked up.
+[[nodiscard]] bool IdentifyPath(const FilePath& path, FileIdentity& identity, int& error);
 
 // Why a folder cannot be listed: the errno of opening it, 0 when it can be.
 [[nodiscard]] int FolderReadError(const std::string& nativePath);

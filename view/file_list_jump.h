@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/file_system.h"
+
 namespace pelmoraw {
 
 class CPelmorawDoc;
@@ -15,7 +17,9 @@ struct PointAction {
     Kind What = Kind::Nothing;
     int64_t JumpTo = 0;           // Jump: the top row to scroll to
     int32_t SummaryStartRow = 0;  // Jump: the summary's place to come back to
-    std::string Path;             // Open: code page 932
+    // Open: as shown, and as the file system names it (a pair's file by its
+    // own name where the row shows that name whole).
+    platform::FilePath Path;
 };
 
 // line and column are the cell under the pointer (line 0 is the title line).

@@ -53,14 +53,19 @@ int64_t PreviousDifferenceRow(const ResultListing& listing, int64_t topRow) {
 
 int WheelLines(int delta) { return static_cast<int>(static_cast<int64_t>(delta) * 3 / 120); }
 
-std::string HeaderText(const ResultListing& listing, int split, int64_t firstRow, int64_t column) {
-    if (firstRow < 0 || firstRow >= listing.RowCount()) return {};
+int64_t HeaderRow(const ResultListing& listing, int64_t firstRow) {
+    if (firstRow < 0 || firstRow >= listing.RowCount()) return -1;
     int64_t f = firstRow;
     for (; f >= 0; --f) {
         const RowKind kind = listing.Kind(f);
         if (kind == RowKind::FileName || kind == RowKind::Separator) break;
     }
-    if (f < 0 || f == firstRow) return {};
+    return f == firstRow ? -1 : f;
+}
+
+std::string HeaderText(const ResultListing& listing, int split, int64_t firstRow, int64_t column) {
+    const int64_t f = HeaderRow(listing, firstRow);
+    if (f < 0) return {};
     std::string scratch;
     const std::string_view t = listing.Row(f, scratch);
     if (t.empty()) return {};

@@ -34,6 +34,10 @@ struct ScrollState {
 // notch, truncated towards zero, positive upwards.
 [[nodiscard]] int WheelLines(int delta);
 
+// The "F" or "=" row that names the pair or folder of the title line whose
+// first listing row is `firstRow`: the nearest one above it; -1 for none.
+[[nodiscard]] int64_t HeaderRow(const ResultListing& listing, int64_t firstRow);
+
 // The pair (or folder) name shown at cell column `column` of the title line
 // whose first listing row is `firstRow`: the nearest "F" or "=" row at or
 // above it, its left part before `split` (cut as a row's text is cut, so

@@ -4,7 +4,8 @@
 #include <span>
 #include <utility>
 
-#include "engine/compare_options.h"
+#include "engine/compare_request.h"
+#include "engine/document.h"
 #include "settings/settings_reader.h"
 
 namespace pelmoraw {
@@ -49,12 +50,12 @@ void CCompareFilesModel::FromControls() {
     m_strNewPath = NewEdit;
 }
 
-void CCompareFilesModel::BrowseFile(std::string& edit, PathChooser& chooser,
+void CCompareFilesModel::BrowseFile(platform::FilePath& edit, PathChooser& chooser,
                                     const SettingsReader& settings) {
     settings.ReadFileFilters(m_strFilter, m_strDefExt);
-    const std::optional<std::string> chosen =
+    std::optional<platform::FilePath> chosen =
         chooser.OpenFile(FileRequest{edit, m_strDefExt, m_strFilter});
-    if (chosen) edit = *chosen;
+    if (chosen) edit = std::move(*chosen);
 }
 
 void CCompareFilesModel::OnBrowseOldFile(PathChooser& chooser, const SettingsReader& settings) {
@@ -66,23 +67,26 @@ void CCompareFilesModel::OnBrowseNewFile(PathChooser& chooser, const SettingsRea
 }
 
 void CCompareFilesModel::OnBrowseOldFolder(PathChooser& chooser) {
-    if (std::optional<std::string> folder = chooser.ChooseFolder()) OldEdit = std::move(*folder);
+    if (std::optional<platform::FilePath> folder = chooser.ChooseFolder())
+        OldEdit = std::move(*folder);
 }
 
 void CCompareFilesModel::OnBrowseNewFolder(PathChooser& chooser) {
-    if (std::optional<std::string> folder = chooser.ChooseFolder()) NewEdit = std::move(*folder);
+    if (std::optional<platform::FilePath> folder = chooser.ChooseFolder())
+        NewEdit = std::move(*folder);
 }
 
 void CCompareFilesModel::OnSwap() { std::swap(OldEdit, NewEdit); }
 
-bool OnCompareFiles(CompareOptions& options, const std::function<bool(CCompareFilesModel&)>& run) {
+bool OnCompareFiles(CPelmorawDoc& doc, const std::function<bool(CCompareFilesModel&)>& run) {
     CCompareFilesModel model;
-    model.m_strOldPath = options.OldPath;
-    model.m_strNewPath = options.NewPath;
+    const CompareRequest request = doc.Request();
+    model.m_strOldPath = request.Named.Old;
+    model.m_strNewPath = request.Named.New;
     model.ToControls();
     if (!run(model)) return false;
-    options.OldPath = model.m_strOldPath;
-    options.NewPath = model.m_strNewPath;
+    doc.SetOldOperand(std::move(model.m_strOldPath));
+    doc.SetNewOperand(std::move(model.m_strNewPath));
     return true;
 }
 

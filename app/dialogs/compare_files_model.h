@@ -1,6 +1,8 @@
-// The compare files dialog without its window: the old and new path texts,
-// the four browse actions and the swap, and the document command that runs
-// it. Template 130. Paths are code page 932.
+// The compare files dialog without its window: the old and new paths, the
+// four browse actions and the swap, and the document command that runs it.
+// Template 130. Each path is kept as the file system names it (shown in code
+// page 932): an edit shows that name, and a name typed there is the file
+// system's name of the text.
 #pragma once
 
 #include <functional>
@@ -8,10 +10,11 @@
 
 #include "app/dialogs/path_chooser_model.h"
 #include "platform/dialog_template.h"
+#include "platform/file_system.h"
 
 namespace pelmoraw {
 
-struct CompareOptions;
+class CPelmorawDoc;
 class SettingsReader;
 
 namespace compare_files {
@@ -33,13 +36,13 @@ class CCompareFilesModel {
 
     // Exchanged with the edits: into them when the dialog opens, out of
     // them on OK. Nothing is validated.
-    std::string m_strOldPath;
-    std::string m_strNewPath;
+    platform::FilePath m_strOldPath;
+    platform::FilePath m_strNewPath;
     std::string m_strDefExt;
     std::string m_strFilter;
-    // The edits' texts while the dialog is open.
-    std::string OldEdit;
-    std::string NewEdit;
+    // The edits' paths while the dialog is open.
+    platform::FilePath OldEdit;
+    platform::FilePath NewEdit;
 
     void ToControls();
     void FromControls();
@@ -53,13 +56,13 @@ class CCompareFilesModel {
     void OnSwap();
 
   private:
-    void BrowseFile(std::string& edit, PathChooser& chooser, const SettingsReader& settings);
+    void BrowseFile(platform::FilePath& edit, PathChooser& chooser, const SettingsReader& settings);
 };
 
-// The document's command: the dialog opens with the options' paths; on OK
-// they take the edited texts and the document counts as modified. run shows
+// The document's command: the dialog opens with the document's paths; on OK
+// they become the edited ones and the document counts as modified. run shows
 // the dialog and returns true for OK (after FromControls). Returns whether
 // it ended with OK.
-bool OnCompareFiles(CompareOptions& options, const std::function<bool(CCompareFilesModel&)>& run);
+bool OnCompareFiles(CPelmorawDoc& doc, const std::function<bool(CCompareFilesModel&)>& run);
 
 }  // namespace pelmoraw

@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "platform/codepage932.h"
+#include "platform/file_system.h"
 
 namespace pelmoraw {
 
@@ -53,15 +54,17 @@ void CEnvironmentModel::FromControls() {
 }
 
 void CEnvironmentModel::OnBrowseTemplate(PathChooser& chooser) {
-    // A cancelled or failed dialog leaves the text as it was.
-    if (std::optional<std::string> chosen = chooser.OpenFile(
-            FileRequest{TemplateEdit, SettingsFileExtension(), SettingsFileFilter()}))
-        TemplateEdit = std::move(*chosen);
+    // A cancelled or failed dialog leaves the text as it was. The settings
+    // path is kept as code page 932 text, as the profile stores it.
+    if (std::optional<platform::FilePath> chosen = chooser.OpenFile(FileRequest{
+            platform::FilePath(TemplateEdit), SettingsFileExtension(), SettingsFileFilter()}))
+        TemplateEdit = std::move(chosen->shown);
 }
 
 void CEnvironmentModel::OnBrowsePlugIn(PathChooser& chooser) {
     // The picker does not start at the folder already typed.
-    if (std::optional<std::string> folder = chooser.ChooseFolder()) PlugInEdit = std::move(*folder);
+    if (std::optional<platform::FilePath> folder = chooser.ChooseFolder())
+        PlugInEdit = std::move(folder->shown);
 }
 
 bool OnEnvironment(std::string& m_strTemplate, std::string& m_strPlugInPath,

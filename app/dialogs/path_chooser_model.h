@@ -1,17 +1,20 @@
 // What the dialogs ask of the platform's choosers: an open-file dialog and a
 // folder browser. The desktop answers with its own dialogs; tests with
-// scripted answers. Paths and texts are code page 932.
+// scripted answers. Paths come and go as the file system names them (shown
+// in code page 932); texts are code page 932.
 #pragma once
 
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "platform/file_system.h"
+
 namespace pelmoraw {
 
 struct FileRequest {
-    std::string InitialName;       // the edit's text: that folder, that name selected
-    std::string DefaultExtension;  // appended to a typed name without one ("txt")
+    platform::FilePath InitialName;  // the edit's path: that folder, that name selected
+    std::string DefaultExtension;    // appended to a typed name without one ("txt")
     // Display text and pattern list pairs, each element followed by "|",
     // closed by one more "|".
     std::string Filter;
@@ -21,10 +24,11 @@ class PathChooser {
   public:
     virtual ~PathChooser() = default;
     // The chosen file's full path; nullopt when cancelled.
-    [[nodiscard]] virtual std::optional<std::string> OpenFile(const FileRequest& request) = 0;
+    [[nodiscard]] virtual std::optional<platform::FilePath> OpenFile(
+        const FileRequest& request) = 0;
     // A folder of the file system; nullopt when cancelled or when the
     // chosen item has no file-system path.
-    [[nodiscard]] virtual std::optional<std::string> ChooseFolder() = 0;
+    [[nodiscard]] virtual std::optional<platform::FilePath> ChooseFolder() = 0;
 };
 
 // One entry of a filter: what the list shows and the patterns it selects.

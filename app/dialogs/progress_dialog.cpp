@@ -22,7 +22,6 @@ ProgressDialog::~ProgressDialog() {
 
 void ProgressDialog::Open() {
     aborted_ = false;
-    problems_.Clear();
     Close();
     auto* dialog = new QDialog(parent_ ? parent_->window() : nullptr);
     dialog->setAttribute(Qt::WA_DeleteOnClose, false);
@@ -93,19 +92,6 @@ void ProgressDialog::SetPercent(const std::string& text) {
 void ProgressDialog::PumpMessages() {
     platform::PumpMessages();
     if (OnPump) OnPump();
-}
-
-void ProgressDialog::ReportReadError(const std::string& cp932Path, int errorNumber) {
-    problems_.Add(RunProblem::CutShort(cp932Path, errorNumber));
-}
-
-void ProgressDialog::ReportProblem(const std::string& cp932Path, const std::string& reason) {
-    problems_.Add(RunProblem::Told(cp932Path, reason));
-}
-
-void ProgressDialog::ReportUnreadable(const std::string& cp932Path, platform::ReadProblem problem,
-                                      int errorNumber) {
-    problems_.Add(RunProblem::Unreadable(cp932Path, problem, errorNumber));
 }
 
 void ProgressDialog::Abort() {

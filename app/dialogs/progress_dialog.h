@@ -10,9 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "app/dialogs/run_problems_model.h"
 #include "engine/progress.h"
-#include "platform/read_problem.h"
 
 class QLabel;
 class QPushButton;
@@ -38,10 +36,6 @@ class ProgressDialog final : public CompareProgress {
     void SetPercent(const std::string& text) override;
     [[nodiscard]] bool IsAborted() const override { return aborted_; }
     void PumpMessages() override;
-    void ReportReadError(const std::string& cp932Path, int errorNumber) override;
-    void ReportProblem(const std::string& cp932Path, const std::string& reason) override;
-    void ReportUnreadable(const std::string& cp932Path, platform::ReadProblem problem,
-                          int errorNumber) override;
 
     // The abort button, also pressed when the main window is closed mid-run.
     // Ends the window as the button does.
@@ -51,10 +45,6 @@ class ProgressDialog final : public CompareProgress {
     [[nodiscard]] QString Message() const { return message_; }
     [[nodiscard]] QString Percent() const { return percent_; }
     [[nodiscard]] QDialog* Window() const { return window_; }
-
-    // The paths the last run could not read, or not to their end, each with
-    // its reason; emptied when a run opens.
-    [[nodiscard]] const std::vector<RunProblem>& Problems() const { return problems_.Items(); }
 
     // Runs after each pump (tests reach into a running comparison with it).
     std::function<void()> OnPump;
@@ -70,7 +60,6 @@ class ProgressDialog final : public CompareProgress {
     QString percent_;
     bool aborted_ = false;
     bool running_ = false;
-    RunProblems problems_;
 };
 
 }  // namespace pelmoraw

@@ -20,7 +20,7 @@ QStringList QtNameFilters(const std::string& cp932Filter) {
     return filters;
 }
 
-std::optional<std::string> QtPathChooser::OpenFile(const FileRequest& request) {
+std::optional<platform::FilePath> QtPathChooser::OpenFile(const FileRequest& request) {
     QFileDialog dialog(parent_);
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     dialog.setFileMode(QFileDialog::ExistingFile);
@@ -30,7 +30,7 @@ std::optional<std::string> QtPathChooser::OpenFile(const FileRequest& request) {
     if (!filters.isEmpty()) dialog.setNameFilters(filters);
     dialog.setDefaultSuffix(FromCp932(request.DefaultExtension));
     // The text already there opens its folder with its name selected.
-    const QString initial = PathFromCp932(request.InitialName);
+    const QString initial = QtPath(request.InitialName);
     if (!initial.isEmpty()) {
         const QFileInfo info(initial);
         if (info.isDir()) {
@@ -41,14 +41,14 @@ std::optional<std::string> QtPathChooser::OpenFile(const FileRequest& request) {
         }
     }
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
-    return PathToCp932(QDir::toNativeSeparators(dialog.selectedFiles().constFirst()));
+    return FilePathOf(QDir::toNativeSeparators(dialog.selectedFiles().constFirst()));
 }
 
-std::optional<std::string> QtPathChooser::ChooseFolder() {
+std::optional<platform::FilePath> QtPathChooser::ChooseFolder() {
     const QString folder = QFileDialog::getExistingDirectory(parent_, QString(), QDir::homePath(),
                                                              QFileDialog::ShowDirsOnly);
     if (folder.isEmpty()) return std::nullopt;
-    return PathToCp932(QDir::toNativeSeparators(folder));
+    return FilePathOf(QDir::toNativeSeparators(folder));
 }
 
 }  // namespace pelmoraw

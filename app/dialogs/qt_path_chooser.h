@@ -22,8 +22,8 @@ class QtPathChooser final : public PathChooser {
   public:
     // parent: the dialog that owns the choosers (changes per dialog).
     void SetParent(QWidget* parent) { parent_ = parent; }
-    std::optional<std::string> OpenFile(const FileRequest& request) override;
-    std::optional<std::string> ChooseFolder() override;
+    std::optional<platform::FilePath> OpenFile(const FileRequest& request) override;
+    std::optional<platform::FilePath> ChooseFolder() override;
 
   private:
     QPointer<QWidget> parent_;

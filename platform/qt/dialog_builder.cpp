@@ -246,6 +246,17 @@ void Cp932Edit::Take(std::string& cp932) {
     shown_ = edit_->text();
 }
 
+void PathEdit::Show(const FilePath& path) {
+    shown_ = QtPath(path);
+    edit_->setText(shown_);
+}
+
+void PathEdit::Take(FilePath& path) {
+    if (edit_->text() == shown_) return;
+    path = FilePathOf(edit_->text());
+    shown_ = edit_->text();
+}
+
 BuiltDialog BuildDialog(QDialog& dialog, const DialogTemplate& templ) {
     BuiltDialog built;
     dialog.setWindowTitle(QString::fromUtf8(templ.Caption));

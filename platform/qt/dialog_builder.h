@@ -17,6 +17,7 @@
 #include <string>
 
 #include "platform/dialog_template.h"
+#include "platform/file_system.h"
 
 class QLineEdit;
 class QListWidget;
@@ -124,6 +125,21 @@ class Cp932Edit {
     void Show(const std::string& cp932);
     // Leaves text alone when the edit still shows what Show put there.
     void Take(std::string& cp932);
+    [[nodiscard]] QLineEdit* Edit() const { return edit_; }
+
+  private:
+    QLineEdit* edit_;
+    QString shown_;
+};
+
+// An edit showing a path as the file system names it. A typed text is taken
+// as the file system's name of that text; a path the edit still shows as it
+// was stays exactly as it was, a name that is no valid UTF-8 included.
+class PathEdit {
+  public:
+    explicit PathEdit(QLineEdit* edit = nullptr) : edit_(edit) {}
+    void Show(const FilePath& path);
+    void Take(FilePath& path);
     [[nodiscard]] QLineEdit* Edit() const { return edit_; }
 
   private:

@@ -31,6 +31,23 @@ std::string PathToNative(const QString& path) {
     return std::string(native.constData(), static_cast<size_t>(native.size()));
 }
 
+platform::FilePath FilePathOf(const QString& path) {
+    return platform::FilePath::FromNative(PathToNative(path));
+}
+
+QString QtPath(const platform::FilePath& path) {
+    return QFile::decodeName(
+        QByteArray(path.native.data(), static_cast<qsizetype>(path.native.size())));
+}
+
+std::string NativeLocalPath(const QUrl& url) {
+    // Qt's own local path decodes the name as UTF-8 and loses other bytes;
+    // the encoded path still holds every byte.
+    const QByteArray bytes =
+        QByteArray::fromPercentEncoding(url.path(QUrl::FullyEncoded).toLatin1());
+    return std::string(bytes.constData(), static_cast<size_t>(bytes.size()));
+}
+
 QString PathFromCp932(std::string_view cp932Path) {
     const std::string native = platform::ToNativePath(cp932Path);
     return QFile::decodeName(QByteArray(native.data(), static_cast<qsizetype>(native.size())));

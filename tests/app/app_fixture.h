@@ -11,13 +11,23 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "app/pelmoraw_app.h"
+#include "platform/qt/qt_text.h"
 
 namespace pelmoraw::testing {
 
 // Creates the QApplication on the offscreen platform the first time.
 void EnsureApplication();
+
+// Paths as the file system names them, as a command line or a drop hands
+// them over.
+inline std::vector<std::string> Natives(const QStringList& paths) {
+    std::vector<std::string> natives;
+    for (const QString& p : paths) natives.push_back(PathToNative(p));
+    return natives;
+}
 
 // An application that asks no one: its messages go to messages (nowhere when
 // null) and the question whether to save changes is answered No.

@@ -30,7 +30,7 @@ class StartupTest : public testing::ShellTest {
     // Starts an application that records its messages instead of showing them.
     std::unique_ptr<CPelmorawApp> Start(const QStringList& arguments, bool expectRunning = true) {
         auto app = testing::QuietApp(&messages_);
-        EXPECT_EQ(app->InitInstance(arguments), expectRunning);
+        EXPECT_EQ(app->InitInstance(testing::Natives(arguments)), expectRunning);
         return app;
     }
     QStringList messages_;
@@ -76,7 +76,7 @@ TEST_F(StartupTest, CommandLineDocumentIsOpenedAndComparedAtOnce) {
     CPelmorawDoc& doc = app->Document();
     EXPECT_EQ(doc.Options.OldPath, PathToCp932(ExampleOld()));
     EXPECT_EQ(doc.Options.NewPath, PathToCp932(ExampleNew()));
-    EXPECT_GT(doc.Listing.RowCount(), 10);
+    EXPECT_GT(doc.Result.Listing.RowCount(), 10);
     EXPECT_FALSE(doc.IsComparing());
     EXPECT_FALSE(app->Progress().IsOpen());
     EXPECT_EQ(app->MainFrame()->windowTitle(), QString::fromUtf8("pair.cmp - ソルテア"));
@@ -156,12 +156,14 @@ TEST(CommandLineTest, StandardRules) {
         {{"/tmp/p"}, A::Open, "/tmp/p", ""},
     };
     for (const Case& c : cases) {
-        const CommandLineInfo info = ParseCommandLine(c.args);
+        const CommandLineInfo info = ParseCommandLine(testing::Natives(c.args));
         EXPECT_EQ(info.What, c.what) << c.args.join(' ').toStdString();
-        EXPECT_EQ(info.FileName, c.file) << c.args.join(' ').toStdString();
+        EXPECT_EQ(QString::fromStdString(info.FileName), c.file) << c.args.join(' ').toStdString();
         EXPECT_EQ(info.PrinterName, c.printer) << c.args.join(' ').toStdString();
     }
     EXPECT_EQ(ParseCommandLine({"old.txt", "new dir/new.txt"}).NewFileName, "new dir/new.txt");
+    // Names are taken byte for byte.
+    EXPECT_EQ(ParseCommandLine({"/a/\xFF.txt", "/b/\xFE.txt"}).FileName, "/a/\xFF.txt");
 }
 
 TEST_F(StartupTest, TwoPathsAreComparedAtOnceInAnUntitledDocument) {
@@ -169,7 +171,7 @@ TEST_F(StartupTest, TwoPathsAreComparedAtOnceInAnUntitledDocument) {
     CPelmorawDoc& doc = app->Document();
     EXPECT_EQ(doc.Options.OldPath, PathToCp932(ExampleOld()));
     EXPECT_EQ(doc.Options.NewPath, PathToCp932(ExampleNew()));
-    EXPECT_GT(doc.Listing.RowCount(), 10);
+    EXPECT_GT(doc.Result.Listing.RowCount(), 10);
     EXPECT_FALSE(app->IsModified());  // closing the viewer asks nothing
     EXPECT_EQ(app->MainFrame()->windowTitle(),
               QString::fromUtf8("sample.cpp ⇔ sample.cpp - ソルテア"));
@@ -177,7 +179,7 @@ TEST_F(StartupTest, TwoPathsAreComparedAtOnceInAnUntitledDocument) {
     app->ExitInstance(0);
     // Missing files show up in the listing, as any comparison's do.
     auto missing = Start({WorkDir() + "/nothing.txt", ExampleNew()});
-    EXPECT_GT(missing->Document().Listing.RowCount(), 0);
+    EXPECT_GT(missing->Document().Result.Listing.RowCount(), 0);
     missing->ExitInstance(0);
 }
 
@@ -199,6 +201,19 @@ TEST_F(StartupTest, TwoPathsTitleTheWindowForAsLongAsTheyAreCompared) {
     ASSERT_TRUE(app->OnFileNew());
     EXPECT_EQ(title(), "無題 - ソルテア");
     app->ExitInstance(0);
+
+    // Names code page 932 cannot show are told apart by their own bytes:
+    // another file that shows alike is another file.
+    const QString smile = WriteFile(QString::fromUtf8("dir/😀.txt"), "a\n");
+    const QString grin = WriteFile(QString::fromUtf8("dir/😃.txt"), "b\n");
+    auto emoji = Start({smile, grin});
+    const auto emojiTitle = [&] { return emoji->MainFrame()->windowTitle().toStdString(); };
+    EXPECT_EQ(emojiTitle(), "😀.txt ⇔ 😃.txt - ソルテア");
+    emoji->Document().SetNewOperand(platform::FilePath::FromNative(PathToNative(smile)));
+    ASSERT_EQ(emoji->Document().Options.NewPath, PathToCp932(grin));  // shown alike
+    emoji->SetModifiedFlag(true);
+    EXPECT_EQ(emojiTitle(), "無題 - ソルテア");
+    emoji->ExitInstance(0);
 }
 
 TEST_F(StartupTest, PrintingWithoutAPrinterSaysSoAndFails) {

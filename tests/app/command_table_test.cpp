@@ -133,12 +133,13 @@ TEST_F(FrameTest, NavigationKeysReachTheViewThroughTheAccelerators) {
     CPelmorawDoc& doc = app_->Document();
     doc.Options.OldPath = PathToCp932(ExampleOld());  // enables the difference commands
     doc.Options.NewPath = PathToCp932(ExampleNew());
-    doc.Listing.Clear();
+    doc.Result.Listing.Clear();
     for (int i = 0; i < 1000; ++i) {
         const bool diff = i == 10 || i == 11 || i == 300;
-        doc.Listing.Append("row " + std::to_string(i), diff ? RowKind::Changed : RowKind::Same);
+        doc.Result.Listing.Append("row " + std::to_string(i),
+                                  diff ? RowKind::Changed : RowKind::Same);
     }
-    doc.Listing.DisplayWidth = 2000;  // wide enough to scroll sideways
+    doc.Result.Listing.DisplayWidth = 2000;  // wide enough to scroll sideways
     CPelmorawView* view = app_->View();
     view->OnUpdate();
     frame_->UpdateCommandUI();
@@ -281,7 +282,7 @@ TEST_F(FrameTest, CommandsAreEnabledByTheirRules) {
     for (int id : needPaths) EXPECT_TRUE(frame_->Action(id)->isEnabled()) << id;
     // F5 from the action runs the comparison; the listing then has rows.
     frame_->Action(cmd::kStartCompare)->trigger();
-    EXPECT_GT(app_->Document().Listing.RowCount(), 10);
+    EXPECT_GT(app_->Document().Result.Listing.RowCount(), 10);
     for (int id : needRows) EXPECT_TRUE(frame_->Action(id)->isEnabled()) << id;
     // The wheel option is a ticked item that follows the view.
     const bool before = app_->View()->WheelScroll();
@@ -331,8 +332,8 @@ TEST_F(FrameTest, EveryMenuItemAndToolbarButtonDoesSomething) {
 TEST_F(FrameTest, OpenedDocumentsJoinTheRecentList) {
     const QString a = WriteCompareDocument("a.cmp", ExampleOld(), ExampleNew());
     QString b = WriteCompareDocument("b&c.cmp", ExampleOld(), ExampleNew());
-    ASSERT_TRUE(app_->OpenDocumentFile(a));
-    ASSERT_TRUE(app_->OpenDocumentFile(b));
+    ASSERT_TRUE(app_->OpenDocumentFile(FilePathOf(a)));
+    ASSERT_TRUE(app_->OpenDocumentFile(FilePathOf(b)));
     const QStringList texts = Texts(Menu(0));
     const int at = static_cast<int>(texts.indexOf("&1 " + QString(b).replace("&", "&&")));
     ASSERT_GE(at, 0) << texts.join('|').toStdString();

@@ -148,7 +148,7 @@ TEST_F(DialogsTest, CompareMethodExchangesLimitsStepsAndUpperCases) {
     Options().DispColumn = "100";
     Options().TabColumn = "4";
     Options().CompareLimitLines = "100000";  // hidden, and longer than its limit
-    for (int i = 0; i < 300; ++i) app_->Document().Listing.Append("row", RowKind::Same);
+    for (int i = 0; i < 300; ++i) app_->Document().Result.Listing.Append("row", RowKind::Same);
     app_->View()->OnUpdate();
     app_->View()->ScrollTo(50);
     Run(cmd::kCompareMethod, [](QDialog& d) {

@@ -29,7 +29,7 @@ class DocumentCommandsTest : public testing::ShellTest {
         };
         ASSERT_TRUE(app_->InitInstance({}));
         cmp_ = WriteCompareDocument("set.cmp", ExampleOld(), ExampleNew());
-        ASSERT_TRUE(app_->OpenDocumentFile(cmp_));
+        ASSERT_TRUE(app_->OpenDocumentFile(FilePathOf(cmp_)));
     }
     void TearDown() override {
         app_->SetModifiedFlag(false);
@@ -50,7 +50,7 @@ class DocumentCommandsTest : public testing::ShellTest {
 
 TEST_F(DocumentCommandsTest, SaveWritesTheCurrentSetUpToTheOpenedFile) {
     // Dropping a new pair changes the set-up and marks it modified.
-    ASSERT_TRUE(app_->OnDrop({ExampleNew(), ExampleOld()}, QString()));
+    ASSERT_TRUE(app_->OnDrop(testing::Natives({ExampleNew(), ExampleOld()}), QString()));
     EXPECT_TRUE(app_->IsModified());
     EXPECT_TRUE(app_->OnCommand(cmd::kFileSave));
     EXPECT_FALSE(app_->IsModified());
@@ -67,7 +67,7 @@ TEST_F(DocumentCommandsTest, ARefusedSaveSaysWhyInJapanese) {
     ASSERT_TRUE(QFile::exists(cmp_));
     std::filesystem::create_hard_link(cmp_.toStdString(),
                                       (WorkDir() + "/second.cmp").toStdString());
-    ASSERT_TRUE(app_->OnDrop({ExampleNew(), ExampleOld()}, QString()));
+    ASSERT_TRUE(app_->OnDrop(testing::Natives({ExampleNew(), ExampleOld()}), QString()));
     app_->OnCommand(cmd::kFileSave);
     EXPECT_TRUE(app_->IsModified());
     EXPECT_EQ(messages_,
@@ -90,8 +90,8 @@ TEST_F(DocumentCommandsTest, TheSaveQuestionGuardsAModifiedSetUp) {
     };
     for (const Case& c : cases) {
         app_->SetModifiedFlag(false);
-        ASSERT_TRUE(app_->OpenDocumentFile(cmp_));
-        ASSERT_TRUE(app_->OnDrop({ExampleNew(), ExampleOld()}, QString()));
+        ASSERT_TRUE(app_->OpenDocumentFile(FilePathOf(cmp_)));
+        ASSERT_TRUE(app_->OnDrop(testing::Natives({ExampleNew(), ExampleOld()}), QString()));
         questions_.clear();
         answer_ = c.answer;
         EXPECT_EQ(app_->OnFileNew(), c.newDocumentMade) << c.answer;

@@ -9,6 +9,7 @@
 #include "engine/compare_options.h"
 #include "engine/document.h"
 #include "engine/result_listing.h"
+#include "platform/file_system.h"
 #include "platform/qt/qt_text.h"
 
 namespace pelmoraw {
@@ -33,12 +34,17 @@ TEST(UpperExtensionTest, LastComponentOnlyAndDoubleByteSafe) {
 }
 
 TEST(DroppedNamesTest, FilesWinOverTextAndEmptyDropsAreRefused) {
-    std::vector<std::string> names;
-    EXPECT_TRUE(DroppedNames({"/b/new.txt", "/a/old.txt"}, "ignored", names));
-    EXPECT_EQ(names, (std::vector<std::string>{"/b/new.txt", "/a/old.txt"}));
-    EXPECT_TRUE(DroppedNames({}, QString::fromUtf8("比較 したい\n2行目"), names));
+    std::vector<platform::FilePath> names;
+    EXPECT_TRUE(DroppedNames({"/b/new.txt", "/a/\xFF.txt"}, "ignored", names));
+    EXPECT_EQ(names,
+              (std::vector<platform::FilePath>{platform::FilePath::FromNative("/b/new.txt"),
+                                               platform::FilePath::FromNative("/a/\xFF.txt")}));
+    // A text is the old path as it stands, and names the file of its own name.
+    const QString text = QString::fromUtf8("比較 したい\n2行目 😀");
+    EXPECT_TRUE(DroppedNames({}, text, names));
     ASSERT_EQ(names.size(), 1u);
-    EXPECT_EQ(names[0], ToCp932(QString::fromUtf8("比較 したい\n2行目")));
+    EXPECT_EQ(names[0].shown, ToCp932(text));
+    EXPECT_EQ(names[0].native, text.toStdString());
     EXPECT_FALSE(DroppedNames({}, QString(), names));
     EXPECT_TRUE(names.empty());
 }
@@ -49,7 +55,9 @@ class DropSequenceTest : public testing::ShellTest {
     void SetUp() override {
         ShellTest::SetUp();
         actions_.SetModifiedFlag = [this] { ++modified_; };
-        actions_.OpenDocumentFile = [this](const std::string& p) { opened_.push_back(p); };
+        actions_.OpenDocumentFile = [this](const platform::FilePath& p) {
+            opened_.push_back(p.shown);
+        };
         actions_.StartCompare = [this] {
             compared_.push_back({doc_.Options.OldPath, doc_.Options.NewPath});
         };
@@ -61,7 +69,10 @@ class DropSequenceTest : public testing::ShellTest {
         dir1_ = PathToCp932(WorkDir() + "/d1");
         dir2_ = PathToCp932(WorkDir() + "/d2");
     }
-    void Drop(std::vector<std::string> names) { TakeDroppedFiles(doc_, names, actions_); }
+    void Drop(const std::vector<std::string>& cp932Names) {
+        std::vector<platform::FilePath> names(cp932Names.begin(), cp932Names.end());
+        TakeDroppedFiles(doc_, names, actions_);
+    }
 
     CPelmorawDoc doc_;
     DropActions actions_;
@@ -130,23 +141,23 @@ TEST_F(DropSequenceTest, NoNameOrThreeNamesChangeNothing) {
 TEST_F(DropSequenceTest, DropsOnTheRunningProgramCompareAndOpen) {
     const auto app = testing::QuietApp();
     ASSERT_TRUE(app->InitInstance({}));
-    EXPECT_TRUE(app->OnDrop({ExampleOld(), ExampleNew()}, QString()));
-    EXPECT_GT(app->Document().Listing.RowCount(), 10);
+    EXPECT_TRUE(app->OnDrop(testing::Natives({ExampleOld(), ExampleNew()}), QString()));
+    EXPECT_GT(app->Document().Result.Listing.RowCount(), 10);
     EXPECT_TRUE(app->IsModified());
-    const int64_t rows = app->Document().Listing.RowCount();
+    const int64_t rows = app->Document().Result.Listing.RowCount();
 
     const QString cmp = WriteCompareDocument("pair.cmp", ExampleNew(), ExampleOld());
-    EXPECT_TRUE(app->OnDrop({cmp}, QString()));
+    EXPECT_TRUE(app->OnDrop(testing::Natives({cmp}), QString()));
     EXPECT_EQ(app->PathName(), cmp);
     EXPECT_EQ(app->Document().Options.OldPath, PathToCp932(ExampleNew()));
-    EXPECT_EQ(app->Document().Listing.RowCount(), rows);
+    EXPECT_EQ(app->Document().Result.Listing.RowCount(), rows);
     EXPECT_FALSE(app->IsModified());
     // A new document forgets a waiting name.
-    EXPECT_TRUE(app->OnDrop({}, ExampleOld()));
+    EXPECT_TRUE(app->OnDrop(testing::Natives({}), ExampleOld()));
     EXPECT_EQ(app->Document().m_nDropCount, 1);
     EXPECT_TRUE(app->OnFileNew());
     EXPECT_EQ(app->Document().m_nDropCount, 0);
-    EXPECT_FALSE(app->OnDrop({}, QString()));
+    EXPECT_FALSE(app->OnDrop(testing::Natives({}), QString()));
     app->ExitInstance(0);
 }
 

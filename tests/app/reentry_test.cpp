@@ -50,7 +50,7 @@ class RunningCompareTest : public testing::ShellTest {
 
 TEST_F(RunningCompareTest, CommandsThatWouldReenterAreRefusedDuringARun) {
     ASSERT_TRUE(app_->StartCompare());
-    const int64_t cleanRows = app_->Document().Listing.RowCount();
+    const int64_t cleanRows = app_->Document().Result.Listing.RowCount();
     const QString cmp = WriteCompareDocument("other.cmp", ExampleOld(), ExampleNew());
 
     CMainFrame* frame = app_->MainFrame();
@@ -69,8 +69,8 @@ TEST_F(RunningCompareTest, CommandsThatWouldReenterAreRefusedDuringARun) {
             frame->Action(id)->trigger();  // a disabled action does nothing
             EXPECT_FALSE(app_->OnCommand(id)) << id;
         }
-        EXPECT_FALSE(app_->OnDrop({ExampleOld(), ExampleNew()}, QString()));
-        EXPECT_FALSE(app_->OpenDocumentFile(cmp));
+        EXPECT_FALSE(app_->OnDrop(testing::Natives({ExampleOld(), ExampleNew()}), QString()));
+        EXPECT_FALSE(app_->OpenDocumentFile(FilePathOf(cmp)));
         EXPECT_FALSE(app_->OnFileNew());
         EXPECT_FALSE(app_->StartCompare());
         // Looking around stays possible.
@@ -83,7 +83,7 @@ TEST_F(RunningCompareTest, CommandsThatWouldReenterAreRefusedDuringARun) {
     EXPECT_EQ(percents.first(), "0%");
     EXPECT_TRUE(percents.last().endsWith(Utf8("%完了")));
     EXPECT_NE(percents.last(), Utf8("0%完了"));
-    EXPECT_EQ(app_->Document().Listing.RowCount(), cleanRows);
+    EXPECT_EQ(app_->Document().Result.Listing.RowCount(), cleanRows);
     EXPECT_EQ(app_->Document().Options.OldPath, PathToCp932(oldPath_));
     EXPECT_TRUE(app_->PathName().isEmpty());
     EXPECT_FALSE(app_->Progress().IsOpen());
@@ -93,7 +93,7 @@ TEST_F(RunningCompareTest, CommandsThatWouldReenterAreRefusedDuringARun) {
 
 TEST_F(RunningCompareTest, TheAbortButtonEndsTheRunWithWhatWasCollected) {
     ASSERT_TRUE(app_->StartCompare());
-    const int64_t fullRows = app_->Document().Listing.RowCount();
+    const int64_t fullRows = app_->Document().Result.Listing.RowCount();
     int pumps = 0;
     app_->Progress().OnPump = [&] {
         if (++pumps != 5) return;
@@ -109,7 +109,7 @@ TEST_F(RunningCompareTest, TheAbortButtonEndsTheRunWithWhatWasCollected) {
     ASSERT_TRUE(app_->StartCompare());
     EXPECT_TRUE(app_->Progress().IsAborted());
     EXPECT_LT(pumps, 50);
-    const ResultListing& listing = app_->Document().Listing;
+    const ResultListing& listing = app_->Document().Result.Listing;
     EXPECT_LT(listing.RowCount(), fullRows);
     // The summary block is still built: it ends with the totals row.
     ASSERT_GT(listing.RowCount(), 0);

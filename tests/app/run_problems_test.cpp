@@ -109,7 +109,7 @@ TEST_F(RunProblemsTest, PathsTheRunCouldNotReadAreNamedWithTheirReasons) {
     ASSERT_TRUE(app_->StartCompare());
     QCoreApplication::processEvents();
     EXPECT_TRUE(messages_.isEmpty()) << messages_.join('\n').toStdString();
-    EXPECT_TRUE(app_->Progress().Problems().empty());
+    EXPECT_TRUE(app_->Document().Result.Problems.empty());
 }
 
 }  // namespace

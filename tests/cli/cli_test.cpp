@@ -14,6 +14,7 @@
 #include "cli/cli_options.h"
 #include "cli_runner.h"
 #include "platform/codepage932.h"
+#include "support/operand_names.h"
 
 namespace pelmoraw {
 namespace {
@@ -123,6 +124,19 @@ TEST_F(CliTest, ExitStatusAndMessages) {
             }
             EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
         }
+    }
+}
+
+// Each operand opens its own file, whatever its name.
+TEST_F(CliTest, OperandsOfEveryNameCompareTheirOwnFiles) {
+    for (const testing::OperandName& name : testing::OperandNames()) {
+        SCOPED_TRACE(name.what);
+        const fs::path dir = dir_.Root() / name.what;
+        fs::create_directories(dir);
+        const testing::OperandFiles files = testing::WriteOperandFiles(dir, name);
+        const CliResult r = Run({files.oldNative, files.newNative});
+        EXPECT_EQ(r.exit, 1) << r.err;
+        EXPECT_TRUE(testing::ShowsOwnPair(Lines(r.out), name)) << r.out;
     }
 }
 

@@ -10,7 +10,10 @@
 #include <vector>
 
 #include "engine/compare_options.h"
+#include "engine/compare_request.h"
+#include "engine/document.h"
 #include "platform/codepage932.h"
+#include "platform/file_system.h"
 #include "settings/settings_reader.h"
 #include "tests/dialogs/scripted_chooser.h"
 #include "tests/support/temp_dir.h"
@@ -21,9 +24,6 @@ namespace {
 using testing::ScriptedChooser;
 
 TEST(CompareFilesModelTest, OkTakesTheEditedTextsAndCancelChangesNothing) {
-    CompareOptions options;
-    options.OldPath = "/a/old.txt";
-    options.NewPath = "/a/new.txt";
     struct Case {
         const char* what;
         bool ok;
@@ -33,28 +33,54 @@ TEST(CompareFilesModelTest, OkTakesTheEditedTextsAndCancelChangesNothing) {
         {"ok after swapping", true, "/a/new.txt", "/a/old.txt"},
     };
     for (const Case& c : cases) {
-        CompareOptions o = options;
-        const bool accepted = OnCompareFiles(o, [&](CCompareFilesModel& m) {
-            EXPECT_EQ(m.OldEdit, "/a/old.txt");
-            EXPECT_EQ(m.NewEdit, "/a/new.txt");
+        CPelmorawDoc doc;
+        doc.Options.OldPath = "/a/old.txt";
+        doc.Options.NewPath = "/a/new.txt";
+        const bool accepted = OnCompareFiles(doc, [&](CCompareFilesModel& m) {
+            EXPECT_EQ(m.OldEdit.shown, "/a/old.txt");
+            EXPECT_EQ(m.NewEdit.shown, "/a/new.txt");
             m.OnSwap();
             if (c.ok) m.FromControls();
             return c.ok;
         });
         EXPECT_EQ(accepted, c.ok) << c.what;
-        EXPECT_EQ(o.OldPath, c.oldPath) << c.what;
-        EXPECT_EQ(o.NewPath, c.newPath) << c.what;
+        EXPECT_EQ(doc.Options.OldPath, c.oldPath) << c.what;
+        EXPECT_EQ(doc.Options.NewPath, c.newPath) << c.what;
     }
     // OK without a change, and OK with both texts emptied, are both taken.
-    CompareOptions o = options;
-    EXPECT_TRUE(OnCompareFiles(o, [](CCompareFilesModel& m) {
-        m.OldEdit.clear();
-        m.NewEdit.clear();
+    CPelmorawDoc doc;
+    doc.Options.OldPath = "/a/old.txt";
+    EXPECT_TRUE(OnCompareFiles(doc, [](CCompareFilesModel& m) {
+        m.OldEdit = {};
+        m.NewEdit = {};
         m.FromControls();
         return true;
     }));
-    EXPECT_TRUE(o.OldPath.empty());
-    EXPECT_TRUE(o.NewPath.empty());
+    EXPECT_TRUE(doc.Options.OldPath.empty());
+    EXPECT_TRUE(doc.Options.NewPath.empty());
+}
+
+// A path keeps the name it was handed in with through the dialog, also
+// swapped to the other side; one chosen there is the chooser's name.
+TEST(CompareFilesModelTest, PathsKeepTheirFileSystemNames) {
+    CPelmorawDoc doc;
+    doc.SetOldOperand(platform::FilePath::FromNative("/a/\xF0\x9F\x98\x80.txt"));
+    doc.SetNewOperand(platform::FilePath::FromNative("/a/caf\xC3\xA9.txt"));
+    ScriptedChooser chooser;
+    chooser.answers = {platform::FilePath::FromNative("/b/\xFF\xFE")};
+    testing::TempDir dir;
+    SettingsReader settings(dir.Path("pelmoraw.ini"));
+    EXPECT_TRUE(OnCompareFiles(doc, [&](CCompareFilesModel& m) {
+        EXPECT_EQ(m.OldEdit.native, "/a/\xF0\x9F\x98\x80.txt");
+        m.OnSwap();
+        m.OnBrowseOldFile(chooser, settings);
+        m.FromControls();
+        return true;
+    }));
+    const CompareRequest request = doc.Request();
+    EXPECT_EQ(request.Named.Old.native, "/b/\xFF\xFE");
+    EXPECT_EQ(request.Named.New.native, "/a/\xF0\x9F\x98\x80.txt");
+    EXPECT_EQ(doc.Options.NewPath, "/a/?.txt");
 }
 
 TEST(CompareFilesModelTest, SwapTwiceRestoresBothTexts) {
@@ -62,10 +88,10 @@ TEST(CompareFilesModelTest, SwapTwiceRestoresBothTexts) {
     m.OldEdit = "old";
     m.NewEdit = "new";
     m.OnSwap();
-    EXPECT_EQ(m.OldEdit, "new");
+    EXPECT_EQ(m.OldEdit.shown, "new");
     m.OnSwap();
-    EXPECT_EQ(m.OldEdit, "old");
-    EXPECT_EQ(m.NewEdit, "new");
+    EXPECT_EQ(m.OldEdit.shown, "old");
+    EXPECT_EQ(m.NewEdit.shown, "new");
 }
 
 TEST(CompareFilesModelTest, FileBrowseStartsAtTheTextAndReadsTheFiltersAtEveryPress) {
@@ -78,19 +104,19 @@ TEST(CompareFilesModelTest, FileBrowseStartsAtTheTextAndReadsTheFiltersAtEveryPr
     chooser.answers = {std::string("/chosen/old.cpp"), std::nullopt};
     m.OnBrowseOldFile(chooser, settings);
     ASSERT_EQ(chooser.fileRequests.size(), 1u);
-    EXPECT_EQ(chooser.fileRequests[0].InitialName, "/src/x.cpp");
+    EXPECT_EQ(chooser.fileRequests[0].InitialName.shown, "/src/x.cpp");
     EXPECT_EQ(chooser.fileRequests[0].DefaultExtension, "txt");
     EXPECT_EQ(chooser.fileRequests[0].Filter, DefaultFileFilter());
-    EXPECT_EQ(m.OldEdit, "/chosen/old.cpp");
+    EXPECT_EQ(m.OldEdit.shown, "/chosen/old.cpp");
 
     // An edited settings file applies at the next press; cancel keeps the text.
     dir.Write("pelmoraw.ini", "[Setting]\nFilter=C (*.c)|*.c||\nDefFilter=c\n");
     m.OnBrowseNewFile(chooser, settings);
     ASSERT_EQ(chooser.fileRequests.size(), 2u);
-    EXPECT_EQ(chooser.fileRequests[1].InitialName, "/src/y.cpp");
+    EXPECT_EQ(chooser.fileRequests[1].InitialName.shown, "/src/y.cpp");
     EXPECT_EQ(chooser.fileRequests[1].Filter, "C (*.c)|*.c||");
     EXPECT_EQ(chooser.fileRequests[1].DefaultExtension, "c");
-    EXPECT_EQ(m.NewEdit, "/src/y.cpp");
+    EXPECT_EQ(m.NewEdit.shown, "/src/y.cpp");
     EXPECT_EQ(m.m_strDefExt, "c");
 }
 
@@ -103,8 +129,8 @@ TEST(CompareFilesModelTest, FolderBrowseTakesTheFolderOrKeepsTheText) {
     m.OnBrowseOldFolder(chooser);
     m.OnBrowseNewFolder(chooser);
     EXPECT_EQ(chooser.folderRequests, 2);
-    EXPECT_EQ(m.OldEdit, "/tree/old");
-    EXPECT_EQ(m.NewEdit, "typed too");
+    EXPECT_EQ(m.OldEdit.shown, "/tree/old");
+    EXPECT_EQ(m.NewEdit.shown, "typed too");
 }
 
 TEST(FileFilterTest, EntriesArePairsOfDisplayTextAndPatterns) {

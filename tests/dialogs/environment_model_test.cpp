@@ -55,12 +55,12 @@ TEST(EnvironmentModelTest, BrowseResultsReplaceTheEditsOnlyWhenChosen) {
                        std::nullopt};
     m.OnBrowseTemplate(chooser);
     ASSERT_EQ(chooser.fileRequests.size(), 1u);
-    EXPECT_EQ(chooser.fileRequests[0].InitialName, "/exe/pelmoraw.ini");
+    EXPECT_EQ(chooser.fileRequests[0].InitialName.shown, "/exe/pelmoraw.ini");
     EXPECT_EQ(chooser.fileRequests[0].DefaultExtension, "ini");
     EXPECT_EQ(chooser.fileRequests[0].Filter, cp932::FromUtf8("設定ﾌｧｲﾙ(*.ini)|*.ini||"));
     EXPECT_EQ(m.TemplateEdit, "/home/u/mine.ini");
     m.OnBrowseTemplate(chooser);  // cancelled
-    EXPECT_EQ(chooser.fileRequests[1].InitialName, "/home/u/mine.ini");
+    EXPECT_EQ(chooser.fileRequests[1].InitialName.shown, "/home/u/mine.ini");
     EXPECT_EQ(m.TemplateEdit, "/home/u/mine.ini");
     m.OnBrowsePlugIn(chooser);
     EXPECT_EQ(m.PlugInEdit, "/plug");

@@ -7,27 +7,28 @@
 #include <vector>
 
 #include "app/dialogs/path_chooser_model.h"
+#include "platform/file_system.h"
 
 namespace pelmoraw::testing {
 
 class ScriptedChooser final : public PathChooser {
   public:
-    std::optional<std::string> OpenFile(const FileRequest& request) override {
+    std::optional<platform::FilePath> OpenFile(const FileRequest& request) override {
         fileRequests.push_back(request);
         return Next();
     }
-    std::optional<std::string> ChooseFolder() override {
+    std::optional<platform::FilePath> ChooseFolder() override {
         ++folderRequests;
         return Next();
     }
-    std::deque<std::optional<std::string>> answers;  // nullopt: cancelled
+    std::deque<std::optional<platform::FilePath>> answers;  // nullopt: cancelled
     std::vector<FileRequest> fileRequests;
     int folderRequests = 0;
 
   private:
-    std::optional<std::string> Next() {
+    std::optional<platform::FilePath> Next() {
         if (answers.empty()) return std::nullopt;
-        std::optional<std::string> a = answers.front();
+        std::optional<platform::FilePath> a = answers.front();
         answers.pop_front();
         return a;
     }

@@ -11,8 +11,10 @@
 #include <vector>
 
 #include "engine/compare_pair.h"
+#include "engine/compare_request.h"
 #include "engine/result_listing.h"
 #include "platform/codepage932.h"
+#include "platform/file_system.h"
 #include "support/option_text.h"
 #include "support/temp_dir.h"
 
@@ -287,21 +289,35 @@ TEST_F(OpenDocumentTest, SaveThenOpenRunsTheComparison) {
     o.NewPath = Write("b.txt", "one\nthree\n");
     o.SameAllSkip = 0;
     const std::string cmp = dir_.Path("set.cmp");
-    ASSERT_EQ(SaveCompareDocumentFile(o, cmp), "");
+    ASSERT_EQ(SaveCompareDocumentFile(RequestFromOperands(o, {o.OldPath, o.NewPath}), cmp), "");
 
     doc.m_nDropCount = 2;
     std::string message;
     ASSERT_TRUE(OnOpenDocument(doc, cmp, message)) << message;
     EXPECT_EQ(doc.Options.OldPath, o.OldPath);
     EXPECT_EQ(doc.m_nDropCount, 0);
-    ASSERT_GT(doc.Listing.RowCount(), 0);
-    EXPECT_EQ(doc.Listing.FileStartRows, std::vector<int32_t>{0});
-    EXPECT_EQ(doc.Totals.TotalChanged + doc.Totals.TotalAdded + doc.Totals.TotalDeleted > 0, true);
+    ASSERT_GT(doc.Result.Listing.RowCount(), 0);
+    EXPECT_EQ(doc.Result.Listing.FileStartRows, std::vector<int32_t>{0});
+    EXPECT_EQ(doc.Result.Totals.TotalChanged + doc.Result.Totals.TotalAdded +
+                      doc.Result.Totals.TotalDeleted >
+                  0,
+              true);
+}
+
+// The set-up never replaces a file it names, also one whose name has no code
+// page 932 form (its shown path leads elsewhere).
+TEST_F(OpenDocumentTest, SavingOntoANamedFileIsRefusedWhateverItsName) {
+    const std::string smile = Write("\xF0\x9F\x98\x80.txt", "old\n");
+    doc.SetOldOperand(platform::FilePath::FromNative(smile));
+    doc.SetNewOperand(platform::FilePath::FromNative(Write("b.txt", "new\n")));
+    EXPECT_NE(SaveCompareDocumentFile(doc.Request(), smile), "");
+    EXPECT_EQ(testing::ReadFile(smile), "old\n");
+    EXPECT_EQ(SaveCompareDocumentFile(doc.Request(), dir_.Path("set.cmp")), "");
 }
 
 TEST_F(OpenDocumentTest, EmptyPathsOpenAndCompareNothing) {
     const std::string cmp = dir_.Path("empty.cmp");
-    ASSERT_EQ(SaveCompareDocumentFile(doc.Options, cmp), "");
+    ASSERT_EQ(SaveCompareDocumentFile(doc.Request(), cmp), "");
     int runs = 0;
     doc.UpdateAllViews = [&runs] { ++runs; };
     std::string message;
@@ -332,7 +348,7 @@ TEST_F(OpenDocumentTest, UnreadableFilesFailWithAMessage) {
         // The document is a new one again: settings-file options, no paths.
         EXPECT_EQ(doc.Options.OldPath, "");
         EXPECT_EQ(doc.Options.BinMax, "2048");
-        EXPECT_EQ(doc.Listing.RowCount(), 0);
+        EXPECT_EQ(doc.Result.Listing.RowCount(), 0);
     }
 }
 

@@ -86,7 +86,7 @@ class DirectoryCompareTest : public ::testing::Test {
     std::vector<std::string> Walk() const {
         std::vector<std::string> out;
         const std::string prefix = Side("new");
-        for (const WalkEntry& e : doc.WalkEntries) {
+        for (const WalkEntry& e : doc.Result.Walk.Entries) {
             std::string rel =
                 e.NewText.rfind(prefix, 0) == 0 ? e.NewText.substr(prefix.size()) : e.NewText;
             switch (e.Kind) {
@@ -107,13 +107,13 @@ class DirectoryCompareTest : public ::testing::Test {
     }
     std::vector<SummaryEntry::Origin> Origins() const {
         std::vector<SummaryEntry::Origin> out;
-        for (const auto& e : doc.SummaryRows) out.push_back(e.From);
+        for (const auto& e : doc.Result.SummaryRows) out.push_back(e.From);
         return out;
     }
     // The result text of each pair row of the summary, in order.
     std::vector<std::string> Results() const {
         std::vector<std::string> out;
-        for (const auto& e : doc.SummaryRows) {
+        for (const auto& e : doc.Result.SummaryRows) {
             if (e.From != SummaryEntry::Origin::Pair) continue;
             for (const std::string* t :
                  {&texts::ResultUnchanged(), &texts::ResultChanged(), &texts::ResultNoOld(),
@@ -124,10 +124,10 @@ class DirectoryCompareTest : public ::testing::Test {
     }
     bool ListingMentions(const std::string& utf8) const {
         const std::string needle = cp932::FromUtf8(utf8);
-        for (int64_t i = 0; i < doc.Listing.RowCount(); ++i)
-            if (testing::RowText(doc.Listing, i).find(needle) != std::string_view::npos)
+        for (int64_t i = 0; i < doc.Result.Listing.RowCount(); ++i)
+            if (testing::RowText(doc.Result.Listing, i).find(needle) != std::string_view::npos)
                 return true;
-        for (const auto& e : doc.SummaryRows)
+        for (const auto& e : doc.Result.SummaryRows)
             if (e.Text.find(needle) != std::string::npos) return true;
         return false;
     }
@@ -155,17 +155,17 @@ TEST_F(DirectoryCompareTest, IdenticalTreesInPreOrder) {
                         O::Pair, O::DirectoryRule, O::DirectoryPaths, O::DirectoryRule, O::Pair,
                         O::DirectoryRule, O::DirectoryPaths, O::DirectoryRule, O::Pair}));
     EXPECT_EQ(Results(), std::vector<std::string>(5, "変更無"));
-    EXPECT_EQ(doc.Listing.FileStartRows.size(), 5u);
+    EXPECT_EQ(doc.Result.Listing.FileStartRows.size(), 5u);
     EXPECT_FALSE(ListingMentions("tool.exe"));
-    EXPECT_EQ(doc.WalkDepth, 0);
     // Directory rows show the paths as formed, with "/".
-    const std::string& paths = doc.SummaryRows[7].Text;
+    const std::string& paths = doc.Result.SummaryRows[7].Text;
     EXPECT_EQ(paths.substr(0, Side("old").size() + 4), Side("old") + "/sub");
     EXPECT_EQ(paths.substr(60, Side("new").size() + 4), Side("new") + "/sub");
     // In the summary block only the path rows are separators.
     std::string kinds;
-    for (int64_t i = doc.Listing.SummaryStartRow + 2; i < doc.Listing.RowCount() - 1; ++i)
-        kinds += Marker(doc.Listing.Kind(i));
+    for (int64_t i = doc.Result.Listing.SummaryStartRow + 2; i < doc.Result.Listing.RowCount() - 1;
+         ++i)
+        kinds += Marker(doc.Result.Listing.Kind(i));
     EXPECT_EQ(kinds, "_=_____=___=__");
 }
 
@@ -181,7 +181,7 @@ TEST_F(DirectoryCompareTest, OldOnlyAndNewOnlyFiles) {
     EXPECT_EQ(Walk(), (std::vector<std::string>{"-", "D", "-", "T:/a.txt", "T:/fresh.TXT", "-",
                                                 "D/sub", "-", "T:/sub/s.txt"}));
     EXPECT_EQ(Results(), (std::vector<std::string>{"変更無", "旧なし", "変更無"}));
-    EXPECT_EQ(doc.Totals.TotalAdded, 2);
+    EXPECT_EQ(doc.Result.Totals.TotalAdded, 2);
 
     doc.Options.IncludeOldFile = 1;
     Run();
@@ -190,7 +190,7 @@ TEST_F(DirectoryCompareTest, OldOnlyAndNewOnlyFiles) {
     EXPECT_EQ(Walk(), (std::vector<std::string>{"-", "D", "-", "T:/a.txt", "T:/fresh.TXT",
                                                 "T:/gone.txt", "-", "D/sub", "-", "T:/sub/s.txt"}));
     EXPECT_EQ(Results(), (std::vector<std::string>{"変更無", "旧なし", "新なし", "変更無"}));
-    EXPECT_EQ(doc.Totals.TotalDeleted, 3);
+    EXPECT_EQ(doc.Result.Totals.TotalDeleted, 3);
     EXPECT_TRUE(ListingMentions("新ファイルなし"));
 }
 
@@ -236,10 +236,10 @@ TEST_F(DirectoryCompareTest, BackslashTrailBytesDoNotMakeDirectoryRows) {
     Run();
     ASSERT_EQ(Origins().size(), 4u);
     EXPECT_EQ(Origins()[3], O::Pair);
-    const std::string& row = doc.SummaryRows[3].Text;
+    const std::string& row = doc.Result.SummaryRows[3].Text;
     ASSERT_NE(row.find('\\'), std::string::npos);
     EXPECT_EQ(doc.FindSummaryIndex(row), 0);
-    EXPECT_EQ(Marker(doc.Listing.Kind(doc.Listing.RowCount() - 2)), 'C');
+    EXPECT_EQ(Marker(doc.Result.Listing.Kind(doc.Result.Listing.RowCount() - 2)), 'C');
 }
 
 // With CountStep 0 only pairs with a missing file have summary rows; each
@@ -254,7 +254,7 @@ TEST_F(DirectoryCompareTest, SummaryJumpWithCountStepZero) {
     doc.Options.CountStep = 0;
     doc.Options.IncludeOldFile = 1;
     Run();
-    ASSERT_EQ(doc.Listing.FileStartRows.size(), 6u);  // a b c d e f
+    ASSERT_EQ(doc.Result.Listing.FileStartRows.size(), 6u);  // a b c d e f
     struct Want {
         const char* name;
         size_t pair;
@@ -262,14 +262,14 @@ TEST_F(DirectoryCompareTest, SummaryJumpWithCountStepZero) {
     for (const Want& w : wants) {
         SCOPED_TRACE(w.name);
         const SummaryEntry* entry = nullptr;
-        for (const auto& e : doc.SummaryRows)
+        for (const auto& e : doc.Result.SummaryRows)
             if (e.From == O::Pair && e.Text.rfind(w.name, 0) == 0) entry = &e;
         ASSERT_NE(entry, nullptr);
         const int index = doc.FindSummaryIndex(entry->Text);
         ASSERT_EQ(index, static_cast<int>(w.pair));
         // The block it points at is the pair of that file.
         const std::string nameRow = testing::RowText(
-            doc.Listing, doc.Listing.FileStartRows[static_cast<size_t>(index)] + 1);
+            doc.Result.Listing, doc.Result.Listing.FileStartRows[static_cast<size_t>(index)] + 1);
         EXPECT_NE(nameRow.find(w.name), std::string::npos);
     }
 }
@@ -279,11 +279,10 @@ TEST_F(DirectoryCompareTest, AbortStopsTheWalk) {
     AbortingProgress progress(2);  // aborts while the second pair runs
     doc.SetProgress(&progress);
     Run();
-    EXPECT_EQ(doc.Listing.FileStartRows.size(), 2u);
+    EXPECT_EQ(doc.Result.Listing.FileStartRows.size(), 2u);
     // The pairs compared so far keep their rows; no later directory rows.
     EXPECT_EQ(Origins(), (std::vector<O>{O::DirectoryRule, O::DirectoryPaths, O::DirectoryRule,
                                          O::Pair, O::Pair}));
-    EXPECT_EQ(doc.WalkDepth, 0);
     doc.SetProgress(nullptr);
 }
 
@@ -296,7 +295,7 @@ TEST_F(DirectoryCompareTest, AbortDuringCollectionStopsDescent) {
     // The first subdirectory pair is collected, the second is not; then the
     // first compared pair ends the walk.
     EXPECT_EQ(Walk(), (std::vector<std::string>{"-", "D", "-", "-", "D/one", "-", "T:/one/a.txt"}));
-    EXPECT_EQ(doc.Listing.FileStartRows.size(), 1u);
+    EXPECT_EQ(doc.Result.Listing.FileStartRows.size(), 1u);
     doc.SetProgress(nullptr);
 }
 
@@ -314,7 +313,6 @@ TEST_F(DirectoryCompareTest, LinkedDirectoriesDoNotLoop) {
               (std::vector<std::string>{"-", "D", "-", "T:/a.txt", "T:/link.txt", "-", "D/out", "-",
                                         "T:/out/e.txt", "-", "D/real", "-", "T:/real/r.txt", "-",
                                         "D/same", "-", "T:/same/r.txt"}));
-    EXPECT_EQ(doc.WalkDepth, 0);
 }
 
 TEST_F(DirectoryCompareTest, NamesWithoutCodePageFormAreEachComparedWithTheirOwnFile) {
@@ -332,28 +330,29 @@ TEST_F(DirectoryCompareTest, NamesWithoutCodePageFormAreEachComparedWithTheirOwn
 
 TEST_F(DirectoryCompareTest, UnlistableNewDirectoryIsAProblemOfItsOwn) {
     Both("a.txt", "a\n");
-    Run();
-    ASSERT_FALSE(doc.WalkEntries.empty());
-    doc.SummaryRows.clear();
     RecordingProblems progress;
-    doc.SetProgress(&progress);
-    doc.CompareDirectories(Side("old"), Side("missing"));
-    doc.SetProgress(nullptr);
-    // Nothing of the first run, one row that names the folder and the reason.
-    ASSERT_EQ(doc.WalkEntries.size(), 1u);
-    EXPECT_EQ(doc.WalkEntries[0].Kind, WalkKind::Problem);
-    ASSERT_EQ(Origins(), std::vector<O>{O::Problem});
+    const DirectoryWalk walk =
+        CollectWalk(doc.Options, Side("old"), Side("missing"), progress, nullptr);
+    // One entry that names the folder; comparing it makes one row and one
+    // message with the reason.
+    ASSERT_EQ(walk.Entries.size(), 1u);
+    EXPECT_EQ(walk.Entries[0].Kind, WalkKind::Problem);
+    PairsAhead ahead(doc.Options, 1);
+    CompareResults results;
+    CompareWalkEntries(doc.Options, walk, ahead, progress, results);
+    ASSERT_EQ(results.SummaryRows.size(), 1u);
+    EXPECT_EQ(results.SummaryRows[0].From, O::Problem);
     // The row is part of the listing: its reason is Japanese like the rest.
-    EXPECT_EQ(doc.SummaryRows[0].Text,
+    EXPECT_EQ(results.SummaryRows[0].Text,
               Side("missing") + cp932::FromUtf8(": 読めません (見つかりません)"));
     EXPECT_EQ(progress.problems, (std::vector<std::string>{Side("missing")}));
-    EXPECT_EQ(doc.WalkDepth, 0);
 }
 
-// Makes levels nested folders of long names under root, fd by fd, so the
-// innermost lies beyond the path limit; returns the chain's first folder.
-std::string MakeDeepTree(const fs::path& root, int levels) {
-    const std::string name(200, 'd');
+// Makes levels nested folders of the name under root, fd by fd (so the
+// innermost may lie beyond the path limit), with an empty deep.txt in the
+// innermost; returns the name.
+std::string MakeDeepTree(const fs::path& root, int levels,
+                         const std::string& name = std::string(200, 'd')) {
     int fd = ::open(root.c_str(), O_RDONLY | O_DIRECTORY);
     for (int i = 0; i < levels && fd >= 0; ++i) {
         ::mkdirat(fd, name.c_str(), 0755);
@@ -393,7 +392,7 @@ TEST_F(DirectoryCompareTest, WhatCannotBeReadIsARowAndAMessage) {
     EXPECT_EQ(walk.back().substr(0, 2), "!/") << walk.back();
     EXPECT_NE(walk.back().find(deep), std::string::npos);
     std::vector<std::string> rowReasons;
-    for (const WalkEntry& e : doc.WalkEntries)
+    for (const WalkEntry& e : doc.Result.Walk.Entries)
         if (e.Kind == WalkKind::Problem) rowReasons.push_back(platform::ErrorText(e.Error));
     if (::geteuid() != 0) {
         EXPECT_NE(std::find(walk.begin(), walk.end(), "!/a-locked"), walk.end());
@@ -406,9 +405,33 @@ TEST_F(DirectoryCompareTest, WhatCannotBeReadIsARowAndAMessage) {
     // where "all the same" would otherwise have replaced the listing.
     EXPECT_EQ(progress.problems.size(), rowReasons.size());
     EXPECT_TRUE(ListingMentions("読めません"));
-    EXPECT_GT(doc.Listing.RowCount(), 1);
-    EXPECT_EQ(doc.WalkDepth, 0);
+    EXPECT_GT(doc.Result.Listing.RowCount(), 1);
     std::system(("rm -rf '" + (root_.Root() / "new" / deep).string() + "'").c_str());
+}
+
+// A tree far deeper than any real one is walked to its leaf, and at the
+// bottom the loop guard still tells a link back up from a link elsewhere.
+TEST_F(DirectoryCompareTest, DeepTreesAreWalkedToTheirLeaves) {
+    const int depth = 2000;
+    const fs::path& root = root_.Root();
+    MakeDeepTree(root / "old", depth, "d");
+    MakeDeepTree(root / "new", depth, "d");
+    std::string below;
+    for (int i = 0; i < depth; ++i) below += "/d";
+    root_.Write("elsewhere/e.txt", "e\n");
+    fs::create_directory_symlink(root / "new", root / ("new" + below) / "up");
+    fs::create_directory_symlink(root / "elsewhere", root / ("new" + below) / "out");
+    Run();
+    const std::vector<std::string> walk = Walk();
+    ASSERT_EQ(walk.size(), 3u * (depth + 1) + 1 + 4);
+    for (int level = 0; level <= depth; ++level) {
+        const std::string dir = "D" + below.substr(0, 2 * static_cast<size_t>(level));
+        ASSERT_EQ(walk[3 * static_cast<size_t>(level) + 1], dir) << level;
+    }
+    EXPECT_EQ(std::vector<std::string>(walk.end() - 5, walk.end()),
+              (std::vector<std::string>{"T:" + below + "/deep.txt", "-", "D" + below + "/out", "-",
+                                        "T:" + below + "/out/e.txt"}));
+    EXPECT_EQ(Results(), (std::vector<std::string>{"変更無", "旧なし"}));
 }
 
 TEST_F(DirectoryCompareTest, FilesTheListsLeaveOutAreCounted) {
@@ -418,13 +441,13 @@ TEST_F(DirectoryCompareTest, FilesTheListsLeaveOutAreCounted) {
     Write("old", "old.log", "l\n");
     Both("sub/b.obj", "o");
     Run();
-    EXPECT_EQ(doc.WalkLeftOut, 3);  // tool.exe, notes.md, sub/b.obj
+    EXPECT_EQ(doc.Result.Walk.LeftOut, 3);  // tool.exe, notes.md, sub/b.obj
     doc.Options.IncludeOldFile = 1;
     Run();
-    EXPECT_EQ(doc.WalkLeftOut, 4);  // and old.log, counted once
+    EXPECT_EQ(doc.Result.Walk.LeftOut, 4);  // and old.log, counted once
     doc.Options.SubDir = 0;
     Run();
-    EXPECT_EQ(doc.WalkLeftOut, 3);  // sub is not entered
+    EXPECT_EQ(doc.Result.Walk.LeftOut, 3);  // sub is not entered
 }
 
 // Records what a run shows, and aborts once the given pair has started.
@@ -461,7 +484,7 @@ TEST_F(DirectoryCompareTest, WorkerThreadsGiveTheOneThreadResult) {
         SCOPED_TRACE(c.name);
         std::string snapshots[2];
         for (int mode = 0; mode < 2; ++mode) {
-            SetPairWorkerThreads(mode == 0 ? 1 : 4);
+            doc.Plan.PairWorkers = mode == 0 ? 1 : 4;
             RecordingProgress progress(c.abortAt);
             doc.SetProgress(&progress);
             doc.Options.CountStep = c.countStep;
@@ -471,12 +494,11 @@ TEST_F(DirectoryCompareTest, WorkerThreadsGiveTheOneThreadResult) {
             doc.SetProgress(nullptr);
             snapshots[mode] = Snapshot(doc, progress);
         }
-        SetPairWorkerThreads(0);
         EXPECT_EQ(snapshots[0], snapshots[1]);
         if (c.abortAt < 0) {
             EXPECT_NE(snapshots[0].find("unshown "), std::string::npos);
         }
-        EXPECT_GT(doc.Listing.FileStartRows.size(), 0u);
+        EXPECT_GT(doc.Result.Listing.FileStartRows.size(), 0u);
     }
 }
 

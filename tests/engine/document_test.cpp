@@ -8,11 +8,13 @@
 #include <vector>
 
 #include "engine/compare_pair.h"
+#include "engine/compare_request.h"
 #include "engine/result_listing.h"
 #include "engine/text_lines.h"
 #include "engine/text_side.h"
 #include "engine/texts.h"
 #include "platform/codepage932.h"
+#include "platform/file_system.h"
 #include "support/listing_rows.h"
 #include "support/temp_dir.h"
 
@@ -35,10 +37,11 @@ class DocumentTest : public ::testing::Test {
     }
     std::string Kinds() const {
         std::string k;
-        for (int64_t i = 0; i < doc.Listing.RowCount(); ++i) k += Marker(doc.Listing.Kind(i));
+        for (int64_t i = 0; i < doc.Result.Listing.RowCount(); ++i)
+            k += Marker(doc.Result.Listing.Kind(i));
         return k;
     }
-    std::string Row(int64_t i) const { return testing::RowText(doc.Listing, i); }
+    std::string Row(int64_t i) const { return testing::RowText(doc.Result.Listing, i); }
 
     testing::TempDir dir_{"pelmoraw_doc_"};
     CPelmorawDoc doc;
@@ -58,7 +61,7 @@ TEST_F(DocumentTest, IdenticalPairMakesBlockCountRowsAndSummary) {
     EXPECT_EQ(Row(7).substr(100, 31), " *** NEW      LINES =     3 ***");
     EXPECT_EQ(Row(8), " *** CHANGED  LINES =     0 ***");
     EXPECT_EQ(Row(10), " *** DELETED  LINES =     0 ***");
-    EXPECT_EQ(doc.Listing.SummaryStartRow, 11);
+    EXPECT_EQ(doc.Result.Listing.SummaryStartRow, 11);
     EXPECT_EQ(Row(11), "");
     EXPECT_EQ(Row(12), texts::SummaryHeader());
     // a.txt: 2 executable, 1 comment, 3 total; result unchanged.
@@ -67,16 +70,16 @@ TEST_F(DocumentTest, IdenticalPairMakesBlockCountRowsAndSummary) {
                            cp932::FromUtf8("　　   変更無") + "     0     0     0";
     EXPECT_EQ(Row(13), expected);
     EXPECT_EQ(Row(14).substr(0, 4), cp932::FromUtf8("合計"));
-    EXPECT_EQ(doc.Listing.FileStartRows, std::vector<int32_t>{0});
+    EXPECT_EQ(doc.Result.Listing.FileStartRows, std::vector<int32_t>{0});
 }
 
 TEST_F(DocumentTest, ChangedPairCountsAndMarksSummaryRowChanged) {
     Run(Write("a.txt", "alpha\nbeta\ngamma\n"),
         Write("b.txt", "alpha\nbeta\ninserted line\ngamma\n"));
     EXPECT_EQ(Kinds(), "_F_  A _____=_C_");
-    EXPECT_EQ(doc.Totals.TotalAdded, 1);
-    EXPECT_EQ(doc.Totals.TotalOldLines, 3);
-    EXPECT_EQ(doc.Totals.TotalNewLines, 4);
+    EXPECT_EQ(doc.Result.Totals.TotalAdded, 1);
+    EXPECT_EQ(doc.Result.Totals.TotalOldLines, 3);
+    EXPECT_EQ(doc.Result.Totals.TotalNewLines, 4);
 }
 
 TEST_F(DocumentTest, MissingFilesAreReportedAsRows) {
@@ -98,10 +101,11 @@ TEST_F(DocumentTest, MissingFilesAreReportedAsRows) {
         std::string kinds = Kinds();
         EXPECT_EQ(kinds.substr(0, c.kinds.size()), c.kinds);
         EXPECT_EQ(Row(3), cp932::FromUtf8(c.noticeUtf8));
-        ASSERT_EQ(doc.SummaryRows.size(), 1u);
-        EXPECT_NE(doc.SummaryRows[0].Text.find(cp932::FromUtf8(c.resultUtf8)), std::string::npos);
-        EXPECT_EQ(doc.Totals.TotalDeleted, c.oldExists && !c.newExists ? 2 : 0);
-        EXPECT_EQ(doc.Totals.TotalAdded, !c.oldExists && c.newExists ? 2 : 0);
+        ASSERT_EQ(doc.Result.SummaryRows.size(), 1u);
+        EXPECT_NE(doc.Result.SummaryRows[0].Text.find(cp932::FromUtf8(c.resultUtf8)),
+                  std::string::npos);
+        EXPECT_EQ(doc.Result.Totals.TotalDeleted, c.oldExists && !c.newExists ? 2 : 0);
+        EXPECT_EQ(doc.Result.Totals.TotalAdded, !c.oldExists && c.newExists ? 2 : 0);
         fs::remove(dir_.Root() / "o.txt");
         fs::remove(dir_.Root() / "n.txt");
     }
@@ -110,8 +114,8 @@ TEST_F(DocumentTest, MissingFilesAreReportedAsRows) {
 TEST_F(DocumentTest, CountStepOffLeavesNoSummaryBlock) {
     doc.Options.CountStep = 0;
     Run(Write("a.txt", "x\n"), Write("b.txt", "y is different\n"));
-    EXPECT_TRUE(doc.SummaryRows.empty());
-    EXPECT_EQ(doc.Listing.SummaryStartRow, doc.Listing.RowCount());
+    EXPECT_TRUE(doc.Result.SummaryRows.empty());
+    EXPECT_EQ(doc.Result.Listing.SummaryStartRow, doc.Result.Listing.RowCount());
     EXPECT_EQ(Kinds().back(), '_');  // closing rule, no count rows
 }
 
@@ -120,24 +124,24 @@ TEST_F(DocumentTest, AllSameReplacement) {
     std::string b = Write("b.txt", "same\n");
     doc.Options.SameAllSkip = 1;
     Run(a, b);
-    ASSERT_EQ(doc.Listing.RowCount(), 1);
+    ASSERT_EQ(doc.Result.Listing.RowCount(), 1);
     EXPECT_EQ(Row(0), texts::AllSame());
     EXPECT_EQ(Kinds(), "_");
-    EXPECT_TRUE(doc.Listing.FileStartRows.empty());
+    EXPECT_TRUE(doc.Result.Listing.FileStartRows.empty());
 
     // Without counting, equal pairs add nothing to the totals: no replacement.
     doc.Options.CountStep = 0;
     Run(a, b);
-    EXPECT_GT(doc.Listing.RowCount(), 1);
+    EXPECT_GT(doc.Result.Listing.RowCount(), 1);
 }
 
 TEST_F(DocumentTest, TabsAndCommentsAreAppliedWhileLoading) {
     doc.Options.TabColumn = "4";
     Run(Write("a.txt", "\tx\ta\n   // note\nx = 1; // note\n\n"),
         Write("b.txt", "\tx\ta\n   // note\nx = 1; // note\n\n"));
-    EXPECT_EQ(doc.Pair.OldLines[0], "    x    a");
-    EXPECT_EQ(doc.Pair.OldCommentLines, 1);  // the blank line counts as executable
-    EXPECT_EQ(doc.Pair.OldLines.back(), "[EOF]");
+    EXPECT_EQ(doc.Result.Pair.OldLines[0], "    x    a");
+    EXPECT_EQ(doc.Result.Pair.OldCommentLines, 1);  // the blank line counts as executable
+    EXPECT_EQ(doc.Result.Pair.OldLines.back(), "[EOF]");
 }
 
 TEST(CommentLineTest, MarkIsMatchedAfterTheLineIsTrimmed) {
@@ -173,9 +177,9 @@ TEST(CommentLineTest, MarkIsMatchedAfterTheLineIsTrimmed) {
 
 TEST_F(DocumentTest, NonTextExtensionMakesBinaryPairAndMissingTextNewIsText) {
     Run(Write("a.txt", "x\n"), Path("missing.txt"));
-    EXPECT_EQ(doc.Pair.OldLines, (TextLines{"x", "[EOF]"}));
+    EXPECT_EQ(doc.Result.Pair.OldLines, (TextLines{"x", "[EOF]"}));
     Run(Write("a.bin", "x\n"), Write("b.bin", "x\n"));
-    EXPECT_EQ(doc.Pair.OldLines.front().substr(0, 9), "--------|");
+    EXPECT_EQ(doc.Result.Pair.OldLines.front().substr(0, 9), "--------|");
 }
 
 TEST_F(DocumentTest, ZeroOutputColumnsMakesBlankRules) {
@@ -188,15 +192,15 @@ TEST_F(DocumentTest, NegativeDisplayWidthIsTakenAsZero) {
     doc.Options.DispColumn = "-5";
     Run(Write("a.txt", "abc\n"), Write("b.txt", "abc\n"));
     EXPECT_EQ(Row(3), std::string(14, ' '));
-    EXPECT_EQ(doc.Listing.DisplayWidth, 0);
+    EXPECT_EQ(doc.Result.Listing.DisplayWidth, 0);
 }
 
 TEST_F(DocumentTest, SummaryRowWithBackslashByteInNameIsNotADirectoryRow) {
     // "ソ" is 83 5C in code page 932: the trail byte is a backslash.
     Run(Write("a.txt", "x\n"), cp932::FromUtf8(Write("ソース.txt", "y is different\n")));
-    int64_t summaryRow = doc.Listing.SummaryStartRow + 2;
+    int64_t summaryRow = doc.Result.Listing.SummaryStartRow + 2;
     EXPECT_NE(Row(summaryRow).find('\\'), std::string::npos);
-    EXPECT_EQ(doc.Listing.Kind(summaryRow), RowKind::Changed);
+    EXPECT_EQ(doc.Result.Listing.Kind(summaryRow), RowKind::Changed);
     EXPECT_EQ(doc.FindSummaryIndex(Row(summaryRow)), 0);
 }
 
@@ -231,12 +235,36 @@ TEST_F(DocumentTest, NestedRunIsRefusedAndDoesNotDisturbTheRun) {
     doc.SetProgress(nullptr);
 }
 
+// A name handed in stays with its path while the path shows as it did: two
+// names that show alike each keep their own; a path set another way (a
+// compare document, a typed text) is its text's file system form.
+TEST_F(DocumentTest, OperandsKeepTheirNamesWhileTheirPathsShowSo) {
+    doc.SetOldOperand(platform::FilePath::FromNative("/x/\xF0\x9F\x98\x80.txt"));
+    doc.SetNewOperand(platform::FilePath::FromNative("/x/\xF0\x9F\x98\x83.txt"));
+    ASSERT_EQ(doc.Options.OldPath, "/x/?.txt");
+    ASSERT_EQ(doc.Options.NewPath, "/x/?.txt");
+    CompareRequest request = doc.Request();
+    EXPECT_EQ(request.Named.Old.native, "/x/\xF0\x9F\x98\x80.txt");
+    EXPECT_EQ(request.Named.New.native, "/x/\xF0\x9F\x98\x83.txt");
+    EXPECT_EQ(request.Options.OldPath, "/x/?.txt");
+
+    doc.Options.NewPath = "/x/new.txt";
+    request = doc.Request();
+    EXPECT_EQ(request.Named.Old.native, "/x/\xF0\x9F\x98\x80.txt");
+    EXPECT_EQ(request.Named.New.native, "/x/new.txt");
+    EXPECT_EQ(request.Named.New.shown, "/x/new.txt");
+
+    ASSERT_TRUE(doc.OnNewDocument());
+    doc.Options.OldPath = "/x/?.txt";
+    EXPECT_EQ(doc.Request().Named.Old.native, "/x/?.txt");
+}
+
 TEST_F(DocumentTest, NewDocumentEmptiesListingAndRestoresDefaults) {
     Run(Write("a.txt", "x\n"), Write("b.txt", "x\n"));
     doc.Options.TabColumn = "8";
     ASSERT_TRUE(doc.OnNewDocument());
-    EXPECT_EQ(doc.Listing.RowCount(), 0);
-    EXPECT_TRUE(doc.Listing.FileStartRows.empty());
+    EXPECT_EQ(doc.Result.Listing.RowCount(), 0);
+    EXPECT_TRUE(doc.Result.Listing.FileStartRows.empty());
     EXPECT_EQ(doc.Options.TabColumn, "4");
     EXPECT_TRUE(doc.Options.OldPath.empty());
 }

@@ -4,6 +4,7 @@
 #include "engine/pair_pipeline.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -12,6 +13,7 @@
 
 #include "engine/compare_options.h"
 #include "engine/compare_pair.h"
+#include "engine/document.h"
 #include "engine/progress.h"
 #include "engine/result_listing.h"
 #include "engine/texts.h"
@@ -43,10 +45,14 @@ class PairPipelineTest : public ::testing::Test {
                 testing::WriteFile(dir_.Root() / "new" / name,
                                    i % 5 == 2 ? "// head\n" + text + "tail\n" : text);
         }
+        // Files a worker cannot read: what it tells of them is told again,
+        // and kept in the result, as on one thread.
+        for (const char* fifo : {"m3/fifo.txt", "m5/p1/fifo.txt"})
+            ASSERT_EQ(::mkfifo((dir_.Root() / "new" / fifo).c_str(), 0600), 0);
     }
     std::string Run(int threads, int abortAt) {
-        SetPairWorkerThreads(threads);
         CPelmorawDoc doc;
+        doc.Plan.PairWorkers = threads;
         RecordingProgress progress(abortAt);
         doc.SetProgress(&progress);
         doc.Options.OldPath = (dir_.Root() / "old").string();
@@ -54,7 +60,6 @@ class PairPipelineTest : public ::testing::Test {
         doc.Options.IncludeOldFile = 1;
         doc.StartCompare();
         doc.SetProgress(nullptr);
-        SetPairWorkerThreads(0);
         return Snapshot(doc, progress);
     }
 
@@ -65,6 +70,9 @@ TEST_F(PairPipelineTest, AnyThreadCountGivesTheOneThreadResult) {
     for (int abortAt : {-1, 0, 1, 2, 150, 299}) {
         SCOPED_TRACE(abortAt);
         const std::string one = Run(1, abortAt);
+        if (abortAt < 0) {
+            EXPECT_NE(one.find("problem "), std::string::npos);
+        }
         for (int threads : {2, 5, 8}) EXPECT_EQ(Run(threads, abortAt), one) << threads;
     }
 }
@@ -107,25 +115,25 @@ class AbortInAPairTest : public ::testing::Test {
     }
     // Runs the walk; the big pair is the second.
     void Run(int threads, CompareProgress& progress) {
-        SetPairWorkerThreads(threads);
+        doc.Plan.PairWorkers = threads;
         doc.Options.DispColumn = "10";
         doc.SetProgress(&progress);
         doc.Options.OldPath = dir_.Path("old");
         doc.Options.NewPath = dir_.Path("new");
         doc.StartCompare();
         doc.SetProgress(nullptr);
-        SetPairWorkerThreads(0);
     }
     // Same rows in the big pair's block.
     int64_t BigPairSameRows() const {
-        const auto& starts = doc.Listing.FileStartRows;
-        const int64_t end = starts.size() > 2 ? starts[2] : doc.Listing.RowCount();
+        const auto& starts = doc.Result.Listing.FileStartRows;
+        const int64_t end = starts.size() > 2 ? starts[2] : doc.Result.Listing.RowCount();
         int64_t rows = 0;
-        for (int64_t i = starts.at(1); i < end; ++i) rows += doc.Listing.Kind(i) == RowKind::Same;
+        for (int64_t i = starts.at(1); i < end; ++i)
+            rows += doc.Result.Listing.Kind(i) == RowKind::Same;
         return rows;
     }
     std::string BigPairSummary() const {
-        for (const SummaryEntry& e : doc.SummaryRows)
+        for (const SummaryEntry& e : doc.Result.SummaryRows)
             if (e.PairIndex == 1) return e.Text;
         return "";
     }
@@ -146,7 +154,7 @@ TEST_F(AbortInAPairTest, AbortAtTheMessageCutsThePairBeforeItsFirstStep) {
         SCOPED_TRACE(threads);
         AbortInBigPair progress("");
         Run(threads, progress);
-        ASSERT_EQ(doc.Listing.FileStartRows.size(), 2u);  // c.txt never compared
+        ASSERT_EQ(doc.Result.Listing.FileStartRows.size(), 2u);  // c.txt never compared
         EXPECT_EQ(BigPairSameRows(), 0);
         EXPECT_TRUE(Reads(BigPairSummary(), texts::ResultCut())) << BigPairSummary();
         EXPECT_FALSE(Reads(BigPairSummary(), texts::ResultUnchanged()));
@@ -163,7 +171,7 @@ TEST_F(AbortInAPairTest, AbortDuringMatchingKeepsTheRowsMadeSoFar) {
         SCOPED_TRACE(threads);
         AbortInBigPair progress("1%完了");
         Run(threads, progress);
-        ASSERT_EQ(doc.Listing.FileStartRows.size(), 2u);
+        ASSERT_EQ(doc.Result.Listing.FileStartRows.size(), 2u);
         // The message, then the percentages in order up to the abort.
         const auto& shown = progress.shown;
         ASSERT_GE(shown.size(), 3u);
@@ -176,7 +184,7 @@ TEST_F(AbortInAPairTest, AbortDuringMatchingKeepsTheRowsMadeSoFar) {
         const std::string summary = BigPairSummary();
         if (rows < kBigLines) {
             EXPECT_TRUE(Reads(summary, texts::ResultCut())) << summary;
-            EXPECT_TRUE(doc.Pair.Cut);
+            EXPECT_TRUE(doc.Result.Pair.Cut);
         } else {
             EXPECT_TRUE(Reads(summary, texts::ResultUnchanged())) << summary;
         }
@@ -211,8 +219,8 @@ TEST_F(AbortInAPairTest, AnAbortAnywhereEndsTheRunHonestly) {
                          std::to_string(pumps));
             AbortWhilePumping progress(pumps);
             Run(threads, progress);
-            ASSERT_LE(doc.Listing.FileStartRows.size(), 3u);
-            if (doc.Listing.FileStartRows.size() >= 2 &&
+            ASSERT_LE(doc.Result.Listing.FileStartRows.size(), 3u);
+            if (doc.Result.Listing.FileStartRows.size() >= 2 &&
                 Reads(BigPairSummary(), texts::ResultUnchanged())) {
                 EXPECT_EQ(BigPairSameRows(), kBigLines);
             }

@@ -8,7 +8,9 @@
 #include <utility>
 #include <vector>
 
+#include "engine/all_same_rule.h"
 #include "engine/build_row.h"
+#include "engine/compare_options.h"
 #include "support/listing_rows.h"
 
 namespace pelmoraw {
@@ -181,8 +183,11 @@ TEST(ResultListingTest, StreamingPassesEveryRowOnceAsSoonAsNothingHoldsItBack) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         RecordingSink sink;
+        CompareOptions options;
+        options.SameAllSkip = c.hold ? 1 : 0;
+        AllSameRule rule(options);
         ResultListing l;
-        l.StreamTo(&sink, c.hold);
+        l.StreamTo(&sink, &rule);
         std::vector<Expected> rows;
         const RowGeometry g{100, true};
         for (int i = 0; i < 100000; ++i) {
@@ -200,6 +205,7 @@ TEST(ResultListingTest, StreamingPassesEveryRowOnceAsSoonAsNothingHoldsItBack) {
             // Held rows wait in the listing; the others are gone at once.
             ASSERT_EQ(sink.rows.size(), held ? 0 : rows.size()) << i;
             ASSERT_EQ(l.MemoryBytes() == 0, !held) << i;
+            ASSERT_EQ(rule.Pending(), held) << i;
         }
         EXPECT_EQ(l.RowCount(), static_cast<int64_t>(rows.size()));
         l.PassOn();
@@ -218,8 +224,11 @@ TEST(ResultListingTest, StreamingPassesEveryRowOnceAsSoonAsNothingHoldsItBack) {
 
 TEST(ResultListingTest, StreamingTakesInRowsOfOtherListings) {
     RecordingSink sink;
+    CompareOptions options;
+    options.SameAllSkip = 1;
+    AllSameRule rule(options);
     ResultListing main;
-    main.StreamTo(&sink, true);
+    main.StreamTo(&sink, &rule);
     std::vector<Expected> rows;
     for (int pair = 0; pair < 200; ++pair) {
         ResultListing worker;

@@ -8,7 +8,6 @@
 
 #include "engine/compare_options.h"
 #include "engine/document.h"
-#include "engine/pair_pipeline.h"
 #include "engine/report_writer.h"
 #include "engine/result_listing.h"
 #include "engine/row_layout.h"
@@ -28,19 +27,25 @@ class StreamSink final : public RowSink {
               return true;
           }) {}
     void TakeRows(const ResultListing& listing, int64_t from, int64_t to) override {
+        if (firstHandOverEnd < 0) firstHandOverEnd = to;
         for (int64_t i = from; i < to; ++i) Take(i, listing.Kind(i), listing.Row(i, scratch_));
     }
     void TakeRow(int64_t index, RowKind kind, const RowParts& parts) override {
+        if (firstHandOverEnd < 0) firstHandOverEnd = index + 1;
         scratch_.resize(RowWidth(parts.width));
         PaintRow(parts, scratch_.data());
         Take(index, kind, scratch_);
     }
     void TakeRow(int64_t index, RowKind kind, std::string_view text) override {
+        if (firstHandOverEnd < 0) firstHandOverEnd = index + 1;
         Take(index, kind, text);
     }
     std::string lines;
     std::string report;
     int64_t taken = 0;  // rows taken so far
+    // The end of the first rows handed over: before the listing's end when
+    // rows went on before the run's end.
+    int64_t firstHandOverEnd = -1;
 
   private:
     void Take(int64_t index, RowKind kind, std::string_view row) {
@@ -108,33 +113,32 @@ TEST(StreamingRunTest, StreamedRowsAndReportEqualTheWholeListings) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        SetPairWorkerThreads(c.threads);
         CPelmorawDoc whole, streamed;
         for (CPelmorawDoc* doc : {&whole, &streamed}) {
+            doc->Plan.PairWorkers = c.threads;
             doc->Options.OldPath = dir.Path(c.oldPath);
             doc->Options.NewPath = dir.Path(c.newPath);
             doc->Options.SameAllSkip = c.sameAllSkip;
             doc->Options.DispLineNo = c.lineNumbers;
         }
         StreamSink sink(streamed.Options);
-        streamed.Listing.StreamTo(&sink, c.sameAllSkip == 1);
+        streamed.Plan.Stream = &sink;
         ASSERT_TRUE(whole.StartCompare());
         ASSERT_TRUE(streamed.StartCompare());
-        EXPECT_EQ(sink.taken > 0, c.passedDuringRun);
-        streamed.Listing.PassOn();
+        EXPECT_EQ(sink.firstHandOverEnd < whole.Result.Listing.RowCount(), c.passedDuringRun);
 
-        EXPECT_EQ(streamed.Listing.RowCount(), whole.Listing.RowCount());
-        EXPECT_EQ(streamed.Listing.SummaryStartRow, whole.Listing.SummaryStartRow);
-        EXPECT_EQ(streamed.Listing.FileStartRows, whole.Listing.FileStartRows);
-        ASSERT_EQ(sink.lines, Lines(whole.Listing));
+        EXPECT_EQ(streamed.Result.Listing.RowCount(), whole.Result.Listing.RowCount());
+        EXPECT_EQ(streamed.Result.Listing.SummaryStartRow, whole.Result.Listing.SummaryStartRow);
+        EXPECT_EQ(streamed.Result.Listing.FileStartRows, whole.Result.Listing.FileStartRows);
+        ASSERT_EQ(sink.lines, Lines(whole.Result.Listing));
         std::string report;
-        ASSERT_TRUE(WriteCompareReport(whole.Listing, whole.Options, [&](std::string_view b) {
-            report.append(b);
-            return true;
-        }));
+        ASSERT_TRUE(
+            WriteCompareReport(whole.Result.Listing, whole.Options, [&](std::string_view b) {
+                report.append(b);
+                return true;
+            }));
         EXPECT_EQ(sink.report, report);
     }
-    SetPairWorkerThreads(0);
 }
 
 }  // namespace

@@ -106,22 +106,6 @@ TEST_F(FileSystemTest, ControlCharactersInNamesAreShownInCaretForm) {
     }
 }
 
-TEST_F(FileSystemTest, NamesHandedInAreRemembered) {
-    platform::NameRegistry names;
-    const FilePath plain = FilePath::FromNative("/x/plain.txt");
-    const FilePath smile = FilePath::FromNative("/x/😀.txt");
-    const FilePath grin = FilePath::FromNative("/x/😃.txt");
-    ASSERT_EQ(smile.shown, grin.shown);
-    for (const FilePath& p : {plain, smile, grin, smile}) names.Remember(p);
-    EXPECT_EQ(names.Resolve(plain.shown).native, "/x/plain.txt");
-    EXPECT_EQ(names.Resolve(smile.shown).native, "/x/😀.txt");
-    EXPECT_EQ(names.Resolve(smile.shown, 1).native, "/x/😃.txt");
-    EXPECT_EQ(names.Resolve(smile.shown, 5).native, "/x/😃.txt");
-    EXPECT_EQ(names.Resolve("/x/other.txt").native, "/x/other.txt");
-    names.Clear();
-    EXPECT_EQ(names.Resolve(smile.shown).native, "/x/?.txt");
-}
-
 TEST_F(FileSystemTest, KindsAndListingFailures) {
     WriteFile(root_ / "f", "");
     fs::create_directory(root_ / "d");
@@ -142,9 +126,33 @@ TEST_F(FileSystemTest, KindsAndListingFailures) {
     EXPECT_FALSE(platform::ListDirectory(rootPath_.shown + "/none", entries, &error));
     EXPECT_EQ(error, ENOENT);
     EXPECT_TRUE(entries.empty());
-    EXPECT_TRUE(platform::RealPath(rootPath_.shown + "/loop", error).empty());
+}
+
+// Paths that lead to one folder (through a link, or spelt another way) have
+// one identity; other folders have others; a loop of links has none.
+TEST_F(FileSystemTest, IdentitiesTellFoldersApartWhateverThePath) {
+    fs::create_directories(root_ / "d" / "e");
+    fs::create_directory_symlink("d", root_ / "to-d");
+    fs::create_symlink("loop", root_ / "loop");
+    auto identity = [&](const std::string& rel) {
+        platform::FileIdentity id;
+        int error = -1;
+        EXPECT_TRUE(platform::IdentifyPath(rootPath_.shown + rel, id, error)) << rel;
+        EXPECT_EQ(error, 0);
+        return id;
+    };
+    const platform::FileIdentity d = identity("/d");
+    EXPECT_EQ(identity("/to-d"), d);
+    EXPECT_EQ(identity("/d/e/.."), d);
+    EXPECT_EQ(identity("/to-d/e/../."), d);
+    EXPECT_NE(identity("/d/e"), d);
+    EXPECT_NE(identity(""), d);
+    platform::FileIdentity id;
+    int error = 0;
+    EXPECT_FALSE(platform::IdentifyPath(rootPath_.shown + "/loop", id, error));
     EXPECT_EQ(error, ELOOP);
-    EXPECT_EQ(platform::RealPath(rootPath_.shown + "/d", error), fs::canonical(root_ / "d"));
+    EXPECT_FALSE(platform::IdentifyPath(rootPath_.shown + "/none", id, error));
+    EXPECT_EQ(error, ENOENT);
 }
 
 // A kind the listing tells is the kind a look-up finds; links are left to

@@ -38,24 +38,28 @@ class RecordingProgress final : public CompareProgress {
 // Everything a run leaves in the document, as one comparable text.
 inline std::string Snapshot(const CPelmorawDoc& d, const RecordingProgress& progress) {
     std::string s;
-    for (int64_t i = 0; i < d.Listing.RowCount(); ++i)
-        s += std::string(1, Marker(d.Listing.Kind(i))) + RowText(d.Listing, i) + "\n";
-    for (int32_t f : d.Listing.FileStartRows) s += std::to_string(f) + ",";
-    s += "|" + std::to_string(d.Listing.SummaryStartRow) + "|" +
-         std::to_string(d.Listing.DisplayWidth) + "\n";
-    for (const auto& e : d.SummaryRows)
+    for (int64_t i = 0; i < d.Result.Listing.RowCount(); ++i)
+        s += std::string(1, Marker(d.Result.Listing.Kind(i))) + RowText(d.Result.Listing, i) + "\n";
+    for (int32_t f : d.Result.Listing.FileStartRows) s += std::to_string(f) + ",";
+    s += "|" + std::to_string(d.Result.Listing.SummaryStartRow) + "|" +
+         std::to_string(d.Result.Listing.DisplayWidth) + "\n";
+    for (const auto& e : d.Result.SummaryRows)
         s += std::to_string(static_cast<int>(e.From)) + std::to_string(e.Unchanged) +
              std::to_string(e.PairIndex) + e.Text + "\n";
-    const RunTotals& t = d.Totals;
-    const PairResult& p = d.Pair;
+    const RunTotals& t = d.Result.Totals;
+    const PairResult& p = d.Result.Pair;
     for (int32_t v :
          {t.TotalOldLines, t.TotalOldCommentLines, t.TotalNewLines, t.TotalNewCommentLines,
           t.TotalChanged, t.TotalAdded, t.TotalDeleted, p.ChangedLines, p.AddedLines,
           p.DeletedLines, p.PairRows, p.OldCommentLines, p.NewCommentLines})
         s += std::to_string(v) + " ";
-    for (const UnshownPair& u : d.Unshown)
+    for (const UnshownPair& u : d.Result.Unshown)
         s += "unshown " + std::to_string(u.PairIndex) + " " + std::to_string(u.Causes) + " " +
              u.OldPath + " " + u.NewPath + "\n";
+    for (const RunProblem& problem : d.Result.Problems)
+        s += "problem " + problem.Path + " " + std::to_string(static_cast<int>(problem.Problem)) +
+             " " + std::to_string(problem.ErrorNumber) + " " + std::to_string(problem.LinesKept) +
+             "\n";
     for (const std::string_view l : p.OldLines) s.append(l).append("\n");
     for (const std::string_view l : p.NewLines) s.append(l).append("\n");
     for (const auto& shown : progress.shown) s += shown + "\n";

@@ -59,8 +59,8 @@ class FileListTest : public ViewTest {
     // The line a row is shown on, given the view's top row.
     int LineOf(int64_t row) const { return static_cast<int>(row - view->TopRow() + 1); }
     int64_t SummaryRowOf(const std::string& name) const {
-        for (int64_t r = doc.Listing.SummaryStartRow; r < doc.Listing.RowCount(); ++r)
-            if (testing::RowText(doc.Listing, r).rfind(name, 0) == 0) return r;
+        for (int64_t r = doc.Result.Listing.SummaryStartRow; r < doc.Result.Listing.RowCount(); ++r)
+            if (testing::RowText(doc.Result.Listing, r).rfind(name, 0) == 0) return r;
         return -1;
     }
 
@@ -69,17 +69,17 @@ class FileListTest : public ViewTest {
 };
 
 TEST_F(FileListTest, F9ShowsTheSummaryAndADoubleClickJumpsToThePairAndF9ComesBack) {
-    ASSERT_GT(doc.Listing.RowCount(), view->PageRows() * 2);
+    ASSERT_GT(doc.Result.Listing.RowCount(), view->PageRows() * 2);
     ASSERT_TRUE(view->OnCommand(cmd::kFileList));
     // The summary is shorter than the window: the clamp puts it at the bottom.
     const int64_t summaryTop = view->TopRow();
-    EXPECT_EQ(summaryTop, std::min<int64_t>(doc.Listing.SummaryStartRow,
-                                            doc.Listing.RowCount() - view->PageRows() + 1));
+    EXPECT_EQ(summaryTop, std::min<int64_t>(doc.Result.Listing.SummaryStartRow,
+                                            doc.Result.Listing.RowCount() - view->PageRows() + 1));
     const int64_t bRow = SummaryRowOf("b.txt");
     ASSERT_GT(bRow, summaryTop);
     DoubleClick(2, LineOf(bRow));
-    EXPECT_EQ(view->TopRow(), doc.Listing.FileStartRows[1] + 2);
-    EXPECT_EQ(doc.Listing.SummaryStartRow, summaryTop);
+    EXPECT_EQ(view->TopRow(), doc.Result.Listing.FileStartRows[1] + 2);
+    EXPECT_EQ(doc.Result.Listing.SummaryStartRow, summaryTop);
     // The title line names the pair now on screen.
     EXPECT_TRUE(view->HeaderText(0, 0).endsWith("old/b.txt"));
     ASSERT_TRUE(view->OnCommand(cmd::kFileList));
@@ -89,26 +89,27 @@ TEST_F(FileListTest, F9ShowsTheSummaryAndADoubleClickJumpsToThePairAndF9ComesBac
 
 TEST_F(FileListTest, ADoubleClickElsewhereOpensTheFileOrFolderOfItsSide) {
     const int split = doc.Options.SplitColumn();
-    view->ScrollTo(doc.Listing.FileStartRows[0] + 5);
+    view->ScrollTo(doc.Result.Listing.FileStartRows[0] + 5);
     DoubleClick(3, 4);
     DoubleClick(split + 2, 4);
     view->OnCommand(cmd::kFileList);
     int64_t folderRow = -1;
-    for (int64_t r = doc.Listing.SummaryStartRow; r < doc.Listing.RowCount(); ++r)
-        if (doc.Listing.Kind(r) == RowKind::Separator && !testing::RowText(doc.Listing, r).empty())
+    for (int64_t r = doc.Result.Listing.SummaryStartRow; r < doc.Result.Listing.RowCount(); ++r)
+        if (doc.Result.Listing.Kind(r) == RowKind::Separator &&
+            !testing::RowText(doc.Result.Listing, r).empty())
             folderRow = r;
     ASSERT_GE(folderRow, 0);
     DoubleClick(1, LineOf(folderRow));
-    DoubleClick(1, LineOf(doc.Listing.RowCount() - 1));  // the last row: nothing
+    DoubleClick(1, LineOf(doc.Result.Listing.RowCount() - 1));  // the last row: nothing
     EXPECT_EQ(opened_, QStringList({QString::fromStdString(dir_.Path("old/a.txt")),
                                     QString::fromStdString(dir_.Path("new/a.txt")),
                                     QString::fromStdString(dir_.Path("old")) + "/"}));
 }
 
 TEST_F(ViewTest, ColourCommandsTakeTheChosenColourAndCancelKeepsIt) {
-    doc.Listing.Clear();
-    doc.Listing.Append("added", RowKind::Added);
-    doc.Listing.Append("same", RowKind::Same);
+    doc.Result.Listing.Clear();
+    doc.Result.Listing.Append("added", RowKind::Added);
+    doc.Result.Listing.Append("same", RowKind::Same);
     view->OnUpdate();
     std::optional<uint32_t> answer = 0x00336699;
     uint32_t offered = 0;

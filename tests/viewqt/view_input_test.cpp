@@ -75,7 +75,7 @@ TEST_F(ViewInputTest, ScrollCommandsMoveAndClamp) {
 // keys, Left and Right above all, must not move it behind the commands' back.
 TEST_F(ViewInputTest, KeysAloneMoveNothing) {
     FillRows(1000);
-    doc.Listing.DisplayWidth = 2000;
+    doc.Result.Listing.DisplayWidth = 2000;
     view->OnUpdate();
     view->ScrollTo(100);
     for (Qt::Key key : {Qt::Key_Left, Qt::Key_Right, Qt::Key_Up, Qt::Key_Down, Qt::Key_PageUp,
@@ -167,7 +167,7 @@ TEST_F(ViewInputTest, ScrollBarsDriveAndFollowThePosition) {
     v->triggerAction(QAbstractSlider::SliderPageStepAdd);
     EXPECT_EQ(view->TopRow(), 124 + view->PageRows() - 1);
 
-    doc.Listing.DisplayWidth = 100;
+    doc.Result.Listing.DisplayWidth = 100;
     view->OnUpdate();
     QScrollBar* h = view->horizontalScrollBar();
     EXPECT_EQ(h->maximum(), 99);
@@ -210,18 +210,20 @@ TEST_F(ViewInputTest, DropsHandFilesInOrderAndText) {
         QApplication::sendEvent(view->viewport(), &ev);
         return ev.isAccepted();
     };
+    // A name that is no valid UTF-8 arrives percent-encoded and keeps its bytes.
     QMimeData files;
     files.setUrls({QUrl::fromLocalFile("/tmp/b/新.txt"), QUrl::fromLocalFile("/tmp/a/old.txt"),
-                   QUrl("https://example.org/x")});
+                   QUrl("https://example.org/x"), QUrl::fromEncoded("file:///tmp/%FF%FE.txt")});
     EXPECT_TRUE(drop(&files));
     ASSERT_EQ(spy.count(), 1);
-    EXPECT_EQ(spy[0][0].toStringList(), (QStringList{"/tmp/b/新.txt", "/tmp/a/old.txt"}));
+    EXPECT_EQ(spy[0][0].value<QByteArrayList>(),
+              (QByteArrayList{"/tmp/b/新.txt", "/tmp/a/old.txt", "/tmp/\xFF\xFE.txt"}));
 
     QMimeData text;
     text.setText("C:\\some dir\\file.cpp");
     EXPECT_TRUE(drop(&text));
     ASSERT_EQ(spy.count(), 2);
-    EXPECT_TRUE(spy[1][0].toStringList().isEmpty());
+    EXPECT_TRUE(spy[1][0].value<QByteArrayList>().isEmpty());
     EXPECT_EQ(spy[1][1].toString(), "C:\\some dir\\file.cpp");
 
     QMimeData nothing;

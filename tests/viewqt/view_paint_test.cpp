@@ -63,14 +63,14 @@ TEST_F(ViewPaintTest, EmptyListingPaintsBackgroundAndTitleFill) {
 }
 
 TEST_F(ViewPaintTest, RowsAreColouredByKindOverTheirTextOnly) {
-    doc.Listing.Clear();
-    doc.Listing.Append("same", RowKind::Same);
-    doc.Listing.Append("added", RowKind::Added);
-    doc.Listing.Append("chg", RowKind::Changed);  // summary-like: no bar at the split
-    doc.Listing.Append("deleted row", RowKind::Deleted);
-    doc.Listing.Append("info", RowKind::Info);
-    doc.Listing.Append("name", RowKind::FileName);
-    doc.Listing.Append("x", RowKind::Separator);
+    doc.Result.Listing.Clear();
+    doc.Result.Listing.Append("same", RowKind::Same);
+    doc.Result.Listing.Append("added", RowKind::Added);
+    doc.Result.Listing.Append("chg", RowKind::Changed);  // summary-like: no bar at the split
+    doc.Result.Listing.Append("deleted row", RowKind::Deleted);
+    doc.Result.Listing.Append("info", RowKind::Info);
+    doc.Result.Listing.Append("name", RowKind::FileName);
+    doc.Result.Listing.Append("x", RowKind::Separator);
     view->OnUpdate();
     const QImage img = Grab();
     EXPECT_EQ(LineColors(img, 1, 14), "..............");
@@ -83,11 +83,11 @@ TEST_F(ViewPaintTest, RowsAreColouredByKindOverTheirTextOnly) {
 TEST_F(ViewPaintTest, ChangedRowColoursOnlyMarkedCharacters) {
     doc.Options.SameLineComp = "1";
     doc.Options.Upper = 1;
-    doc.Listing.Clear();
-    doc.Listing.Append(ChangedRow("abcXdef", "abcdef"), RowKind::Changed);   // X deleted
-    doc.Listing.Append(ChangedRow("abcdef", "abcYZdef"), RowKind::Changed);  // YZ added
-    doc.Listing.Append(ChangedRow("abQdef", "abRdef"), RowKind::Changed);    // Q/R changed
-    doc.Listing.Append(ChangedRow("ab", "ab"), RowKind::Changed);
+    doc.Result.Listing.Clear();
+    doc.Result.Listing.Append(ChangedRow("abcXdef", "abcdef"), RowKind::Changed);   // X deleted
+    doc.Result.Listing.Append(ChangedRow("abcdef", "abcYZdef"), RowKind::Changed);  // YZ added
+    doc.Result.Listing.Append(ChangedRow("abQdef", "abRdef"), RowKind::Changed);    // Q/R changed
+    doc.Result.Listing.Append(ChangedRow("ab", "ab"), RowKind::Changed);
     view->OnUpdate();
     const QImage img = Grab();
     //                                  0123456789|0123456789
@@ -98,8 +98,8 @@ TEST_F(ViewPaintTest, ChangedRowColoursOnlyMarkedCharacters) {
 
     // Lower-case comparison: the case difference is no mark.
     doc.Options.Upper = 0;
-    doc.Listing.Clear();
-    doc.Listing.Append(ChangedRow("Abc", "abc"), RowKind::Changed);
+    doc.Result.Listing.Clear();
+    doc.Result.Listing.Append(ChangedRow("Abc", "abc"), RowKind::Changed);
     view->OnUpdate();
     EXPECT_EQ(LineColors(Grab(), 1, 22), "......................");
     doc.Options.Upper = 1;
@@ -109,9 +109,9 @@ TEST_F(ViewPaintTest, ChangedRowColoursOnlyMarkedCharacters) {
 
 TEST_F(ViewPaintTest, ReplacedDoubleByteCharacterIsMarkedOnBothCells) {
     doc.Options.Upper = 1;
-    doc.Listing.Clear();
-    doc.Listing.Append(ChangedRow(cp932::FromUtf8("ab漢cd"), cp932::FromUtf8("ab字cd")),
-                       RowKind::Changed);
+    doc.Result.Listing.Clear();
+    doc.Result.Listing.Append(ChangedRow(cp932::FromUtf8("ab漢cd"), cp932::FromUtf8("ab字cd")),
+                              RowKind::Changed);
     view->OnUpdate();
     EXPECT_EQ(LineColors(Grab(), 1, 22), "..CC.........CC.......");
 }
@@ -147,12 +147,12 @@ TEST_F(ViewPaintTest, TheBarKeepsItsCellAfterALeadByteWithoutItsTrailByte) {
         std::string blankLeft = row, blankBar = row;
         blankLeft.replace(0, 3, 3, ' ');
         blankBar[3] = ' ';
-        doc.Listing.Clear();
-        doc.Listing.Append(row, c.kind);
-        doc.Listing.Append("", RowKind::Info);
-        doc.Listing.Append(blankLeft, c.kind);
-        doc.Listing.Append("", RowKind::Info);
-        doc.Listing.Append(blankBar, c.kind == RowKind::Changed ? RowKind::Same : c.kind);
+        doc.Result.Listing.Clear();
+        doc.Result.Listing.Append(row, c.kind);
+        doc.Result.Listing.Append("", RowKind::Info);
+        doc.Result.Listing.Append(blankLeft, c.kind);
+        doc.Result.Listing.Append("", RowKind::Info);
+        doc.Result.Listing.Append(blankBar, c.kind == RowKind::Changed ? RowKind::Same : c.kind);
         view->OnUpdate();
         const QImage img = Grab();
         EXPECT_EQ(CellImage(img, 3, 1), CellImage(img, 3, 3)) << "the bar";
@@ -161,8 +161,8 @@ TEST_F(ViewPaintTest, TheBarKeepsItsCellAfterALeadByteWithoutItsTrailByte) {
 }
 
 TEST_F(ViewPaintTest, HorizontalShiftMovesRowsButNotTheTitle) {
-    doc.Listing.Clear();
-    doc.Listing.Append(std::string(30, 'x'), RowKind::Added);
+    doc.Result.Listing.Clear();
+    doc.Result.Listing.Append(std::string(30, 'x'), RowKind::Added);
     view->OnUpdate();
     view->HScrollTo(10);
     ASSERT_EQ(view->HScrollPos(), 10);
@@ -173,14 +173,14 @@ TEST_F(ViewPaintTest, HorizontalShiftMovesRowsButNotTheTitle) {
 
 TEST_F(ViewPaintTest, TitleLineShowsPairOfFirstVisibleRow) {
     doc.Options.DispColumn = "20";
-    doc.Listing.Clear();
-    doc.Listing.Append(std::string(54, '-'), RowKind::Info);
+    doc.Result.Listing.Clear();
+    doc.Result.Listing.Append(std::string(54, '-'), RowKind::Info);
     std::string names = cp932::FromUtf8("old/日本.txt");
     names.resize(20, ' ');
     names += cp932::FromUtf8("new/日本.txt");
     names.resize(54, ' ');
-    doc.Listing.Append(names, RowKind::FileName);
-    for (int i = 0; i < 50; ++i) doc.Listing.Append("line", RowKind::Same);
+    doc.Result.Listing.Append(names, RowKind::FileName);
+    for (int i = 0; i < 50; ++i) doc.Result.Listing.Append("line", RowKind::Same);
     view->OnUpdate();
     view->ScrollTo(1);  // the name row on line 1: no title
     EXPECT_EQ(view->HeaderText(0, 0), "");
@@ -236,8 +236,8 @@ TEST_F(ViewPaintTest, FontCellsAreExactForIpaMincho) {
 TEST_F(ViewPaintTest, DoubleByteTextKeepsItsHalvesInTheirCells) {
     if (!FontIsIpaMincho()) GTEST_SKIP() << "IPAMincho is not the resolved face";
     // Full-width characters, then a single-byte character and a mark.
-    doc.Listing.Clear();
-    doc.Listing.Append(cp932::FromUtf8("漢字かなX"), RowKind::Same);
+    doc.Result.Listing.Clear();
+    doc.Result.Listing.Append(cp932::FromUtf8("漢字かなX"), RowKind::Same);
     view->OnUpdate();
     const QImage img = Grab();
     for (int c = 0; c < 9; ++c) EXPECT_GT(InkPixels(img, c, 1, Bk()), 0) << "cell " << c;

@@ -138,7 +138,7 @@ TEST_F(ViewSelectionTest, AClickOnTheTitleLineAtTheTopSelectsNothingToCopy) {
 }
 
 TEST_F(ViewSelectionTest, CopyBeforeAnySelectionIsRowZeroAndJapaneseArrivesAsUnicode) {
-    doc.Listing.Clear();
+    doc.Result.Listing.Clear();
     Add("漢字 かな ｶﾅ  ", RowKind::Same);
     Add("二行目|右", RowKind::Changed);
     view->OnUpdate();
@@ -195,7 +195,7 @@ TEST_F(ViewSelectionTest, RightAndLeftBringAnInvisibleAnchorBackFirst) {
 }
 
 TEST_F(ViewSelectionTest, ShiftWheelAndATiltScrollSideways) {
-    doc.Listing.DisplayWidth = 200;
+    doc.Result.Listing.DisplayWidth = 200;
     view->OnUpdate();
     auto wheel = [&](QPoint angle, Qt::KeyboardModifiers mods) {
         QWheelEvent ev(QPointF(10, 30), view->viewport()->mapToGlobal(QPointF(10, 30)), QPoint(),

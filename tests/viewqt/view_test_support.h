@@ -35,15 +35,15 @@ class ViewTest : public ::testing::Test {
 
     // Marker string, one row per character, texts made by textOf.
     void Fill(const std::string& kinds) {
-        doc.Listing.Clear();
+        doc.Result.Listing.Clear();
         for (size_t i = 0; i < kinds.size(); ++i) {
-            doc.Listing.Append("row " + std::to_string(i), static_cast<RowKind>(kinds[i]));
+            doc.Result.Listing.Append("row " + std::to_string(i), static_cast<RowKind>(kinds[i]));
         }
         view->OnUpdate();
     }
     // Appends a row given in UTF-8.
     void Add(const std::string& utf8, RowKind kind) {
-        doc.Listing.Append(cp932::FromUtf8(utf8), kind);
+        doc.Result.Listing.Append(cp932::FromUtf8(utf8), kind);
     }
 
     QImage Grab() { return view->viewport()->grab().toImage(); }

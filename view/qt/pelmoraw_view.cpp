@@ -21,6 +21,7 @@
 #include <QPainter>
 #include <QResizeEvent>
 #include <QScrollBar>
+#include <QStringList>
 #include <QTimerEvent>
 #include <QUrl>
 #include <QWheelEvent>
@@ -137,7 +138,7 @@ CPelmorawView::~CPelmorawView() { WriteProfile(); }
 
 void CPelmorawView::WriteProfile() { WriteViewSettings(profile_, settings_); }
 
-int64_t CPelmorawView::RowCount() const { return doc_.Listing.RowCount(); }
+int64_t CPelmorawView::RowCount() const { return doc_.Result.Listing.RowCount(); }
 
 int CPelmorawView::SplitColumn() const { return doc_.Options.SplitColumn(); }
 
@@ -202,7 +203,7 @@ void CPelmorawView::UpdateScrollBars() {
     v->setPageStep(std::max(1, scroll_.PageRows - 1));
     v->setValue(RowToBar(scroll_.TopRow, maxTop));
     QScrollBar* h = horizontalScrollBar();
-    h->setRange(0, std::max(0, doc_.Listing.DisplayWidth - scroll_.HScrollPage));
+    h->setRange(0, std::max(0, doc_.Result.Listing.DisplayWidth - scroll_.HScrollPage));
     h->setSingleStep(1);
     h->setPageStep(scroll_.HScrollPage);
     h->setValue(scroll_.HScrollPos);
@@ -234,7 +235,8 @@ void CPelmorawView::ScrollTo(int64_t row) {
 
 void CPelmorawView::HScrollTo(int64_t column) {
     const int old = scroll_.HScrollPos;
-    scroll_.HScrollPos = ClampHScroll(column, doc_.Listing.DisplayWidth, scroll_.HScrollPage);
+    scroll_.HScrollPos =
+        ClampHScroll(column, doc_.Result.Listing.DisplayWidth, scroll_.HScrollPage);
     syncingBars_ = true;
     horizontalScrollBar()->setValue(scroll_.HScrollPos);
     syncingBars_ = false;
@@ -248,10 +250,10 @@ void CPelmorawView::OnBottom() { ScrollTo(RowCount() + 1); }
 void CPelmorawView::OnLineDown() { ScrollTo(scroll_.TopRow + 1); }
 void CPelmorawView::OnLineUp() { ScrollTo(scroll_.TopRow - 1); }
 void CPelmorawView::OnNextDifference() {
-    ScrollTo(NextDifferenceRow(doc_.Listing, scroll_.TopRow));
+    ScrollTo(NextDifferenceRow(doc_.Result.Listing, scroll_.TopRow));
 }
 void CPelmorawView::OnPreviousDifference() {
-    ScrollTo(PreviousDifferenceRow(doc_.Listing, scroll_.TopRow));
+    ScrollTo(PreviousDifferenceRow(doc_.Result.Listing, scroll_.TopRow));
 }
 void CPelmorawView::OnWheelScroll() { settings_.WheelScroll = !settings_.WheelScroll; }
 
@@ -290,7 +292,7 @@ void CPelmorawView::OnExtendBottom() {
 }
 
 void CPelmorawView::CopySelection() {
-    const std::u16string units = SelectedRowsUtf16(doc_.Listing, sel_, SplitColumn());
+    const std::u16string units = SelectedRowsUtf16(doc_.Result.Listing, sel_, SplitColumn());
     const QString text = QString::fromUtf16(units.data(), static_cast<qsizetype>(units.size()));
     QClipboard* clipboard = QGuiApplication::clipboard();
     if (!clipboard) return;
@@ -299,18 +301,18 @@ void CPelmorawView::CopySelection() {
     if (clipboard->supportsSelection()) clipboard->setText(text, QClipboard::Selection);
 }
 
-void CPelmorawView::ShowFileList() { ScrollTo(doc_.Listing.SummaryStartRow); }
+void CPelmorawView::ShowFileList() { ScrollTo(doc_.Result.Listing.SummaryStartRow); }
 
 void CPelmorawView::OpenFromPoint(QPoint point) {
     const QPoint cell = CellAt(point);
     const PointAction action = ActionAtPoint(doc_, scroll_.TopRow, cell.y(), cell.x());
     switch (action.What) {
         case PointAction::Kind::Jump:
-            doc_.Listing.SummaryStartRow = action.SummaryStartRow;
+            doc_.Result.Listing.SummaryStartRow = action.SummaryStartRow;
             ScrollTo(action.JumpTo);
             break;
         case PointAction::Kind::Open:
-            if (ShellOpen) ShellOpen(PathFromCp932(action.Path));
+            if (ShellOpen) ShellOpen(QtPath(action.Path));
             break;
         case PointAction::Kind::Nothing: break;
     }
@@ -444,7 +446,7 @@ QPoint CPelmorawView::CellAt(QPoint point) const {
 std::string CPelmorawView::HeaderBytes(int x, int y) const {
     const int64_t line = y / rowHeight_;
     const int64_t column = x / charWidth_;
-    return pelmoraw::HeaderText(doc_.Listing, SplitColumn(), scroll_.TopRow + line, column);
+    return pelmoraw::HeaderText(doc_.Result.Listing, SplitColumn(), scroll_.TopRow + line, column);
 }
 
 QString CPelmorawView::HeaderText(int x, int y) const { return FromCp932(HeaderBytes(x, y)); }
@@ -557,7 +559,7 @@ void CPelmorawView::OnDraw(QPainter& painter, const QRect& area) {
     if (!right.empty()) cells.Draw(right, 0, right.size(), split * charWidth_, 0, title);
 
     // Rows on whole lines below the title; only those on screen.
-    const ResultListing& listing = doc_.Listing;
+    const ResultListing& listing = doc_.Result.Listing;
     const int x0 = -scroll_.HScrollPos * charWidth_;
     const QColor roleColours[] = {bk, ToQColor(c.AddColor), ToQColor(c.ChangeColor),
                                   ToQColor(c.DeleteColor)};
@@ -766,11 +768,11 @@ void CPelmorawView::dragMoveEvent(QDragMoveEvent* event) {
 
 void CPelmorawView::dropEvent(QDropEvent* event) {
     const QMimeData* mime = event->mimeData();
-    QStringList paths;
+    QByteArrayList paths;
     QString text;
     if (mime->hasUrls()) {
         for (const QUrl& url : mime->urls()) {
-            if (url.isLocalFile()) paths << url.toLocalFile();
+            if (url.isLocalFile()) paths << QByteArray::fromStdString(NativeLocalPath(url));
         }
     }
     if (mime->hasText()) text = mime->text();

@@ -5,12 +5,12 @@
 #pragma once
 
 #include <QAbstractScrollArea>
+#include <QByteArrayList>
 #include <QFont>
 #include <QPoint>
 #include <QRawFont>
 #include <QRect>
 #include <QString>
-#include <QStringList>
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -138,8 +138,9 @@ class CPelmorawView : public QAbstractScrollArea {
     std::function<void(const QString& text)> ShowMessage;
 
   signals:
-    // Dropped file names (local paths, in drop order) and dropped plain text.
-    void dropReceived(QStringList urlsAsLocalPaths, QString plainText);
+    // Dropped file names (local paths as the file system names them, in drop
+    // order) and dropped plain text.
+    void dropReceived(QByteArrayList nativeLocalPaths, QString plainText);
 
   protected:
     void paintEvent(QPaintEvent* event) override;

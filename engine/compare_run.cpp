@@ -1,0 +1,114 @@
+#include "engine/compare_run.h"
+
+#include <string>
+#include <utility>
+
+#include "engine/all_same_rule.h"
+#include "engine/classify_file.h"
+#include "engine/pair_pipeline.h"
+#include "engine/run_problems.h"
+#include "engine/texts.h"
+#include "platform/file_reader.h"
+#include "platform/file_system.h"
+
+namespace pelmoraw {
+
+namespace {
+
+// Each path once, in the order told.
+std::vector<RunProblem> EachPathOnce(std::vector<RunProblem> told) {
+    RunProblems once;
+    for (RunProblem& p : told) once.Add(std::move(p));
+    return once.Items();
+}
+
+RowKind SummaryKind(const SummaryEntry& e) {
+    switch (e.From) {
+        case SummaryEntry::Origin::DirectoryPaths: return RowKind::Separator;
+        case SummaryEntry::Origin::DirectoryRule:
+            // A rule too short to read as one is shown like a changed row.
+            return e.Text.find("-----") != std::string::npos ? RowKind::Info : RowKind::Changed;
+        case SummaryEntry::Origin::Problem: return RowKind::Changed;
+        case SummaryEntry::Origin::Pair: break;
+    }
+    return e.Unchanged ? RowKind::Info : RowKind::Changed;
+}
+
+void AppendSummaryBlock(CompareResults& run) {
+    ResultListing& listing = run.Listing;
+    if (run.SummaryRows.empty()) return;
+    listing.Append("", RowKind::Separator);
+    listing.Append(texts::SummaryHeader(), RowKind::Info);
+    for (const SummaryEntry& e : run.SummaryRows) listing.Append(e.Text, SummaryKind(e));
+    const RunTotals& t = run.Totals;
+    listing.Append(FormatSummaryRow({.OldName = texts::Total(),
+                                     .Old = StepCounts::Of(t.TotalOldLines, t.TotalOldCommentLines),
+                                     .NewName = " ",
+                                     .New = StepCounts::Of(t.TotalNewLines, t.TotalNewCommentLines),
+                                     .Result = " ",
+                                     .Changed = t.TotalChanged,
+                                     .Added = t.TotalAdded,
+                                     .Deleted = t.TotalDeleted}),
+                   RowKind::Info);
+}
+
+// Two folders: the walk is collected while the pairs it finds are compared
+// ahead, then taken in walk order.
+void CompareFolders(const CompareRequest& request, CompareProgress& progress, const RunPlan& plan,
+                    RunResult& result) {
+    const CompareOptions& options = request.Options;
+    PairsAhead ahead(options, plan.PairWorkers);
+    result.Walk = CollectWalk(options, request.Named.Old, request.Named.New, progress, &ahead);
+    CompareWalkEntries(options, result.Walk, ahead, progress, result);
+    for (const WalkEntry& e : result.Walk.Entries) {
+        if (!e.IsPair()) continue;
+        result.Inputs.push_back(e.OldNative);
+        result.Inputs.push_back(e.NewNative);
+    }
+}
+
+// The operands themselves as one pair.
+void CompareOperands(const CompareRequest& request, CompareProgress& progress, RunResult& result) {
+    const platform::FilePath& oldFile = request.Named.Old;
+    const platform::FilePath& newFile = request.Named.New;
+    result.Inputs = {oldFile.native, newFile.native};
+    // Standard input has no name to judge: the other side's name decides.
+    const bool newIsInput = platform::IsStandardInput(newFile.shown);
+    const FileClass c = ClassifyFile(newIsInput ? oldFile : newFile, request.Options);
+    // Only a text extension makes a text pair; anything else is dumped.
+    const bool binary = !c.listed || c.binary;
+    ComparePair(request.Options, oldFile, newFile, binary, result, progress);
+}
+
+}  // namespace
+
+RunResult RunComparison(const CompareRequest& request, CompareProgress& progress,
+                        const RunPlan& plan) {
+    RunResult result;
+    AllSameRule allSame(request.Options);
+    result.Listing.StreamTo(plan.Stream, &allSame);
+
+    const platform::FilePath& oldPath = request.Named.Old;
+    if (!platform::IsStandardInput(oldPath.shown) &&
+        platform::GetPathKind(oldPath) == platform::PathKind::Directory) {
+        if (platform::GetPathKind(request.Named.New) == platform::PathKind::Directory)
+            CompareFolders(request, progress, plan, result);
+    } else {
+        CompareOperands(request, progress, result);
+    }
+
+    result.AllSame = allSame.Applies(result);
+    if (result.AllSame) {
+        AllSameRule::Replace(result);
+    } else {
+        result.Listing.SummaryStartRow = static_cast<int32_t>(result.Listing.RowCount());
+        AppendSummaryBlock(result);
+    }
+    // What the rule held back goes on now, and nothing after the run.
+    result.Listing.PassOn();
+    result.Listing.StreamTo(nullptr);
+    result.Problems = EachPathOnce(std::move(result.Problems));
+    return result;
+}
+
+}  // namespace pelmoraw
