@@ -29,6 +29,9 @@ constexpr std::string_view kReset = "\x1b[0m";
 
 // Blocks of about this size go to one fwrite each.
 constexpr size_t kFlushBytes = size_t{256} << 10;
+// Rows laid out elsewhere go out from where they lie from this size on:
+// copying them into the block would cost more than the write it saves.
+constexpr size_t kDirectBytes = size_t{64} << 10;
 // Room for a block and one row of the usual widths beyond it.
 constexpr size_t kBufferBytes = kFlushBytes + (size_t{64} << 10);
 
@@ -98,6 +101,14 @@ void AppendMarkedRow(std::string& out, std::string_view row, const std::vector<C
     if (current != CharMark::None) out += kReset;
 }
 
+// One row as the listing has it: marker, the size bytes layout writes, line feed.
+template <typename Layout>
+void WriteRowBytes(char* at, RowKind kind, size_t size, const Layout& layout) {
+    at[0] = Marker(kind);
+    layout(at + 1);
+    at[size + 1] = '\n';
+}
+
 }  // namespace
 
 std::optional<int> TerminalColumns(int fd, const char* columns) {
@@ -137,6 +148,38 @@ void AppendRow(std::string& out, std::string_view row, RowKind kind, const Listi
     out += '\n';
 }
 
+template <typename Layout>
+void ListingRowEncoder::EncodeRow(RowKind kind, size_t size, const Layout& layout,
+                                  std::string& out, std::string& scratch) const {
+    if (!style_.utf8 && !style_.color) {
+        // Blanks, which a laid-out row is painted over.
+        const size_t at = out.size();
+        out.append(size + 2, ' ');
+        WriteRowBytes(out.data() + at, kind, size, layout);
+        return;
+    }
+    scratch.assign(size, ' ');
+    layout(scratch.data());
+    AppendRow(out, scratch, kind, style_);
+}
+
+void ListingRowEncoder::Encode(RowKind kind, const RowParts& parts, std::string& out,
+                               std::string& scratch) const {
+    EncodeRow(
+        kind, RowWidth(parts.width), [&](char* at) { PaintRowOnBlanks(parts, at); }, out,
+        scratch);
+}
+
+void ListingRowEncoder::Encode(RowKind kind, std::string_view text, std::string& out,
+                               std::string& scratch) const {
+    EncodeRow(
+        kind, text.size(),
+        [&](char* at) {
+            if (!text.empty()) std::memcpy(at, text.data(), text.size());
+        },
+        out, scratch);
+}
+
 ListingWriter::ListingWriter(std::FILE* file, const ListingStyle& style)
     : file_(file), style_(style) {}
 
@@ -150,16 +193,19 @@ void ListingWriter::Grow(size_t bytes) {
     capacity_ = capacity;
 }
 
+void ListingWriter::Write(const char* bytes, size_t size) {
+    if (!ok_) return;
+    if (beforeWrite) beforeWrite();
+    if (std::fwrite(bytes, 1, size, file_) != size) {
+        ok_ = false;
+        error_ = errno;
+        if (onFailure) onFailure();
+    }
+}
+
 void ListingWriter::Flush() {
     if (size_ == 0) return;
-    if (ok_) {
-        if (beforeWrite) beforeWrite();
-        if (std::fwrite(buffer_.get(), 1, size_, file_) != size_) {
-            ok_ = false;
-            error_ = errno;
-            if (onFailure) onFailure();
-        }
-    }
+    Write(buffer_.get(), size_);
     size_ = 0;
 }
 
@@ -171,9 +217,7 @@ void ListingWriter::Put(int64_t index, RowKind kind, size_t size, const Layout& 
     if (!style_.utf8 && !style_.color) {
         // The row is laid out straight into the block that is written.
         char* at = Extend(size + 2);
-        at[0] = Marker(kind);
-        layout(at + 1);
-        at[size + 1] = '\n';
+        WriteRowBytes(at, kind, size, layout);
         row = std::string_view(at + 1, size);
     } else {
         scratch_.resize(size);
@@ -200,6 +244,19 @@ void ListingWriter::TakeRow(int64_t index, RowKind kind, std::string_view text) 
     Put(index, kind, text.size(), [&](char* out) {
         if (!text.empty()) std::memcpy(out, text.data(), text.size());
     });
+}
+
+void ListingWriter::TakeEncoded(int64_t, int64_t, std::string_view bytes,
+                                int64_t firstDifference) {
+    if (firstDifference_ < 0) firstDifference_ = firstDifference;
+    if (!ok_ || bytes.empty()) return;
+    if (bytes.size() >= kDirectBytes) {
+        Flush();
+        Write(bytes.data(), bytes.size());
+        return;
+    }
+    std::memcpy(Extend(bytes.size()), bytes.data(), bytes.size());
+    if (size_ >= kFlushBytes) Flush();
 }
 
 bool ListingWriter::Finish() {

@@ -33,6 +33,22 @@ struct ListingStyle {
 // Appends one row (marker, text, line feed) to out.
 void AppendRow(std::string& out, std::string_view row, RowKind kind, const ListingStyle& style);
 
+// Lays rows out as the listing writes them (see ListingWriter), on any thread.
+class ListingRowEncoder final : public RowEncoder {
+  public:
+    explicit ListingRowEncoder(const ListingStyle& style) : style_(style) {}
+    void Encode(RowKind kind, const RowParts& parts, std::string& out,
+                std::string& scratch) const override;
+    void Encode(RowKind kind, std::string_view text, std::string& out,
+                std::string& scratch) const override;
+
+  private:
+    template <typename Layout>
+    void EncodeRow(RowKind kind, size_t size, const Layout& layout, std::string& out,
+                   std::string& scratch) const;
+    ListingStyle style_;
+};
+
 // Writes the rows a listing passes on to a file, in blocks of about a
 // megabyte, and hands each row to the report when there is one.
 class ListingWriter final : public RowSink {
@@ -50,6 +66,12 @@ class ListingWriter final : public RowSink {
     void TakeRows(const ResultListing& listing, int64_t from, int64_t to) override;
     void TakeRow(int64_t index, RowKind kind, const RowParts& parts) override;
     void TakeRow(int64_t index, RowKind kind, std::string_view text) override;
+    // Rows are laid out elsewhere only while no report takes them.
+    [[nodiscard]] const RowEncoder* Encoder() const override {
+        return report_ ? nullptr : &encoder_;
+    }
+    void TakeEncoded(int64_t from, int64_t rows, std::string_view bytes,
+                     int64_t firstDifference) override;
     // Writes what is gathered and flushes the file; false when a write failed.
     [[nodiscard]] bool Finish();
     // The errno of the write that failed, 0 while none did.
@@ -71,9 +93,11 @@ class ListingWriter final : public RowSink {
     }
     void Grow(size_t bytes);
     void Flush();
+    void Write(const char* bytes, size_t size);
 
     std::FILE* file_;
     ListingStyle style_;
+    ListingRowEncoder encoder_{style_};
     CompareReport* report_ = nullptr;
     // The bytes gathered for the next write; grown without being cleared.
     std::unique_ptr<char[]> buffer_;

@@ -186,7 +186,19 @@ void ResultListing::Clear() {
     FileStartRows.clear();
 }
 
+void ResultListing::Restart() {
+    DropHeldRows();
+    store_.reset();
+    FileStartRows.clear();
+    SummaryStartRow = 0;
+    DisplayWidth = ResultListing().DisplayWidth;
+    StreamTo(nullptr);
+    firstHeld_ = 0;
+}
+
 void ResultListing::ReserveMore(size_t rows) {
+    // Rows that go straight on are never held.
+    if (StraightSink()) return;
     GrowFor(records_, rows);
     GrowFor(kinds_, rows);
     residentRows_ = kinds_.size();
@@ -202,6 +214,14 @@ void ResultListing::StreamTo(RowSink* sink, AllSameRule* rule) {
 void ResultListing::SawDifference() {
     holding_ = false;
     rule_->SawDifference();
+}
+
+void ResultListing::PassOnEncoded(int64_t rows, std::string_view bytes, int64_t firstDifference) {
+    if (!StraightSink()) throw std::logic_error("encoded rows need a listing that streams straight");
+    if (!kinds_.empty()) PassOn();
+    sink_->TakeEncoded(firstHeld_, rows, bytes,
+                       firstDifference < 0 ? -1 : firstHeld_ + firstDifference);
+    firstHeld_ += rows;
 }
 
 void ResultListing::PassOn() {

@@ -52,6 +52,10 @@ class ResultListing {
     void ClearRows();
     // Empties everything a run fills.
     void Clear();
+    // Empties everything, the count of rows passed on too, for a listing
+    // written again from its first row (a worker's, pair after pair); keeps
+    // its room. It passes nothing on until told where to.
+    void Restart();
 
     // Rows appended since the listing was last emptied, passed on or not.
     [[nodiscard]] int64_t RowCount() const {
@@ -90,6 +94,13 @@ class ResultListing {
     void StreamTo(RowSink* sink, AllSameRule* rule = nullptr);
     // Passes every row held to the sink now, held back or not.
     void PassOn();
+    // The sink rows go to as they are appended, nullptr while there is none
+    // or while rows are held back. Once rows go straight they always do.
+    [[nodiscard]] RowSink* StraightSink() const { return sink_ && !holding_ ? sink_ : nullptr; }
+    // Appends rows that the straight sink's encoder laid out elsewhere, as
+    // bytes the sink takes as they are (see RowSink::TakeEncoded);
+    // firstDifference counts from the first of them, -1 for none.
+    void PassOnEncoded(int64_t rows, std::string_view bytes, int64_t firstDifference);
 
     // Index of each pair's first row, in pair order.
     std::vector<int32_t> FileStartRows;

@@ -23,12 +23,16 @@ std::string_view Number(char (&tmp)[16], int n) {
 }  // namespace
 
 void PaintRow(const RowParts& p, char* row) {
+    std::memset(row, ' ', RowWidth(p.width));
+    PaintRowOnBlanks(p, row);
+}
+
+void PaintRowOnBlanks(const RowParts& p, char* row) {
     const size_t W = static_cast<size_t>(p.width);
     const size_t size = RowWidth(p.width);
     const bool N = p.lineNumbers;
     // The row starts blank; every write is cut at the row's end, which
     // leaves the same bytes as writing into a longer buffer and cutting that.
-    std::memset(row, ' ', size);
     auto put = [&](size_t at, std::string_view text) {
         if (at >= size) return;
         const size_t n = std::min(text.size(), size - at);

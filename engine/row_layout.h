@@ -90,5 +90,7 @@ struct RowParts {
 
 // Writes the RowWidth(parts.width) bytes of the row to out.
 void PaintRow(const RowParts& parts, char* out);
+// The same where those bytes of out are blanks already.
+void PaintRowOnBlanks(const RowParts& parts, char* out);
 
 }  // namespace pelmoraw

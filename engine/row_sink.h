@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 #include "engine/row_kind.h"
@@ -11,6 +12,20 @@
 namespace pelmoraw {
 
 class ResultListing;
+
+// Writes rows as bytes the way a sink would write them itself, on any thread
+// and without state of its own, so pairs compared on worker threads are laid
+// out there, once, and the sink only takes their bytes in order.
+class RowEncoder {
+  public:
+    virtual ~RowEncoder() = default;
+    // Appends the row's bytes to out; scratch is room the caller keeps for
+    // the encoder between calls.
+    virtual void Encode(RowKind kind, const RowParts& parts, std::string& out,
+                        std::string& scratch) const = 0;
+    virtual void Encode(RowKind kind, std::string_view text, std::string& out,
+                        std::string& scratch) const = 0;
+};
 
 // Takes the rows that a streaming listing passes on.
 class RowSink {
@@ -24,6 +39,17 @@ class RowSink {
     // kept after the call.
     virtual void TakeRow(int64_t index, RowKind kind, const RowParts& parts) = 0;
     virtual void TakeRow(int64_t index, RowKind kind, std::string_view text) = 0;
+
+    // How rows may be laid out elsewhere for this sink, or nullptr when every
+    // row must come through the calls above (the default).
+    [[nodiscard]] virtual const RowEncoder* Encoder() const { return nullptr; }
+    // Rows [from, from + rows) as Encoder() wrote them, in order; the first
+    // changed, added or deleted row among them is firstDifference (an index
+    // of the listing), -1 when none is.
+    virtual void TakeEncoded(int64_t from, int64_t rows, std::string_view bytes,
+                             int64_t firstDifference) {
+        (void)from, (void)rows, (void)bytes, (void)firstDifference;
+    }
 };
 
 }  // namespace pelmoraw
