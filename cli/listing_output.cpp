@@ -31,7 +31,7 @@ constexpr std::string_view kReset = "\x1b[0m";
 constexpr size_t kFlushBytes = size_t{256} << 10;
 // Rows laid out elsewhere go out from where they lie from this size on:
 // copying them into the block would cost more than the write it saves.
-constexpr size_t kDirectBytes = size_t{64} << 10;
+constexpr size_t kDirectBytes = size_t{16} << 10;
 // Room for a block and one row of the usual widths beyond it.
 constexpr size_t kBufferBytes = kFlushBytes + (size_t{64} << 10);
 
@@ -99,6 +99,17 @@ void AppendMarkedRow(std::string& out, std::string_view row, const std::vector<C
         runStart = end;
     }
     if (current != CharMark::None) out += kReset;
+}
+
+// Same rows as the listing has them, into the blanks at out: the marker of a
+// same row is a blank too, so each row needs only its text and line feed.
+void WriteSameRows(char* out, std::span<const std::string_view> lines, int firstNo,
+                   RowGeometry g) {
+    const size_t size = RowWidth(g.width);
+    for (size_t k = 0; k < lines.size(); ++k, out += size + 2) {
+        PaintSameRowOnBlanks(lines[k], firstNo + static_cast<int>(k), g, out + 1);
+        out[size + 1] = '\n';
+    }
 }
 
 // One row as the listing has it: marker, the size bytes layout writes, line feed.
@@ -180,6 +191,17 @@ void ListingRowEncoder::Encode(RowKind kind, std::string_view text, std::string&
         out, scratch);
 }
 
+void ListingRowEncoder::EncodeSame(std::span<const std::string_view> lines, int firstNo,
+                                   RowGeometry g, std::string& out, std::string& scratch) const {
+    if (style_.utf8 || style_.color) {
+        RowEncoder::EncodeSame(lines, firstNo, g, out, scratch);
+        return;
+    }
+    const size_t at = out.size();
+    out.append(lines.size() * (RowWidth(g.width) + 2), ' ');
+    WriteSameRows(out.data() + at, lines, firstNo, g);
+}
+
 ListingWriter::ListingWriter(std::FILE* file, const ListingStyle& style)
     : file_(file), style_(style) {}
 
@@ -244,6 +266,21 @@ void ListingWriter::TakeRow(int64_t index, RowKind kind, std::string_view text) 
     Put(index, kind, text.size(), [&](char* out) {
         if (!text.empty()) std::memcpy(out, text.data(), text.size());
     });
+}
+
+void ListingWriter::TakeSameRows(int64_t index, std::span<const std::string_view> lines,
+                                 int firstNo, RowGeometry g) {
+    // Only rows written as they are, with no report to hand them to, are
+    // laid out together; the others go one by one.
+    if (style_.utf8 || style_.color || report_ || !ok_) {
+        RowSink::TakeSameRows(index, lines, firstNo, g);
+        return;
+    }
+    const size_t bytes = lines.size() * (RowWidth(g.width) + 2);
+    char* out = Extend(bytes);
+    std::memset(out, ' ', bytes);
+    WriteSameRows(out, lines, firstNo, g);
+    if (size_ >= kFlushBytes) Flush();
 }
 
 void ListingWriter::TakeEncoded(int64_t, int64_t, std::string_view bytes,

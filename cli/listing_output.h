@@ -8,6 +8,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -41,6 +42,8 @@ class ListingRowEncoder final : public RowEncoder {
                 std::string& scratch) const override;
     void Encode(RowKind kind, std::string_view text, std::string& out,
                 std::string& scratch) const override;
+    void EncodeSame(std::span<const std::string_view> lines, int firstNo, RowGeometry g,
+                    std::string& out, std::string& scratch) const override;
 
   private:
     template <typename Layout>
@@ -66,6 +69,8 @@ class ListingWriter final : public RowSink {
     void TakeRows(const ResultListing& listing, int64_t from, int64_t to) override;
     void TakeRow(int64_t index, RowKind kind, const RowParts& parts) override;
     void TakeRow(int64_t index, RowKind kind, std::string_view text) override;
+    void TakeSameRows(int64_t index, std::span<const std::string_view> lines, int firstNo,
+                      RowGeometry g) override;
     // Rows are laid out elsewhere only while no report takes them.
     [[nodiscard]] const RowEncoder* Encoder() const override {
         return report_ ? nullptr : &encoder_;

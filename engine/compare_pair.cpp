@@ -2,9 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
-#include <cstdarg>
 #include <cstdint>
-#include <cstdio>
 #include <cstring>
 #include <new>
 #include <stdexcept>
@@ -15,6 +13,7 @@
 #include "engine/build_row.h"
 #include "engine/minimal_matcher.h"
 #include "engine/row_layout.h"
+#include "engine/text_format.h"
 #include "engine/text_side.h"
 #include "engine/texts.h"
 #include "platform/file_reader.h"
@@ -24,27 +23,6 @@
 namespace pelmoraw {
 
 namespace {
-
-std::string Format(const char* format, ...) {
-    va_list args;
-    va_start(args, format);
-    va_list copy;
-    va_copy(copy, args);
-    // One pass for the rows of a pair (they are short); a longer text is
-    // printed again into room of its size.
-    char room[256];
-    const int n = std::vsnprintf(room, sizeof room, format, copy);
-    va_end(copy);
-    std::string out;
-    if (n > 0 && static_cast<size_t>(n) < sizeof room) {
-        out.assign(room, static_cast<size_t>(n));
-    } else if (n > 0) {
-        out.resize(static_cast<size_t>(n));
-        std::vsnprintf(out.data(), out.size() + 1, format, args);
-    }
-    va_end(args);
-    return out;
-}
 
 // " *** <label> = %5d ***": the count rows of every pair, without a
 // formatted print (a number right-aligned in five columns, its sign too).
@@ -58,6 +36,24 @@ std::string CountRow(std::string_view label, int count) {
     if (size < 5) out.append(5 - size, ' ');
     out.append(digits, size).append(" ***");
     return out;
+}
+
+// The dash rule of a pair's block: the same for every pair of a run, so
+// made once per thread for the widths of the last run.
+const std::string& RuleRow(int ruleWidth, RowGeometry geometry) {
+    thread_local struct {
+        int ruleWidth = -1;
+        RowGeometry geometry;
+        std::string row;
+    } made;
+    if (made.ruleWidth != ruleWidth || made.geometry.width != geometry.width ||
+        made.geometry.lineNumbers != geometry.lineNumbers) {
+        const std::string dash(ruleWidth > 0 ? static_cast<size_t>(ruleWidth) : 0, '-');
+        made.row = BuildRow(RowLayout::TwoTexts, dash, kNoLineNumber, dash, kNoLineNumber, geometry);
+        made.ruleWidth = ruleWidth;
+        made.geometry = geometry;
+    }
+    return made.row;
 }
 
 // Name and extension of the last path component.
@@ -83,10 +79,10 @@ void AddReportedProblem(const SideLoad& side, const std::string& path,
 }  // namespace
 
 std::string FormatSummaryRow(const SummaryRowValues& row) {
-    return Format(texts::SummaryRowFormat().c_str(), row.OldName.c_str(), row.Old.Executable,
-                  row.Old.Comment, row.Old.Total, row.NewName.c_str(), row.New.Executable,
-                  row.New.Comment, row.New.Total, row.Result.c_str(), row.Changed, row.Added,
-                  row.Deleted);
+    return FormatText(texts::SummaryRowFormat(),
+                      {row.OldName, row.Old.Executable, row.Old.Comment, row.Old.Total,
+                       row.NewName, row.New.Executable, row.New.Comment, row.New.Total,
+                       row.Result, row.Changed, row.Added, row.Deleted});
 }
 
 RunTotals& RunTotals::operator+=(const RunTotals& other) {
@@ -103,8 +99,7 @@ RunTotals& RunTotals::operator+=(const RunTotals& other) {
 void ComparePair(const CompareOptions& options, const platform::FilePath& oldPath,
                  const platform::FilePath& newPath, bool binary, CompareResults& into,
                  CompareProgress& progress) {
-    progress.SetMessage(
-        Format(texts::ComparingFormat().c_str(), oldPath.shown.c_str(), newPath.shown.c_str()));
+    progress.SetMessage(FormatText(texts::ComparingFormat(), {oldPath.shown, newPath.shown}));
     LoadPair(options, oldPath, newPath, binary, into.Pair, progress);
     WritePairBlock(options, oldPath.shown, newPath.shown, into, progress);
 }
@@ -153,13 +148,11 @@ void WritePairBlock(const CompareOptions& options, const std::string& oldPath,
     listing.FileStartRows.push_back(static_cast<int32_t>(listing.RowCount()));
 
     const RowGeometry geometry{options.DispWidth(), options.DispLineNo == 1};
-    const std::string dash(ruleWidth > 0 ? static_cast<size_t>(ruleWidth) : 0, '-');
     auto appendTwo = [&](std::string_view left, std::string_view right, RowKind kind) {
         AppendBuiltRow(listing, kind, RowLayout::TwoTexts, left, kNoLineNumber, right,
                        kNoLineNumber, geometry);
     };
-    const std::string rule =
-        BuildRow(RowLayout::TwoTexts, dash, kNoLineNumber, dash, kNoLineNumber, geometry);
+    const std::string& rule = RuleRow(ruleWidth, geometry);
     listing.Append(rule, RowKind::Info);
     appendTwo(oldPath, newPath, RowKind::FileName);
     listing.Append(rule, RowKind::Info);

@@ -23,6 +23,17 @@ using platform::DirEntry;
 using platform::FilePath;
 using platform::JoinPath;
 
+// What a listed entry of dir is: by its name against lists, and by the kind
+// the listing told, or, where it told none, a look-up of the entry's path.
+FileClass ClassifyEntry(const ExtensionLists& lists, const FilePath& dir, const DirEntry& e) {
+    if (e.kind) return lists.Classify(e.name, *e.kind);
+    int error = 0;
+    const platform::PathKind kind = platform::GetPathKind(JoinPath(dir, e), &error);
+    FileClass c = lists.Classify(e.name, kind);
+    c.error = error;
+    return c;
+}
+
 // An entry that is neither listed nor a folder to enter.
 bool LeftOutByLists(const FileClass& c) {
     return !c.listed && c.kind != platform::PathKind::Directory &&
@@ -37,7 +48,7 @@ class OldFolder {
   public:
     // Not listed: no files, no error.
     OldFolder() = default;
-    OldFolder(const CompareOptions& options, const FilePath& dir) {
+    OldFolder(const ExtensionLists& lists, const FilePath& dir) {
         std::vector<DirEntry> entries;
         if (!platform::ListDirectory(dir, entries, &error_)) {
             // A folder only the new tree has: its files have no old partner.
@@ -45,7 +56,7 @@ class OldFolder {
             return;
         }
         for (DirEntry& e : entries) {
-            const FileClass c = ClassifyFile(JoinPath(dir, e), options, e.kind);
+            const FileClass c = ClassifyEntry(lists, dir, e);
             if (c.listed) {
                 byName_.emplace(e.native, files_.size());
                 files_.push_back(File{std::move(e), c, false});
@@ -90,7 +101,7 @@ class OldFolder {
 // Collects one walk, folder pair by folder pair.
 struct DirectoryWalker::State {
     State(const CompareOptions& options, const CompareProgress& progress, DirectoryWalk& walk)
-        : options_(options), progress_(progress), walk_(walk) {
+        : options_(options), lists_(options), progress_(progress), walk_(walk) {
         walk_.Entries.SetRule(
             std::string(options.RuleWidth() > 0 ? static_cast<size_t>(options.RuleWidth()) : 0, '-'));
     }
@@ -152,7 +163,7 @@ struct DirectoryWalker::State {
 
     // A folder pair's rows and its files; returns its subfolder pairs.
     Subfolders FolderPair(const FilePath& oldDir, const FilePath& newDir) {
-        OldFolder old = options_.IncludeOldFile == 1 ? OldFolder(options_, oldDir) : OldFolder();
+        OldFolder old = options_.IncludeOldFile == 1 ? OldFolder(lists_, oldDir) : OldFolder();
         int error = 0;
         if (!platform::ListDirectory(newDir, entries_, &error)) {
             AddProblem(newDir, error);
@@ -177,19 +188,17 @@ struct DirectoryWalker::State {
     Subfolders NewFiles(const FilePath& oldDir, const FilePath& newDir,
                         const std::vector<DirEntry>& entries, OldFolder& old) {
         Subfolders subfolders;
-        FilePath newChild;
         for (const DirEntry& e : entries) {
-            newChild = JoinPath(newDir, e);
-            const FileClass c = ClassifyFile(newChild, options_, e.kind);
+            const FileClass c = ClassifyEntry(lists_, newDir, e);
             if (c.listed) {
                 walk_.Entries.AddPair(e, c.binary);
                 old.Pair(e.native);
             } else if (c.kind == platform::PathKind::Directory) {
                 if (options_.SubDir == 1)
-                    subfolders.emplace_back(JoinPath(oldDir, e), std::move(newChild));
+                    subfolders.emplace_back(JoinPath(oldDir, e), JoinPath(newDir, e));
             } else if (c.kind == platform::PathKind::Unreadable) {
                 // It may be a folder; leaving it out unsaid would hide its files.
-                AddProblem(newChild, c.error);
+                AddProblem(JoinPath(newDir, e), c.error);
             } else {
                 ++walk_.LeftOut;
             }
@@ -226,6 +235,7 @@ struct DirectoryWalker::State {
     void AddProblem(const FilePath& path, int error) { walk_.Entries.AddProblem(path, error); }
 
     const CompareOptions& options_;
+    const ExtensionLists lists_;
     const CompareProgress& progress_;
     DirectoryWalk& walk_;
     std::vector<Level> down_;

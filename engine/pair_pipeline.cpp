@@ -1,6 +1,7 @@
 #include "engine/pair_pipeline.h"
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -9,6 +10,7 @@
 #include <exception>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <thread>
@@ -54,6 +56,7 @@ constexpr size_t kKeptRowBytes = size_t{4} << 20;
 // caller's thread: more threads there only take turns and hold more results
 // ahead.
 int AutoWorkers() {
+    if (const char* e = std::getenv("PW_TMP")) return std::atoi(e);  // TEMP
     const int usable = platform::UsableProcessors();
     return usable <= 1 ? 1 : std::min(kMaxAutoPairWorkers, usable + 1);
 }
@@ -61,8 +64,16 @@ int AutoWorkers() {
 // What a pair tells its progress, kept (progress_record.h). The caller's
 // thread tells it again, in order, while it waits for that pair, so the
 // progress shows the pair's message and percentage as they come, as a run
-// on one thread does.
+// on one thread does. The worker writes, the caller's thread reads behind
+// it without a lock: events lie in blocks that never move, and the count of
+// those written is published after each.
 class RecordingProgress final : public CompareProgress {
+    static constexpr size_t kBlockEvents = 64;
+    struct Block {
+        std::array<ProgressEvent, kBlockEvents> events;
+        std::unique_ptr<Block> next;
+    };
+
   public:
     explicit RecordingProgress(const std::atomic<bool>& cancel) : cancel_(cancel) {}
 #define PELMORAW_PROGRESS_CALL(name, parameters, arguments, otherwise)           \
@@ -75,28 +86,52 @@ class RecordingProgress final : public CompareProgress {
     // next matching step, any other is never taken in.
     bool IsAborted() const override { return cancel_.load(std::memory_order_relaxed); }
 
-    // Every event, for a pair that is done (nothing is recorded any more).
-    [[nodiscard]] const std::vector<ProgressEvent>& Events() const { return events_; }
-    // Appends the events from index from on to out, while the pair runs.
-    void CopyFrom(size_t from, std::vector<ProgressEvent>& out) const {
-        std::lock_guard<std::mutex> lock(mutex_);
-        for (size_t i = from; i < events_.size(); ++i) out.push_back(events_[i]);
-    }
-    // Forgets the last pair's events, keeping their room.
+    // Forgets the last pair's events, keeping their room; while no one reads.
     void Clear() {
-        std::lock_guard<std::mutex> lock(mutex_);
-        events_.clear();
+        count_.store(0, std::memory_order_relaxed);
+        tail_ = first_.get();
+        used_ = 0;
     }
+
+    // The events in order, as they come.
+    class Reader {
+      public:
+        explicit Reader(const RecordingProgress& log) : log_(log), block_(log.first_.get()) {}
+        // The next event, or nullptr while none more has been told.
+        [[nodiscard]] const ProgressEvent* Next() {
+            if (read_ == log_.count_.load(std::memory_order_acquire)) return nullptr;
+            if (at_ == kBlockEvents) {
+                block_ = block_->next.get();
+                at_ = 0;
+            }
+            ++read_;
+            return &block_->events[at_++];
+        }
+
+      private:
+        const RecordingProgress& log_;
+        const Block* block_;
+        size_t at_ = 0;    // in block_
+        size_t read_ = 0;  // events read
+    };
 
   private:
     void Record(ProgressEvent e) {
-        std::lock_guard<std::mutex> lock(mutex_);
-        events_.push_back(std::move(e));
+        if (used_ == kBlockEvents) {
+            if (!tail_->next) tail_->next = std::make_unique<Block>();
+            tail_ = tail_->next.get();
+            used_ = 0;
+        }
+        tail_->events[used_++] = std::move(e);
+        // The event (and a block it opened) is there before it is counted.
+        count_.store(count_.load(std::memory_order_relaxed) + 1, std::memory_order_release);
     }
 
     const std::atomic<bool>& cancel_;
-    mutable std::mutex mutex_;  // the worker records while the caller copies
-    std::vector<ProgressEvent> events_;
+    std::unique_ptr<Block> first_ = std::make_unique<Block>();
+    Block* tail_ = first_.get();  // the worker's own
+    size_t used_ = 0;             // of tail_
+    std::atomic<size_t> count_{0};
 };
 
 // Aborted from the start and showing nothing: the matcher under it stops
@@ -134,6 +169,11 @@ class EncodingSink final : public RowSink {
     void TakeRow(int64_t index, RowKind kind, std::string_view text) override {
         Note(index, kind);
         encoder_->Encode(kind, text, bytes, scratch_);
+    }
+    void TakeSameRows(int64_t, std::span<const std::string_view> lines, int firstNo,
+                      RowGeometry g) override {
+        rows += static_cast<int64_t>(lines.size());
+        encoder_->EncodeSame(lines, firstNo, g, bytes, scratch_);
     }
 
     std::string bytes;
@@ -414,6 +454,8 @@ struct PairsAhead::Pool {
             }
             Slot& slot = slots_[n % slotCount_];
             Workspace& ws = TakeWorkspace(self);
+            // The caller reads the pair's events from when it sees the workspace.
+            ws.progress.Clear();
             slot.work.store(&ws, std::memory_order_release);
             Compare(slot, ws);
             held_.fetch_add(slot.held, std::memory_order_relaxed);
@@ -461,7 +503,6 @@ struct PairsAhead::Pool {
             results.Totals = RunTotals{};
             results.Unshown.clear();
             results.Problems.clear();
-            ws.progress.Clear();
             ComparePair(options_, slot.oldFile, slot.newFile, slot.binary, results, ws.progress);
             slot.held = HeldBytes(slot, ws);
         } catch (...) {
@@ -476,15 +517,19 @@ struct PairsAhead::Pool {
     const size_t slotCount_;
     std::vector<Slot> slots_;  // pair n in slot n % slotCount_
     std::vector<Worker> workers_;
-    std::atomic<bool> cancelFlag_{false};
+    size_t taken_ = 0;           // the caller's thread's own
+    Workspace* last_ = nullptr;  // the last pair taken in
 
-    // Pairs are counted from the run's first: handed out, started, taken in.
-    std::atomic<size_t> dispatched_{0};
-    std::atomic<size_t> claimed_{0};
-    size_t taken_ = 0;             // the caller's thread's own
-    std::atomic<size_t> held_{0};  // bytes held by pairs done and not taken in
-    Workspace* last_ = nullptr;    // the last pair taken in
-    std::atomic<bool> cancel_{false};
+    // Each in a cache line of its own: every matching step of every worker
+    // reads the first, and a line that another thread writes all the while
+    // would have to come back to it each time.
+    static constexpr size_t kLine = 64;
+    alignas(kLine) std::atomic<bool> cancelFlag_{false};
+    // Pairs are counted from the run's first: handed out, started.
+    alignas(kLine) std::atomic<size_t> dispatched_{0};
+    alignas(kLine) std::atomic<size_t> claimed_{0};
+    alignas(kLine) std::atomic<size_t> held_{0};  // bytes held by pairs done and not taken in
+    alignas(kLine) std::atomic<bool> cancel_{false};
     std::atomic<size_t> lastToStart_{kNobody};  // once cancelled: the one pair that may still start
     std::atomic<size_t> waitingFor_{kNobody};   // the pair the caller waits for
 
@@ -597,62 +642,60 @@ class WalkComparer {
     // made so far) or an abort came after it.
     bool TakePair(Slot& slot) {
         PairsAhead::Pool& pool = *pool_;
-        size_t shown = 0;       // events of the pair told so far
-        bool matching = false;  // one of them came from the matcher
+        bool matching = false;  // an event told came from the matcher
+        // The pair's events, from when a worker has started it.
+        std::optional<RecordingProgress::Reader> events;
         // Tells the next event; true when progress is aborted after it.
         // Looked at after every event, as the matcher looks before every
         // step: an abort raised while the pair's message is shown cuts it
         // where a run on one thread would.
-        // The worker that starts the pair sets its workspace, where the
-        // pair records what it tells; nothing is told before.
-        Workspace* ws = nullptr;
         auto tell = [&](const ProgressEvent& e) {
             Replay(e, progress_);
-            ++shown;
             matching = matching || std::holds_alternative<PercentShown>(e);
             return progress_.IsAborted();
         };
+        // Tells what has come so far; true when an abort came with it.
+        auto tellNew = [&] {
+            if (!events) {
+                const Workspace* ws = slot.work.load(std::memory_order_acquire);
+                if (!ws) return false;
+                events.emplace(ws->progress);
+            }
+            while (const ProgressEvent* e = events->Next())
+                if (tell(*e)) return true;
+            return false;
+        };
         bool aborted = false;
         while (!aborted && !pool.WaitForFront(kFollowInterval)) {
-            fresh_.clear();
-            if (!ws) ws = slot.work.load(std::memory_order_acquire);
-            if (ws) ws->progress.CopyFrom(shown, fresh_);
-            for (size_t e = 0; e < fresh_.size() && !aborted; ++e) aborted = tell(fresh_[e]);
+            aborted = tellNew();
             if (!aborted) {
                 progress_.PumpMessages();
                 aborted = progress_.IsAborted();
             }
         }
-        // Once the pair is done nothing is recorded any more: the rest is
-        // told straight from the record.
-        const std::vector<ProgressEvent>* events = nullptr;
-        if (!aborted) {
-            ws = slot.work.load(std::memory_order_acquire);
-            events = &ws->progress.Events();
-            while (!aborted && shown < events->size()) aborted = tell((*events)[shown]);
-        }
+        // Once the pair is done nothing is recorded any more.
+        if (!aborted) aborted = tellNew();
         if (aborted) {
             // Every worker stops at its next matching step; only this pair's
             // result is still taken in.
             pool.Cancel(true);
             while (!pool.WaitForFront(kFollowInterval)) progress_.PumpMessages();
-            ws = slot.work.load(std::memory_order_acquire);
-            events = &ws->progress.Events();
         }
+        Workspace& ws = *slot.work.load(std::memory_order_acquire);
+        if (!events) events.emplace(ws.progress);
         if (slot.failure) std::rethrow_exception(slot.failure);
 
         if (aborted && !matching) {
             // Before the pair's first matching step: what loading reported,
             // then the pair as it stands before matching.
-            for (size_t e = shown; e < events->size(); ++e)
-                if (!std::holds_alternative<PercentShown>((*events)[e]))
-                    Replay((*events)[e], progress_);
-            WriteCutAtStart(pool.Options(), slot, *ws, into_);
+            while (const ProgressEvent* e = events->Next())
+                if (!std::holds_alternative<PercentShown>(*e)) Replay(*e, progress_);
+            WriteCutAtStart(pool.Options(), slot, ws, into_);
             pairTaken_ = true;
             return false;
         }
-        for (size_t e = shown; e < events->size(); ++e) Replay((*events)[e], progress_);
-        TakeIn(into_, slot, *ws);
+        while (const ProgressEvent* e = events->Next()) Replay(*e, progress_);
+        TakeIn(into_, slot, ws);
         pool.TakenFront();
         return !aborted && !progress_.IsAborted();
     }
@@ -668,7 +711,6 @@ class WalkComparer {
     bool pairTaken_ = false;  // the run's Pair is written already
     platform::FilePath oldFile_;
     platform::FilePath newFile_;
-    std::vector<ProgressEvent> fresh_;
 };
 
 int PairWorkers(int wanted) { return wanted > 0 ? wanted : AutoWorkers(); }

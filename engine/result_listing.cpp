@@ -103,6 +103,22 @@ void ResultListing::Append(const RowParts& parts, RowKind kind) {
                           parts);
 }
 
+void ResultListing::AppendSameRows(std::span<const std::string_view> lines, int firstNo,
+                                   RowGeometry g) {
+    if (lines.empty()) return;
+    // Same rows are no difference: they go straight on exactly when rows do.
+    if (RowSink* sink = StraightSink()) {
+        if (!kinds_.empty()) PassOn();
+        sink->TakeSameRows(firstHeld_, lines, firstNo, g);
+        firstHeld_ += static_cast<int64_t>(lines.size());
+        return;
+    }
+    for (size_t k = 0; k < lines.size(); ++k) {
+        const int no = firstNo + static_cast<int>(k);
+        Append(FitRow(RowLayout::Same, lines[k], no, lines[k], no, g), RowKind::Same);
+    }
+}
+
 size_t ResultListing::RowSize(int64_t i) const { return row_record::ReadSize(records_[Held(i)]); }
 
 char* ResultListing::CopyRow(int64_t i, char* out) const {

@@ -14,6 +14,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -41,6 +42,9 @@ class ResultListing {
     void Append(std::string_view text, RowKind kind);
     // A laid-out side-by-side row (see BuildRow).
     void Append(const RowParts& parts, RowKind kind);
+    // The same rows of lines, numbered from firstNo: one Append of each's
+    // parts, in one call (see RowSink::TakeSameRows).
+    void AppendSameRows(std::span<const std::string_view> lines, int firstNo, RowGeometry g);
     // Moves every row of from to the end of this listing without copying
     // their bytes; from keeps its other members and is left without rows.
     void TakeRows(ResultListing& from);

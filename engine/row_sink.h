@@ -2,7 +2,9 @@
 // report written as the rows come).
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -25,6 +27,15 @@ class RowEncoder {
                         std::string& scratch) const = 0;
     virtual void Encode(RowKind kind, std::string_view text, std::string& out,
                         std::string& scratch) const = 0;
+    // Same rows of lines, numbered from firstNo (see RowSink::TakeSameRows).
+    virtual void EncodeSame(std::span<const std::string_view> lines, int firstNo, RowGeometry g,
+                            std::string& out, std::string& scratch) const {
+        for (size_t k = 0; k < lines.size(); ++k) {
+            const int no = firstNo + static_cast<int>(k);
+            Encode(RowKind::Same, FitRow(RowLayout::Same, lines[k], no, lines[k], no, g), out,
+                   scratch);
+        }
+    }
 };
 
 // Takes the rows that a streaming listing passes on.
@@ -39,6 +50,16 @@ class RowSink {
     // kept after the call.
     virtual void TakeRow(int64_t index, RowKind kind, const RowParts& parts) = 0;
     virtual void TakeRow(int64_t index, RowKind kind, std::string_view text) = 0;
+    // Rows index on as the same rows of lines, numbered from firstNo: the
+    // TakeRow calls of their parts, which a sink may make faster.
+    virtual void TakeSameRows(int64_t index, std::span<const std::string_view> lines, int firstNo,
+                              RowGeometry g) {
+        for (size_t k = 0; k < lines.size(); ++k) {
+            const int no = firstNo + static_cast<int>(k);
+            TakeRow(index + static_cast<int64_t>(k), RowKind::Same,
+                    FitRow(RowLayout::Same, lines[k], no, lines[k], no, g));
+        }
+    }
 
     // How rows may be laid out elsewhere for this sink, or nullptr when every
     // row must come through the calls above (the default).

@@ -72,12 +72,30 @@ TEST_F(CliOutputsTest, CodePageOutputOfManyPairsIsTheListingRecoded) {
         if (i % 9 != 4) Write("old/" + name, text);
         if (i % 11 != 3) Write("new/" + name, i % 4 ? text : "added\n" + text + "tail\n");
     }
-    CliResult raw = Run({"--encoding", "cp932", "--set", "DispLineNo=1", "old", "new"});
-    CliResult utf8 = Run({"--set", "DispLineNo=1", "old", "new"});
-    ASSERT_EQ(raw.exit, 1) << raw.err;
-    EXPECT_EQ(utf8.exit, 1);
-    EXPECT_GT(raw.out.size(), 200000u);
-    EXPECT_EQ(cp932::ToUtf8(raw.out), utf8.out);
+    // With and without line numbers; on every core (pairs laid out on the
+    // workers) and on one (rows laid out as they are made); each the same.
+    std::string oneCore;
+    for (const char* lineNo : {"DispLineNo=1", "DispLineNo=0"}) {
+        for (bool pinned : {false, true}) {
+            SCOPED_TRACE(std::string(lineNo) + (pinned ? ", one core" : ", every core"));
+            auto run = [&](std::vector<std::string> args) {
+                if (!pinned) return Run(args);
+                args.insert(args.begin(), {"-c", "0", PELMORAW_BIN_DIR "/pelmoraw-cli"});
+                return pelmoraw::testing::RunCli(dir_, args, dir_, "", "taskset");
+            };
+            CliResult raw = run({"--encoding", "cp932", "--set", lineNo, "old", "new"});
+            CliResult utf8 = run({"--set", lineNo, "old", "new"});
+            ASSERT_EQ(raw.exit, 1) << raw.err;
+            EXPECT_EQ(utf8.exit, 1);
+            EXPECT_GT(raw.out.size(), 200000u);
+            EXPECT_EQ(cp932::ToUtf8(raw.out), utf8.out);
+            if (pinned) {
+                EXPECT_EQ(raw.out, oneCore);
+            } else {
+                oneCore = raw.out;
+            }
+        }
+    }
 }
 
 TEST_F(CliOutputsTest, FilesLeftOutOfATreeAreANotice) {
