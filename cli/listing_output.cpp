@@ -1,6 +1,8 @@
 #include "cli/listing_output.h"
 
 #include <sys/ioctl.h>
+#include <sys/uio.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -160,28 +162,29 @@ void AppendRow(std::string& out, std::string_view row, RowKind kind, const Listi
 }
 
 template <typename Layout>
-void ListingRowEncoder::EncodeRow(RowKind kind, size_t size, const Layout& layout,
-                                  std::string& out, std::string& scratch) const {
+void ListingRowEncoder::EncodeRow(RowKind kind, size_t size, const Layout& layout, RowBytes& out,
+                                  std::string& scratch) const {
     if (!style_.utf8 && !style_.color) {
-        // Blanks, which a laid-out row is painted over.
-        const size_t at = out.size();
-        out.append(size + 2, ' ');
-        WriteRowBytes(out.data() + at, kind, size, layout);
+        WriteRowBytes(out.Extend(size + 2), kind, size, layout);
         return;
     }
-    scratch.assign(size, ' ');
-    layout(scratch.data());
-    AppendRow(out, scratch, kind, style_);
+    // Laid out, then recoded and coloured as AppendRow does; the room for
+    // the row itself is the thread's, as the encoder is shared.
+    thread_local std::string row;
+    row.assign(size, ' ');
+    layout(row.data());
+    scratch.clear();
+    AppendRow(scratch, row, kind, style_);
+    out.Append(scratch);
 }
 
-void ListingRowEncoder::Encode(RowKind kind, const RowParts& parts, std::string& out,
+void ListingRowEncoder::Encode(RowKind kind, const RowParts& parts, RowBytes& out,
                                std::string& scratch) const {
     EncodeRow(
-        kind, RowWidth(parts.width), [&](char* at) { PaintRowOnBlanks(parts, at); }, out,
-        scratch);
+        kind, RowWidth(parts.width), [&](char* at) { PaintRow(parts, at); }, out, scratch);
 }
 
-void ListingRowEncoder::Encode(RowKind kind, std::string_view text, std::string& out,
+void ListingRowEncoder::Encode(RowKind kind, std::string_view text, RowBytes& out,
                                std::string& scratch) const {
     EncodeRow(
         kind, text.size(),
@@ -192,14 +195,15 @@ void ListingRowEncoder::Encode(RowKind kind, std::string_view text, std::string&
 }
 
 void ListingRowEncoder::EncodeSame(std::span<const std::string_view> lines, int firstNo,
-                                   RowGeometry g, std::string& out, std::string& scratch) const {
+                                   RowGeometry g, RowBytes& out, std::string& scratch) const {
     if (style_.utf8 || style_.color) {
         RowEncoder::EncodeSame(lines, firstNo, g, out, scratch);
         return;
     }
-    const size_t at = out.size();
-    out.append(lines.size() * (RowWidth(g.width) + 2), ' ');
-    WriteSameRows(out.data() + at, lines, firstNo, g);
+    const size_t bytes = lines.size() * (RowWidth(g.width) + 2);
+    char* at = out.Extend(bytes);
+    std::memset(at, ' ', bytes);
+    WriteSameRows(at, lines, firstNo, g);
 }
 
 ListingWriter::ListingWriter(std::FILE* file, const ListingStyle& style)
@@ -283,17 +287,63 @@ void ListingWriter::TakeSameRows(int64_t index, std::span<const std::string_view
     if (size_ >= kFlushBytes) Flush();
 }
 
-void ListingWriter::TakeEncoded(int64_t, int64_t, std::string_view bytes,
+void ListingWriter::TakeEncoded(int64_t, int64_t, std::span<const std::string_view> pieces,
                                 int64_t firstDifference) {
     if (firstDifference_ < 0) firstDifference_ = firstDifference;
-    if (!ok_ || bytes.empty()) return;
-    if (bytes.size() >= kDirectBytes) {
+    if (!ok_) return;
+    size_t bytes = 0;
+    for (std::string_view piece : pieces) bytes += piece.size();
+    if (bytes >= kDirectBytes) {
         Flush();
-        Write(bytes.data(), bytes.size());
+        WriteAll(pieces);
         return;
     }
-    std::memcpy(Extend(bytes.size()), bytes.data(), bytes.size());
+    for (std::string_view piece : pieces)
+        if (!piece.empty()) std::memcpy(Extend(piece.size()), piece.data(), piece.size());
     if (size_ >= kFlushBytes) Flush();
+}
+
+void ListingWriter::WriteAll(std::span<const std::string_view> pieces) {
+    if (!ok_) return;
+    if (beforeWrite) beforeWrite();
+    // What the stream holds goes first; the pieces then go past it.
+    if (std::fflush(file_) != 0) {
+        ok_ = false;
+        error_ = errno;
+        if (onFailure) onFailure();
+        return;
+    }
+    const int fd = fileno(file_);
+    constexpr size_t kAtOnce = 64;  // pieces per call, well within IOV_MAX
+    iovec io[kAtOnce];
+    size_t next = 0;   // the first piece not handed over whole
+    size_t skip = 0;   // of its bytes, those already written
+    while (next < pieces.size()) {
+        size_t n = 0;
+        size_t asked = 0;
+        for (size_t k = next; k < pieces.size() && n < kAtOnce; ++k, ++n) {
+            const size_t from = k == next ? skip : 0;
+            io[n].iov_base = const_cast<char*>(pieces[k].data() + from);
+            io[n].iov_len = pieces[k].size() - from;
+            asked += io[n].iov_len;
+        }
+        const ssize_t written = ::writev(fd, io, static_cast<int>(n));
+        if (written < 0 && errno == EINTR) continue;
+        if (written < 0 || (written == 0 && asked > 0)) {
+            ok_ = false;
+            error_ = written < 0 ? errno : EIO;
+            if (onFailure) onFailure();
+            return;
+        }
+        // Past the pieces written whole, into the one written in part.
+        size_t left = static_cast<size_t>(written);
+        while (next < pieces.size() && left >= pieces[next].size() - skip) {
+            left -= pieces[next].size() - skip;
+            skip = 0;
+            ++next;
+        }
+        skip += left;
+    }
 }
 
 bool ListingWriter::Finish() {

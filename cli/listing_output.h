@@ -38,16 +38,16 @@ void AppendRow(std::string& out, std::string_view row, RowKind kind, const Listi
 class ListingRowEncoder final : public RowEncoder {
   public:
     explicit ListingRowEncoder(const ListingStyle& style) : style_(style) {}
-    void Encode(RowKind kind, const RowParts& parts, std::string& out,
+    void Encode(RowKind kind, const RowParts& parts, RowBytes& out,
                 std::string& scratch) const override;
-    void Encode(RowKind kind, std::string_view text, std::string& out,
+    void Encode(RowKind kind, std::string_view text, RowBytes& out,
                 std::string& scratch) const override;
     void EncodeSame(std::span<const std::string_view> lines, int firstNo, RowGeometry g,
-                    std::string& out, std::string& scratch) const override;
+                    RowBytes& out, std::string& scratch) const override;
 
   private:
     template <typename Layout>
-    void EncodeRow(RowKind kind, size_t size, const Layout& layout, std::string& out,
+    void EncodeRow(RowKind kind, size_t size, const Layout& layout, RowBytes& out,
                    std::string& scratch) const;
     ListingStyle style_;
 };
@@ -75,7 +75,7 @@ class ListingWriter final : public RowSink {
     [[nodiscard]] const RowEncoder* Encoder() const override {
         return report_ ? nullptr : &encoder_;
     }
-    void TakeEncoded(int64_t from, int64_t rows, std::string_view bytes,
+    void TakeEncoded(int64_t from, int64_t rows, std::span<const std::string_view> pieces,
                      int64_t firstDifference) override;
     // Writes what is gathered and flushes the file; false when a write failed.
     [[nodiscard]] bool Finish();
@@ -99,6 +99,9 @@ class ListingWriter final : public RowSink {
     void Grow(size_t bytes);
     void Flush();
     void Write(const char* bytes, size_t size);
+    // The pieces in one call of the system where it can, after what is
+    // gathered: no copy of bytes laid out elsewhere.
+    void WriteAll(std::span<const std::string_view> pieces);
 
     std::FILE* file_;
     ListingStyle style_;

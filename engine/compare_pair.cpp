@@ -98,10 +98,10 @@ RunTotals& RunTotals::operator+=(const RunTotals& other) {
 
 void ComparePair(const CompareOptions& options, const platform::FilePath& oldPath,
                  const platform::FilePath& newPath, bool binary, CompareResults& into,
-                 CompareProgress& progress) {
+                 CompareProgress& progress, const LookAheadPlan& search) {
     progress.SetMessage(FormatText(texts::ComparingFormat(), {oldPath.shown, newPath.shown}));
     LoadPair(options, oldPath, newPath, binary, into.Pair, progress);
-    WritePairBlock(options, oldPath.shown, newPath.shown, into, progress);
+    WritePairBlock(options, oldPath.shown, newPath.shown, into, progress, search);
 }
 
 void LoadPair(const CompareOptions& options, const platform::FilePath& oldPath,
@@ -138,7 +138,8 @@ void LoadPair(const CompareOptions& options, const platform::FilePath& oldPath,
 }
 
 void WritePairBlock(const CompareOptions& options, const std::string& oldPath,
-                    const std::string& newPath, CompareResults& into, CompareProgress& progress) {
+                    const std::string& newPath, CompareResults& into, CompareProgress& progress,
+                    const LookAheadPlan& search) {
     PairResult& pair = into.Pair;
     AddReportedProblem(pair.oldLoad, oldPath, into.Problems);
     AddReportedProblem(pair.newLoad, newPath, into.Problems);
@@ -180,7 +181,7 @@ void WritePairBlock(const CompareOptions& options, const std::string& oldPath,
         pair.PairRows = static_cast<int32_t>(
             pair.SidesEqual      ? MatchEqualLines(o, n, options, listing, pair, progress)
             : options.Align == 1 ? MatchLinesMinimal(o, n, options, listing, pair, progress)
-                                 : MatchLines(o, n, options, listing, pair, progress));
+                                 : MatchLines(o, n, options, listing, pair, progress, search));
         listing.Append(rule, RowKind::Info);
         if (options.CountStep == 1) {
             const MatchCounters& c = pair;

@@ -91,10 +91,10 @@ struct CompareResults {
 // gets the pair's message first. A pair whose matching is cut short by an
 // abort keeps the rows made so far and its summary result reads "cut".
 // The files are read by their file system names; rows and messages show
-// the shown paths.
+// the shown paths. search: how the matcher's look-ahead goes about its work.
 void ComparePair(const CompareOptions& options, const platform::FilePath& oldPath,
                  const platform::FilePath& newPath, bool binary, CompareResults& into,
-                 CompareProgress& progress);
+                 CompareProgress& progress, const LookAheadPlan& search = {});
 
 // The two halves of ComparePair after its message, for a caller that writes
 // the block of a pair loaded elsewhere.
@@ -105,7 +105,8 @@ void LoadPair(const CompareOptions& options, const platform::FilePath& oldPath,
 // Matches the loaded into.Pair and writes the pair's block, summary row,
 // totals and the problems its loading met.
 void WritePairBlock(const CompareOptions& options, const std::string& oldPath,
-                    const std::string& newPath, CompareResults& into, CompareProgress& progress);
+                    const std::string& newPath, CompareResults& into, CompareProgress& progress,
+                    const LookAheadPlan& search = {});
 
 // The program step counts of one side of a summary row.
 struct StepCounts {

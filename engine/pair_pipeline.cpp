@@ -40,14 +40,14 @@ namespace {
 // Pairs that may be started ahead of the one being taken in, per worker:
 // enough that a worker seldom waits for the caller's thread to hand it
 // more, few enough that what waits stays small.
-constexpr size_t kSlotsPerWorker = 16;
+constexpr size_t kSlotsPerWorker = 8;
 // Beyond that, pairs start only while the pairs done and not yet taken in
 // hold less than this (rows and lines), so a slow pair cannot pile up big
 // ones behind it. A pair larger than this still runs.
-constexpr size_t kAheadBytes = size_t{16} << 20;
-// The room a slot keeps for the bytes of its rows from one pair to the
+constexpr size_t kAheadBytes = size_t{8} << 20;
+// The room a workspace keeps for the bytes of its rows from one pair to the
 // next; a pair that needed more gives the rest back.
-constexpr size_t kKeptRowBytes = size_t{4} << 20;
+constexpr size_t kKeptRowBytes = size_t{128} << 10;
 
 // One worker more than the processors this run may use: the caller's
 // thread takes results in and writes them out, and while it waits for the
@@ -56,7 +56,6 @@ constexpr size_t kKeptRowBytes = size_t{4} << 20;
 // caller's thread: more threads there only take turns and hold more results
 // ahead.
 int AutoWorkers() {
-    if (const char* e = std::getenv("PW_TMP")) return std::atoi(e);  // TEMP
     const int usable = platform::UsableProcessors();
     return usable <= 1 ? 1 : std::min(kMaxAutoPairWorkers, usable + 1);
 }
@@ -150,8 +149,7 @@ class EncodingSink final : public RowSink {
   public:
     void Start(const RowEncoder* encoder) {
         encoder_ = encoder;
-        if (bytes.capacity() > kKeptRowBytes) std::string().swap(bytes);
-        bytes.clear();
+        bytes.Clear(kKeptRowBytes);
         rows = 0;
         firstDifference = -1;
     }
@@ -176,7 +174,7 @@ class EncodingSink final : public RowSink {
         encoder_->EncodeSame(lines, firstNo, g, bytes, scratch_);
     }
 
-    std::string bytes;
+    RowBytes bytes;
     int64_t rows = 0;
     int64_t firstDifference = -1;  // of the pair's rows
 
@@ -223,7 +221,7 @@ struct Slot {
 // What a compared pair holds until it is taken in.
 size_t HeldBytes(const Slot& slot, const Workspace& ws) {
     const CompareResults& pair = ws.results;
-    size_t bytes = slot.encoder ? ws.sink.bytes.size() : pair.Listing.MemoryBytes();
+    size_t bytes = slot.encoder ? ws.sink.bytes.Size() : pair.Listing.MemoryBytes();
     bytes += pair.Pair.OldLines.HeldBytes() + pair.Pair.NewLines.HeldBytes();
     return bytes;
 }
@@ -231,20 +229,15 @@ size_t HeldBytes(const Slot& slot, const Workspace& ws) {
 // Takes a pair compared on a worker into the run's results, as comparing it
 // there itself would have left them, but for its lines and counters
 // (CompareResults::Pair), which stay with it: only the last pair's are kept.
-// Laid-out rows go on as their bytes; rows kept as records stay where the
-// worker wrote them, only the row table grows. What the run keeps (summary
-// rows, problems) is copied, so it lies in memory of the caller's thread and
-// a worker's heap only ever holds what it gets back.
-void TakeIn(CompareResults& into, const Slot& slot, Workspace& ws) {
+// Rows kept as records stay where the worker wrote them, only the row table
+// grows; laid-out rows go on as their bytes, which the caller hands on
+// (rowBase counts them) with those of the pairs after it. What the run keeps
+// (summary rows, problems) is copied, so it lies in memory of the caller's
+// thread and a worker's heap only ever holds what it gets back.
+void TakeIn(CompareResults& into, const Slot& slot, Workspace& ws, int64_t rowBase) {
     CompareResults& pair = ws.results;
     const int32_t pairBase = static_cast<int32_t>(into.Listing.FileStartRows.size());
-    const int64_t rowBase = into.Listing.RowCount();
-    if (slot.encoder) {
-        const EncodingSink& rows = ws.sink;
-        into.Listing.PassOnEncoded(rows.rows, rows.bytes, rows.firstDifference);
-    } else {
-        into.Listing.TakeRows(pair.Listing);
-    }
+    if (!slot.encoder) into.Listing.TakeRows(pair.Listing);
     for (int32_t start : pair.Listing.FileStartRows)
         into.Listing.FileStartRows.push_back(static_cast<int32_t>(rowBase + start));
     into.Listing.DisplayWidth = pair.Listing.DisplayWidth;
@@ -364,29 +357,38 @@ struct PairsAhead::Pool {
         const Slot* front = Front();
         return front && front->done.load(std::memory_order_acquire);
     }
-    // Waits at most timeout for the front pair; true once it is done.
-    bool WaitForFront(std::chrono::milliseconds timeout) {
+    // Waits at most timeout for the front pair; true once it is done. With
+    // ahead, the caller sleeps until a stretch of the pairs after it is done
+    // too, so it wakes once for many pairs, not once for each.
+    bool WaitForFront(std::chrono::milliseconds timeout, bool ahead) {
         Slot& front = *Front();
         if (front.done.load(std::memory_order_acquire)) return true;
         WakeWorkers(true);
+        const size_t stretch = ahead ? slotCount_ / 4 : 1;
+        const size_t last = std::min(taken_ + stretch, dispatched_.load()) - 1;
+        Slot& end = slots_[last % slotCount_];
         std::unique_lock<std::mutex> lock(mutex_);
+        wakeEnd_.store(last);
         waitingFor_.store(taken_);
-        const bool done = ready_.wait_for(lock, timeout, [&] { return front.done.load(); });
+        ready_.wait_for(lock, timeout, [&] { return front.done.load() && end.done.load(); });
         waitingFor_.store(kNobody);
-        return done;
+        return front.done.load();
     }
     // The front pair is taken in, which opens one more place ahead. Its
-    // workspace stays with the caller until the next pair is taken in: the
-    // last pair's lines and counters are the run's.
-    void TakenFront() {
+    // workspace stays with the caller until it is given back.
+    Workspace& TakenFront() {
         Slot& front = *Front();
         held_.fetch_sub(front.held, std::memory_order_relaxed);
         ++taken_;
-        GiveBack(std::exchange(last_, front.work.load(std::memory_order_relaxed)));
+        return *front.work.load(std::memory_order_relaxed);
     }
-    // The last pair's lines and counters, for the run's result; nullptr when
-    // no pair was taken in.
-    [[nodiscard]] CompareResults* Last() { return last_ ? &last_->results : nullptr; }
+    // A workspace goes back to its worker once what it holds is handed on.
+    void GiveBack(Workspace* ws) {
+        if (!ws) return;
+        Worker& w = workers_[ws->owner];
+        std::lock_guard<std::mutex> lock(w.mutex);
+        w.free.push_back(ws);
+    }
     // Every matcher stops at its next step and no pair starts any more, but
     // for the front pair when kept: the caller waits for that one, so it
     // still runs (loaded whole, its matching stopped before its first step)
@@ -460,11 +462,16 @@ struct PairsAhead::Pool {
             Compare(slot, ws);
             held_.fetch_add(slot.held, std::memory_order_relaxed);
             slot.done.store(true);
-            if (waitingFor_.load() == n) {
-                // The caller waits for this pair: it is woken under the lock,
-                // so it cannot miss it between its look and its wait.
-                { std::lock_guard<std::mutex> lock(mutex_); }
-                ready_.notify_one();
+            // The caller waits for the front pair and the end of a stretch
+            // after it: the last of the two to be done wakes it, under the
+            // lock, so it cannot miss that between its look and its wait.
+            if (const size_t front = waitingFor_.load(); front != kNobody && n >= front) {
+                const size_t end = wakeEnd_.load();
+                if (slots_[front % slotCount_].done.load() && slots_[end % slotCount_].done.load() &&
+                    n <= end) {
+                    { std::lock_guard<std::mutex> lock(mutex_); }
+                    ready_.notify_one();
+                }
             }
         }
     }
@@ -478,13 +485,6 @@ struct PairsAhead::Pool {
         w.free.pop_back();
         return *ws;
     }
-    void GiveBack(Workspace* ws) {
-        if (!ws) return;
-        Worker& w = workers_[ws->owner];
-        std::lock_guard<std::mutex> lock(w.mutex);
-        w.free.push_back(ws);
-    }
-
     void Compare(Slot& slot, Workspace& ws) {
         slot.failure = nullptr;
         slot.held = 0;
@@ -503,7 +503,10 @@ struct PairsAhead::Pool {
             results.Totals = RunTotals{};
             results.Unshown.clear();
             results.Problems.clear();
-            ComparePair(options_, slot.oldFile, slot.newFile, slot.binary, results, ws.progress);
+            // The workers keep the processors busy with pairs: a search stays
+            // on its worker's thread (its find is the same on any number).
+            ComparePair(options_, slot.oldFile, slot.newFile, slot.binary, results, ws.progress,
+                        LookAheadPlan{.threads = 1});
             slot.held = HeldBytes(slot, ws);
         } catch (...) {
             slot.failure = std::current_exception();
@@ -517,8 +520,7 @@ struct PairsAhead::Pool {
     const size_t slotCount_;
     std::vector<Slot> slots_;  // pair n in slot n % slotCount_
     std::vector<Worker> workers_;
-    size_t taken_ = 0;           // the caller's thread's own
-    Workspace* last_ = nullptr;  // the last pair taken in
+    size_t taken_ = 0;  // the caller's thread's own
 
     // Each in a cache line of its own: every matching step of every worker
     // reads the first, and a line that another thread writes all the while
@@ -532,6 +534,7 @@ struct PairsAhead::Pool {
     alignas(kLine) std::atomic<bool> cancel_{false};
     std::atomic<size_t> lastToStart_{kNobody};  // once cancelled: the one pair that may still start
     std::atomic<size_t> waitingFor_{kNobody};   // the pair the caller waits for
+    std::atomic<size_t> wakeEnd_{0};            // and the end of the stretch it waits for
 
     std::mutex mutex_;  // for sleeping and waking only
     std::condition_variable wake_;
@@ -591,9 +594,9 @@ class WalkComparer {
 
     void RunAhead() {
         TakeAhead();
+        HandOn();
         // The last pair's lines and counters are the run's, as on one thread.
-        if (CompareResults* last = pool_->Last(); last && !pairTaken_)
-            into_.Pair = std::move(last->Pair);
+        if (last_ && !pairTaken_) into_.Pair = std::move(last_->results.Pair);
     }
 
     void TakeAhead() {
@@ -666,7 +669,10 @@ class WalkComparer {
             return false;
         };
         bool aborted = false;
-        while (!aborted && !pool.WaitForFront(kFollowInterval)) {
+        // What was taken in goes on before the wait, and the first pair's
+        // rows as soon as that pair is done.
+        if (!pool.FrontDone()) HandOn();
+        while (!aborted && !pool.WaitForFront(kFollowInterval, last_ != nullptr)) {
             aborted = tellNew();
             if (!aborted) {
                 progress_.PumpMessages();
@@ -679,7 +685,7 @@ class WalkComparer {
             // Every worker stops at its next matching step; only this pair's
             // result is still taken in.
             pool.Cancel(true);
-            while (!pool.WaitForFront(kFollowInterval)) progress_.PumpMessages();
+            while (!pool.WaitForFront(kFollowInterval, false)) progress_.PumpMessages();
         }
         Workspace& ws = *slot.work.load(std::memory_order_acquire);
         if (!events) events.emplace(ws.progress);
@@ -690,14 +696,54 @@ class WalkComparer {
             // then the pair as it stands before matching.
             while (const ProgressEvent* e = events->Next())
                 if (!std::holds_alternative<PercentShown>(*e)) Replay(*e, progress_);
+            HandOn();
             WriteCutAtStart(pool.Options(), slot, ws, into_);
             pairTaken_ = true;
             return false;
         }
         while (const ProgressEvent* e = events->Next()) Replay(*e, progress_);
-        TakeIn(into_, slot, ws);
-        pool.TakenFront();
+        Keep(slot, pool.TakenFront());
         return !aborted && !progress_.IsAborted();
+    }
+
+    // Takes the front pair in; its laid-out rows go on with those of the
+    // pairs after it, a stretch at a time (HandOn), its workspace goes back
+    // once they have.
+    void Keep(const Slot& slot, Workspace& ws) {
+        // Rows kept as records go on as they are taken in: after what waits.
+        if (!slot.encoder) HandOn();
+        TakeIn(into_, slot, ws, into_.Listing.RowCount() + waitingRows_);
+        if (slot.encoder) {
+            EncodingSink& rows = ws.sink;
+            if (waitingFirstDifference_ < 0 && rows.firstDifference >= 0)
+                waitingFirstDifference_ = waitingRows_ + rows.firstDifference;
+            waitingRows_ += rows.rows;
+            waitingBytes_ += rows.bytes.Size();
+            for (std::string_view piece : rows.bytes.Pieces()) pieces_.push_back(piece);
+        }
+        // The last pair before it is the last no more.
+        pool_->GiveBack(std::exchange(keptLast_, nullptr));
+        taken_.push_back(&ws);
+        last_ = &ws;
+        if (waitingBytes_ >= kHandOnBytes || pieces_.size() >= kHandOnPieces) HandOn();
+    }
+
+    // The rows of the pairs taken in go on, and their workspaces back, but
+    // for the last pair's: its lines may be the run's.
+    void HandOn() {
+        if (!pieces_.empty())
+            into_.Listing.PassOnEncoded(waitingRows_, pieces_, waitingFirstDifference_);
+        pieces_.clear();
+        waitingRows_ = 0;
+        waitingBytes_ = 0;
+        waitingFirstDifference_ = -1;
+        for (Workspace* ws : taken_) {
+            if (ws == last_)
+                keptLast_ = ws;
+            else
+                pool_->GiveBack(ws);
+        }
+        taken_.clear();
     }
 
     const CompareOptions& options_;
@@ -709,6 +755,19 @@ class WalkComparer {
     size_t next_ = 0;  // the next entry to take in
     size_t fed_ = 0;   // the next entry to hand to the workers
     bool pairTaken_ = false;  // the run's Pair is written already
+
+    // Pairs taken in since their rows last went on: their workspaces, the
+    // bytes of their laid-out rows, how many rows those are and the first
+    // difference among them (counted from the first of them).
+    static constexpr size_t kHandOnBytes = size_t{1} << 20;
+    static constexpr size_t kHandOnPieces = 64;
+    std::vector<Workspace*> taken_;
+    std::vector<std::string_view> pieces_;
+    int64_t waitingRows_ = 0;
+    size_t waitingBytes_ = 0;
+    int64_t waitingFirstDifference_ = -1;
+    Workspace* last_ = nullptr;      // the last pair taken in
+    Workspace* keptLast_ = nullptr;  // it, once its rows went on
     platform::FilePath oldFile_;
     platform::FilePath newFile_;
 };

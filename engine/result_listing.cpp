@@ -232,10 +232,11 @@ void ResultListing::SawDifference() {
     rule_->SawDifference();
 }
 
-void ResultListing::PassOnEncoded(int64_t rows, std::string_view bytes, int64_t firstDifference) {
+void ResultListing::PassOnEncoded(int64_t rows, std::span<const std::string_view> pieces,
+                                  int64_t firstDifference) {
     if (!StraightSink()) throw std::logic_error("encoded rows need a listing that streams straight");
     if (!kinds_.empty()) PassOn();
-    sink_->TakeEncoded(firstHeld_, rows, bytes,
+    sink_->TakeEncoded(firstHeld_, rows, pieces,
                        firstDifference < 0 ? -1 : firstHeld_ + firstDifference);
     firstHeld_ += rows;
 }

@@ -102,9 +102,10 @@ class ResultListing {
     // or while rows are held back. Once rows go straight they always do.
     [[nodiscard]] RowSink* StraightSink() const { return sink_ && !holding_ ? sink_ : nullptr; }
     // Appends rows that the straight sink's encoder laid out elsewhere, as
-    // bytes the sink takes as they are (see RowSink::TakeEncoded);
+    // bytes the sink takes as they are, in pieces (see RowSink::TakeEncoded);
     // firstDifference counts from the first of them, -1 for none.
-    void PassOnEncoded(int64_t rows, std::string_view bytes, int64_t firstDifference);
+    void PassOnEncoded(int64_t rows, std::span<const std::string_view> pieces,
+                       int64_t firstDifference);
 
     // Index of each pair's first row, in pair order.
     std::vector<int32_t> FileStartRows;

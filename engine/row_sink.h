@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 
+#include "engine/row_bytes.h"
 #include "engine/row_kind.h"
 #include "engine/row_layout.h"
 
@@ -23,13 +24,13 @@ class RowEncoder {
     virtual ~RowEncoder() = default;
     // Appends the row's bytes to out; scratch is room the caller keeps for
     // the encoder between calls.
-    virtual void Encode(RowKind kind, const RowParts& parts, std::string& out,
+    virtual void Encode(RowKind kind, const RowParts& parts, RowBytes& out,
                         std::string& scratch) const = 0;
-    virtual void Encode(RowKind kind, std::string_view text, std::string& out,
+    virtual void Encode(RowKind kind, std::string_view text, RowBytes& out,
                         std::string& scratch) const = 0;
     // Same rows of lines, numbered from firstNo (see RowSink::TakeSameRows).
     virtual void EncodeSame(std::span<const std::string_view> lines, int firstNo, RowGeometry g,
-                            std::string& out, std::string& scratch) const {
+                            RowBytes& out, std::string& scratch) const {
         for (size_t k = 0; k < lines.size(); ++k) {
             const int no = firstNo + static_cast<int>(k);
             Encode(RowKind::Same, FitRow(RowLayout::Same, lines[k], no, lines[k], no, g), out,
@@ -64,12 +65,13 @@ class RowSink {
     // How rows may be laid out elsewhere for this sink, or nullptr when every
     // row must come through the calls above (the default).
     [[nodiscard]] virtual const RowEncoder* Encoder() const { return nullptr; }
-    // Rows [from, from + rows) as Encoder() wrote them, in order; the first
+    // Rows [from, from + rows) as Encoder() wrote them, their bytes in
+    // pieces, in order (the rows of several pairs go on at once); the first
     // changed, added or deleted row among them is firstDifference (an index
     // of the listing), -1 when none is.
-    virtual void TakeEncoded(int64_t from, int64_t rows, std::string_view bytes,
+    virtual void TakeEncoded(int64_t from, int64_t rows, std::span<const std::string_view> pieces,
                              int64_t firstDifference) {
-        (void)from, (void)rows, (void)bytes, (void)firstDifference;
+        (void)from, (void)rows, (void)pieces, (void)firstDifference;
     }
 };
 
