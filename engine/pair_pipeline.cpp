@@ -31,6 +31,7 @@
 #include "engine/run_problems.h"
 #include "platform/codepage932.h"
 #include "platform/processors.h"
+#include "platform/thread_files.h"
 #include "platform/read_problem.h"
 
 namespace pelmoraw {
@@ -443,6 +444,8 @@ struct PairsAhead::Pool {
     }
 
     void Work(size_t self) {
+        // Each worker opens and closes its own files: their table is its own.
+        platform::UseOwnFileTable();
         for (;;) {
             size_t n;
             while (!Claim(n)) {
