@@ -105,8 +105,7 @@ void AppendMarkedRow(std::string& out, std::string_view row, const std::vector<C
 
 // Same rows as the listing has them, into the blanks at out: the marker of a
 // same row is a blank too, so each row needs only its text and line feed.
-void WriteSameRows(char* out, std::span<const std::string_view> lines, int firstNo,
-                   RowGeometry g) {
+void WriteSameRows(char* out, std::span<const std::string_view> lines, int firstNo, RowGeometry g) {
     const size_t size = RowWidth(g.width);
     for (size_t k = 0; k < lines.size(); ++k, out += size + 2) {
         PaintSameRowOnBlanks(lines[k], firstNo + static_cast<int>(k), g, out + 1);
@@ -316,8 +315,8 @@ void ListingWriter::WriteAll(std::span<const std::string_view> pieces) {
     const int fd = fileno(file_);
     constexpr size_t kAtOnce = 64;  // pieces per call, well within IOV_MAX
     iovec io[kAtOnce];
-    size_t next = 0;   // the first piece not handed over whole
-    size_t skip = 0;   // of its bytes, those already written
+    size_t next = 0;  // the first piece not handed over whole
+    size_t skip = 0;  // of its bytes, those already written
     while (next < pieces.size()) {
         size_t n = 0;
         size_t asked = 0;

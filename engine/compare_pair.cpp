@@ -25,18 +25,33 @@ namespace pelmoraw {
 namespace {
 
 // " *** <label> = %5d ***": the count rows of every pair, without a
-// formatted print (a number right-aligned in five columns, its sign too).
-std::string CountRow(std::string_view label, int count) {
-    char digits[16];
-    const auto [end, ec] = std::to_chars(digits, digits + sizeof digits, count);
-    const size_t size = static_cast<size_t>(end - digits);
-    std::string out;
-    out.reserve(label.size() + 16);
-    out.append(" *** ").append(label).append(" = ");
-    if (size < 5) out.append(5 - size, ' ');
-    out.append(digits, size).append(" ***");
-    return out;
-}
+// formatted print (a number right-aligned in five columns, its sign too),
+// in room of their own: five of them for every pair.
+class CountRow {
+  public:
+    CountRow(std::string_view label, int count) {
+        char digits[16];
+        const auto end = std::to_chars(digits, digits + sizeof digits, count).ptr;
+        const size_t size = static_cast<size_t>(end - digits);
+        Put(" *** ");
+        Put(label.substr(0, kLabelRoom));
+        Put(" = ");
+        if (size < 5) Put(std::string_view("     ").substr(size));
+        Put(std::string_view(digits, size));
+        Put(" ***");
+    }
+    operator std::string_view() const { return {text_, size_}; }
+
+  private:
+    // The labels are the fixed ones of the count rows.
+    static constexpr size_t kLabelRoom = 32;
+    void Put(std::string_view s) {
+        std::memcpy(text_ + size_, s.data(), s.size());
+        size_ += s.size();
+    }
+    char text_[kLabelRoom + 40];
+    size_t size_ = 0;
+};
 
 // The dash rule of a pair's block: the same for every pair of a run, so
 // made once per thread for the widths of the last run.
@@ -49,7 +64,8 @@ const std::string& RuleRow(int ruleWidth, RowGeometry geometry) {
     if (made.ruleWidth != ruleWidth || made.geometry.width != geometry.width ||
         made.geometry.lineNumbers != geometry.lineNumbers) {
         const std::string dash(ruleWidth > 0 ? static_cast<size_t>(ruleWidth) : 0, '-');
-        made.row = BuildRow(RowLayout::TwoTexts, dash, kNoLineNumber, dash, kNoLineNumber, geometry);
+        made.row =
+            BuildRow(RowLayout::TwoTexts, dash, kNoLineNumber, dash, kNoLineNumber, geometry);
         made.ruleWidth = ruleWidth;
         made.geometry = geometry;
     }
@@ -80,9 +96,9 @@ void AddReportedProblem(const SideLoad& side, const std::string& path,
 
 std::string FormatSummaryRow(const SummaryRowValues& row) {
     return FormatText(texts::SummaryRowFormat(),
-                      {row.OldName, row.Old.Executable, row.Old.Comment, row.Old.Total,
-                       row.NewName, row.New.Executable, row.New.Comment, row.New.Total,
-                       row.Result, row.Changed, row.Added, row.Deleted});
+                      {row.OldName, row.Old.Executable, row.Old.Comment, row.Old.Total, row.NewName,
+                       row.New.Executable, row.New.Comment, row.New.Total, row.Result, row.Changed,
+                       row.Added, row.Deleted});
 }
 
 RunTotals& RunTotals::operator+=(const RunTotals& other) {
@@ -166,8 +182,8 @@ void WritePairBlock(const CompareOptions& options, const std::string& oldPath,
     const int newComments = pair.NewCommentLines;
     const StepCounts oldSteps = StepCounts::Of(oldTotal, oldComments);
     const StepCounts newSteps = StepCounts::Of(newTotal, newComments);
-    const std::string oldCount = CountRow("OLD      LINES", oldTotal);
-    const std::string newCount = CountRow("NEW      LINES", newTotal);
+    const CountRow oldCount("OLD      LINES", oldTotal);
+    const CountRow newCount("NEW      LINES", newTotal);
     auto addSummary = [&](const SummaryRowValues& row, bool unchanged = false) {
         into.SummaryRows.push_back(SummaryEntry{.Text = FormatSummaryRow(row),
                                                 .From = SummaryEntry::Origin::Pair,

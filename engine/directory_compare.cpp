@@ -102,8 +102,8 @@ class OldFolder {
 struct DirectoryWalker::State {
     State(const CompareOptions& options, const CompareProgress& progress, DirectoryWalk& walk)
         : options_(options), lists_(options), progress_(progress), walk_(walk) {
-        walk_.Entries.SetRule(
-            std::string(options.RuleWidth() > 0 ? static_cast<size_t>(options.RuleWidth()) : 0, '-'));
+        walk_.Entries.SetRule(std::string(
+            options.RuleWidth() > 0 ? static_cast<size_t>(options.RuleWidth()) : 0, '-'));
     }
 
     // The top folder pair's rows and files; its subfolder pairs are walked

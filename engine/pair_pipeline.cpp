@@ -31,8 +31,8 @@
 #include "engine/run_problems.h"
 #include "platform/codepage932.h"
 #include "platform/processors.h"
-#include "platform/thread_files.h"
 #include "platform/read_problem.h"
+#include "platform/thread_files.h"
 
 namespace pelmoraw {
 
@@ -50,15 +50,15 @@ constexpr size_t kAheadBytes = size_t{8} << 20;
 // next; a pair that needed more gives the rest back.
 constexpr size_t kKeptRowBytes = size_t{128} << 10;
 
-// One worker more than the processors this run may use: the caller's
-// thread takes results in and writes them out, and while it waits for the
-// next pair, or a worker waits for a file, another worker keeps the
-// processor busy. A run pinned to one core compares every pair on the
-// caller's thread: more threads there only take turns and hold more results
-// ahead.
+// One worker per processor this run may use: the caller's thread only takes
+// results in and hands their bytes on, which leaves a processor to a worker
+// nearly all the time, and a worker more only took turns with the others
+// (files are read from the system's cache: a worker seldom waits). A run
+// pinned to one core compares every pair on the caller's thread: more
+// threads there only take turns and hold more results ahead.
 int AutoWorkers() {
     const int usable = platform::UsableProcessors();
-    return usable <= 1 ? 1 : std::min(kMaxAutoPairWorkers, usable + 1);
+    return usable <= 1 ? 1 : std::min(kMaxAutoPairWorkers, usable);
 }
 
 // What a pair tells its progress, kept (progress_record.h). The caller's
@@ -350,9 +350,8 @@ struct PairsAhead::Pool {
     }
     // The pair to take in next (handed out and not taken in), if any.
     [[nodiscard]] Slot* Front() {
-        return taken_ < dispatched_.load(std::memory_order_relaxed)
-                   ? &slots_[taken_ % slotCount_]
-                   : nullptr;
+        return taken_ < dispatched_.load(std::memory_order_relaxed) ? &slots_[taken_ % slotCount_]
+                                                                    : nullptr;
     }
     [[nodiscard]] bool FrontDone() {
         const Slot* front = Front();
@@ -470,8 +469,8 @@ struct PairsAhead::Pool {
             // lock, so it cannot miss that between its look and its wait.
             if (const size_t front = waitingFor_.load(); front != kNobody && n >= front) {
                 const size_t end = wakeEnd_.load();
-                if (slots_[front % slotCount_].done.load() && slots_[end % slotCount_].done.load() &&
-                    n <= end) {
+                if (slots_[front % slotCount_].done.load() &&
+                    slots_[end % slotCount_].done.load() && n <= end) {
                     { std::lock_guard<std::mutex> lock(mutex_); }
                     ready_.notify_one();
                 }
@@ -755,8 +754,8 @@ class WalkComparer {
     PairsAhead::Pool* pool_;
     CompareProgress& progress_;
     CompareResults& into_;
-    size_t next_ = 0;  // the next entry to take in
-    size_t fed_ = 0;   // the next entry to hand to the workers
+    size_t next_ = 0;         // the next entry to take in
+    size_t fed_ = 0;          // the next entry to hand to the workers
     bool pairTaken_ = false;  // the run's Pair is written already
 
     // Pairs taken in since their rows last went on: their workspaces, the

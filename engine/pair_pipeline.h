@@ -44,19 +44,18 @@ void CompareWalk(const CompareOptions& options, const DirectoryWalk& walk, Direc
 
 // The same for a walk already collected.
 inline void CompareWalkEntries(const CompareOptions& options, const DirectoryWalk& walk,
-                               PairsAhead& ahead, CompareProgress& progress,
-                               CompareResults& into) {
+                               PairsAhead& ahead, CompareProgress& progress, CompareResults& into) {
     CompareWalk(options, walk, nullptr, ahead, progress, into);
 }
 
-// Workers when the count is left to the machine: one more than the usable
-// processors up to this many; beyond it the caller's thread, which takes
-// every result in order, is the bound.
+// Workers when the count is left to the machine: one per usable processor
+// up to this many; beyond it the caller's thread, which takes every result in
+// order, and the system's own locks are the bound.
 inline constexpr int kMaxAutoPairWorkers = 8;
 
 // The worker threads for wanted: 0 picks them by the usable processors
-// (none beyond the caller's thread on one, else one more than there are, at
-// most kMaxAutoPairWorkers); 1 compares every pair on the calling thread.
+// (none beyond the caller's thread on one, else one per processor, at most
+// kMaxAutoPairWorkers); 1 compares every pair on the calling thread.
 [[nodiscard]] int PairWorkers(int wanted);
 
 }  // namespace pelmoraw

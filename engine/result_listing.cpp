@@ -234,7 +234,8 @@ void ResultListing::SawDifference() {
 
 void ResultListing::PassOnEncoded(int64_t rows, std::span<const std::string_view> pieces,
                                   int64_t firstDifference) {
-    if (!StraightSink()) throw std::logic_error("encoded rows need a listing that streams straight");
+    if (!StraightSink())
+        throw std::logic_error("encoded rows need a listing that streams straight");
     if (!kinds_.empty()) PassOn();
     sink_->TakeEncoded(firstHeld_, rows, pieces,
                        firstDifference < 0 ? -1 : firstHeld_ + firstDifference);

@@ -128,9 +128,9 @@ class WalkEntries {
         return std::string_view(s_->names).substr(item.text, item.shownSize);
     }
     [[nodiscard]] std::string_view Native(const Item& item) const {
-        return item.nativeIsShown
-                   ? Shown(item)
-                   : std::string_view(s_->names).substr(item.text + item.shownSize, item.nativeSize);
+        return item.nativeIsShown ? Shown(item)
+                                  : std::string_view(s_->names).substr(item.text + item.shownSize,
+                                                                       item.nativeSize);
     }
     // The storage to write, of this walk's own.
     Storage& Mutable();

@@ -93,8 +93,13 @@ TEST(BuildRowTest, Layouts) {
 
 // Same rows laid out together, without their parts, are the rows of their parts.
 TEST(BuildRowTest, SameRowsWithoutPartsAreTheRowsOfTheirParts) {
-    const std::string lines[] = {"", "abc", std::string(10, 'x'), std::string(11, 'y'),
-                                 "a\x82\xa0\x82\xa2\x82\xa4\x82\xa6", "[EOF]", "\t tab"};
+    const std::string lines[] = {"",
+                                 "abc",
+                                 std::string(10, 'x'),
+                                 std::string(11, 'y'),
+                                 "a\x82\xa0\x82\xa2\x82\xa4\x82\xa6",
+                                 "[EOF]",
+                                 "\t tab"};
     for (int width : {0, 3, 10, 100}) {
         for (bool numbers : {false, true}) {
             for (bool eofIsText : {false, true}) {

@@ -36,8 +36,8 @@ TEST(ClassifyFileTest, ExtensionLists) {
             CompareOptions o;
             (binary ? o.BinWildCard : o.WildCard) = c.list;
             (binary ? o.WildCard : o.BinWildCard) = "";
-            const FileClass f =
-                ExtensionLists(o).Classify(std::string("d.x/name") + c.ext, platform::PathKind::File);
+            const FileClass f = ExtensionLists(o).Classify(std::string("d.x/name") + c.ext,
+                                                           platform::PathKind::File);
             EXPECT_EQ(f.listed, c.listed);
             EXPECT_EQ(f.binary, c.listed && binary);
         }

@@ -331,8 +331,7 @@ TEST_F(DirectoryCompareTest, NamesWithoutCodePageFormAreEachComparedWithTheirOwn
 TEST_F(DirectoryCompareTest, UnlistableNewDirectoryIsAProblemOfItsOwn) {
     Both("a.txt", "a\n");
     RecordingProblems progress;
-    const DirectoryWalk walk =
-        CollectWalk(doc.Options, Side("old"), Side("missing"), progress);
+    const DirectoryWalk walk = CollectWalk(doc.Options, Side("old"), Side("missing"), progress);
     // One entry that names the folder; comparing it makes one row and one
     // message with the reason.
     ASSERT_EQ(walk.Entries.size(), 1u);

@@ -56,8 +56,8 @@ TEST(FormatTextTest, WhatItDoesNotWriteIsAFault) {
         const char* format;
         bool text;  // the one argument given is a text, else a number
     } faults[] = {
-        {"%x", false},   {"%05d", false}, {"%.3s", true}, {"%d", true},
-        {"%s", false},   {"%s %s", true}, {"", true},     {"%", true},
+        {"%x", false}, {"%05d", false}, {"%.3s", true}, {"%d", true},
+        {"%s", false}, {"%s %s", true}, {"", true},     {"%", true},
     };
     for (const auto& f : faults) {
         SCOPED_TRACE(f.format);

@@ -113,7 +113,8 @@ Loaded ByTheReader(const std::string& bytes, int n, std::string_view comment) {
     std::string line;
     while (file.ReadString(line)) {
         std::string expanded;
-        for (char c : line) expanded += c == '\t' ? std::string(n > 0 ? n : 0, ' ') : std::string(1, c);
+        for (char c : line)
+            expanded += c == '\t' ? std::string(n > 0 ? n : 0, ' ') : std::string(1, c);
         out.comments += IsCommentLine(expanded, comment);
         out.lines.push_back(expanded);
     }
@@ -126,8 +127,18 @@ Loaded ByTheReader(const std::string& bytes, int n, std::string_view comment) {
 // lines and counts as the reader gives, line ends and tabs anywhere.
 TEST(LoadTextSideTest, PlainTextInOnePassReadsAsTheReaderReadsIt) {
     const std::string texts[] = {
-        "", "a", "a\n", "a\r\n", "a\r", "a\rb\n", "\r\n", "\n\n", "x\r\n\r\n\r",
-        "  // c\r\n\t// d\nno // e\n//\n", "[EOF]\n[EOF]", "tabs\tin\tthe\r\n\t\n\t",
+        "",
+        "a",
+        "a\n",
+        "a\r\n",
+        "a\r",
+        "a\rb\n",
+        "\r\n",
+        "\n\n",
+        "x\r\n\r\n\r",
+        "  // c\r\n\t// d\nno // e\n//\n",
+        "[EOF]\n[EOF]",
+        "tabs\tin\tthe\r\n\t\n\t",
         std::string(500, 'w') + "\t\n" + std::string(3, '\t') + "#x\n",
     };
     const testing::TempDir dir("pelmoraw-side-");
