@@ -59,13 +59,35 @@ std::string CountRow(std::string_view label, int count) {
     return out;
 }
 
-// Name and extension of the last path component.
-std::string FileNameOf(const std::string& path) {
-    size_t slash = path.rfind(platform::kPathSeparator);
-    return slash == std::string::npos ? path : path.substr(slash + 1);
+// A pair's summary entry: its values, and its row formatted from them.
+SummaryEntry PairEntry(const std::string& oldPath, const std::string& newPath, SideCounts oldSide,
+                       SideCounts newSide, const std::string& result, const MatchCounters& shown,
+                       bool unchanged, int32_t pairIndex) {
+    SummaryEntry e;
+    e.From = SummaryEntry::Origin::Pair;
+    e.Unchanged = unchanged;
+    e.PairIndex = pairIndex;
+    e.OldPath = oldPath;
+    e.NewPath = newPath;
+    e.Old = oldSide;
+    e.New = newSide;
+    e.Result = result;
+    e.Changed = shown.ChangedLines;
+    e.Added = shown.AddedLines;
+    e.Deleted = shown.DeletedLines;
+    e.Text =
+        FormatSummaryRow(std::string(FileNameOf(oldPath)), oldSide.Executable, oldSide.Comment,
+                         oldSide.Total, std::string(FileNameOf(newPath)), newSide.Executable,
+                         newSide.Comment, newSide.Total, result, e.Changed, e.Added, e.Deleted);
+    return e;
 }
 
 }  // namespace
+
+std::string_view FileNameOf(std::string_view path) {
+    const size_t slash = path.rfind(platform::kPathSeparator);
+    return slash == std::string_view::npos ? path : path.substr(slash + 1);
+}
 
 std::string FormatSummaryRow(const std::string& oldName, int oldExec, int oldComment, int oldTotal,
                              const std::string& newName, int newExec, int newComment, int newTotal,
@@ -145,17 +167,18 @@ void WritePairBlock(const CompareOptions& options, const std::string& oldPath,
     appendTwo(oldPath, newPath, RowKind::FileName);
     listing.Append(rule, RowKind::Info);
 
-    const std::string oldName = FileNameOf(oldPath);
-    const std::string newName = FileNameOf(newPath);
     const int oldTotal = static_cast<int>(pair.OldLines.size()) - 1;
     const int newTotal = static_cast<int>(pair.NewLines.size()) - 1;
     const int oldComments = pair.OldCommentLines;
     const int newComments = pair.NewCommentLines;
+    const SideCounts oldCounts{oldTotal - oldComments, oldComments, oldTotal};
+    const SideCounts newCounts{newTotal - newComments, newComments, newTotal};
     const std::string oldCount = CountRow("OLD      LINES", oldTotal);
     const std::string newCount = CountRow("NEW      LINES", newTotal);
-    auto addSummary = [&](std::string text, bool unchanged) {
+    auto addSummary = [&](SideCounts oldSide, SideCounts newSide, const std::string& result,
+                          const MatchCounters& shown, bool unchanged) {
         into.SummaryRows.push_back(
-            SummaryEntry{std::move(text), SummaryEntry::Origin::Pair, unchanged, pairIndex});
+            PairEntry(oldPath, newPath, oldSide, newSide, result, shown, unchanged, pairIndex));
     };
     RunTotals added;
 
@@ -176,11 +199,7 @@ void WritePairBlock(const CompareOptions& options, const std::string& oldPath,
             const std::string& result = c.Cut     ? texts::ResultCut()
                                         : changed ? texts::ResultChanged()
                                                   : texts::ResultUnchanged();
-            addSummary(FormatSummaryRow(oldName, oldTotal - oldComments, oldComments, oldTotal,
-                                        newName, newTotal - newComments, newComments, newTotal,
-                                        result, changed ? c.ChangedLines : 0,
-                                        changed ? c.AddedLines : 0, changed ? c.DeletedLines : 0),
-                       !changed);
+            addSummary(oldCounts, newCounts, result, changed ? c : MatchCounters{}, !changed);
             added = RunTotals{oldTotal,       oldComments,  newTotal,      newComments,
                               c.ChangedLines, c.AddedLines, c.DeletedLines};
         }
@@ -193,8 +212,7 @@ void WritePairBlock(const CompareOptions& options, const std::string& oldPath,
         listing.Append(texts::NoNewFile(), RowKind::Info);
         listing.Append(rule, RowKind::Info);
         appendTwo(oldCount, "", RowKind::Info);
-        addSummary(FormatSummaryRow(oldName, oldTotal - oldComments, oldComments, oldTotal, newName,
-                                    0, 0, 0, texts::ResultNoNew(), 0, 0, oldTotal),
+        addSummary(oldCounts, {}, texts::ResultNoNew(), MatchCounters{.DeletedLines = oldTotal},
                    false);
         added.TotalOldLines = oldTotal;
         added.TotalDeleted = oldTotal;
@@ -203,17 +221,14 @@ void WritePairBlock(const CompareOptions& options, const std::string& oldPath,
         listing.Append(texts::NoOldFile(), RowKind::Info);
         listing.Append(rule, RowKind::Info);
         appendTwo("", newCount, RowKind::Info);
-        addSummary(FormatSummaryRow(oldName, 0, 0, 0, newName, newTotal - newComments, newComments,
-                                    newTotal, texts::ResultNoOld(), 0, newTotal, 0),
+        addSummary({}, newCounts, texts::ResultNoOld(), MatchCounters{.AddedLines = newTotal},
                    false);
         added.TotalNewLines = newTotal;
         added.TotalAdded = newTotal;
         added.TotalNewCommentLines = newComments;
     } else {
         listing.Append(texts::NoFiles(), RowKind::Info);
-        addSummary(
-            FormatSummaryRow(oldName, 0, 0, 0, newName, 0, 0, 0, texts::ResultNeither(), 0, 0, 0),
-            false);
+        addSummary({}, {}, texts::ResultNeither(), MatchCounters{}, false);
     }
     into.Totals += added;
     listing.DisplayWidth = options.DispWidth();

@@ -18,6 +18,14 @@
 
 namespace pelmoraw {
 
+// The step counts of one side of a pair: executable lines are the total
+// less the comment lines.
+struct SideCounts {
+    int32_t Executable = 0;
+    int32_t Comment = 0;
+    int32_t Total = 0;
+};
+
 // One row of the summary block, with where it came from: the kind of a row
 // and the jump to its pair follow its origin, never the bytes of its text.
 struct SummaryEntry {
@@ -27,6 +35,17 @@ struct SummaryEntry {
     Origin From = Origin::Pair;
     bool Unchanged = false;  // a pair row whose result is "unchanged"
     int32_t PairIndex = -1;  // a pair row: its index in FileStartRows
+    // What the row shows, as values, for readers that want the numbers
+    // rather than the text (code page 932): a pair's paths as shown, its
+    // counts and result; a folder row's two folders; a problem's path.
+    std::string OldPath;
+    std::string NewPath;
+    SideCounts Old;
+    SideCounts New;
+    std::string Result;
+    int32_t Changed = 0;
+    int32_t Added = 0;
+    int32_t Deleted = 0;
 };
 
 // What the pair being compared leaves behind until the next pair starts:
@@ -101,6 +120,9 @@ void LoadPair(const CompareOptions& options, const platform::FilePath& oldPath,
 // totals.
 void WritePairBlock(const CompareOptions& options, const std::string& oldPath,
                     const std::string& newPath, CompareResults& into, CompareProgress& progress);
+
+// The last component of a path as shown (what a pair's summary row names).
+[[nodiscard]] std::string_view FileNameOf(std::string_view path);
 
 // One row of the step-count table (also the totals row).
 [[nodiscard]] std::string FormatSummaryRow(const std::string& oldName, int oldExec, int oldComment,
