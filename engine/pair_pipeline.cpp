@@ -177,6 +177,7 @@ void AddDirectoryRow(CPelmorawDoc& doc, const WalkEntry& walk) {
                                         walk.Error);
         entry.Text = ProblemRow(walk.OldText, cp932::FromUtf8(platform::ErrorText(walk.Error)));
         entry.From = SummaryEntry::Origin::Problem;
+        entry.OldPath = walk.OldText;
         doc.SummaryRows.push_back(std::move(entry));
         return;
     }
@@ -184,6 +185,8 @@ void AddDirectoryRow(CPelmorawDoc& doc, const WalkEntry& walk) {
     entry.Text = BuildRow(RowLayout::TwoTexts, walk.OldText, 0, walk.NewText, 0, geometry);
     entry.From = walk.Kind == WalkKind::DirectoryPaths ? SummaryEntry::Origin::DirectoryPaths
                                                        : SummaryEntry::Origin::DirectoryRule;
+    entry.OldPath = walk.OldText;
+    entry.NewPath = walk.NewText;
     doc.SummaryRows.push_back(std::move(entry));
 }
 
