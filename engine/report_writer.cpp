@@ -10,8 +10,24 @@
 
 namespace pelmoraw {
 
-CompareReport::CompareReport(const CompareOptions& options, ReportSink sink)
-    : sink_(std::move(sink)), geometry_{options.DispWidth(), options.DispLineNo == 1} {
+namespace {
+
+// The lines of a report as bytes: each line ended by CR LF.
+ShortenedRowSink ReportLines(ReportSink sink) {
+    return [sink = std::move(sink), line = std::string()](RowKind, std::string_view text) mutable {
+        line.assign(text);
+        line += "\r\n";
+        return sink(line);
+    };
+}
+
+}  // namespace
+
+CompareReport::CompareReport(const CompareOptions& options, const ReportSink& sink)
+    : CompareReport(options, ReportLines(sink)) {}
+
+CompareReport::CompareReport(const CompareOptions& options, ShortenedRowSink rows)
+    : rows_(std::move(rows)), geometry_{options.DispWidth(), options.DispLineNo == 1} {
     const int columns = options.RuleWidth();
     half_.assign(columns >= 2 ? static_cast<size_t>(columns / 2) : 0, '-');
     plusHalf_ = "+" + half_;
@@ -22,15 +38,13 @@ CompareReport::CompareReport(const CompareOptions& options, ReportSink sink)
     keep_ = options.ReportSameRows();
 }
 
-void CompareReport::Emit(std::string_view text) {
+void CompareReport::Emit(RowKind kind, std::string_view text) {
     if (!ok_) return;
-    line_.assign(text);
-    line_ += "\r\n";
-    ok_ = sink_(line_);
+    ok_ = rows_(kind, text);
 }
 
 void CompareReport::Marker(std::string_view left, std::string_view right) {
-    Emit(BuildRow(RowLayout::TwoTexts, left, 0, right, 0, geometry_));
+    Emit(RowKind::Info, BuildRow(RowLayout::TwoTexts, left, 0, right, 0, geometry_));
 }
 
 bool CompareReport::Add(RowKind k, std::string_view row) {
@@ -61,7 +75,7 @@ bool CompareReport::Add(RowKind k, std::string_view row) {
     } else if (!IsDifference(k)) {
         same_ = havePrev_ && prev_ == RowKind::Same ? same_ + 1 : 1;
     }
-    if (keep_ == 0 || same_ <= keep_) Emit(row);
+    if (keep_ == 0 || same_ <= keep_) Emit(k, row);
     prev_ = k;
     havePrev_ = true;
     return ok_;
@@ -85,20 +99,25 @@ bool ReportNameLacksFileName(std::string_view cp932Path) {
     return stem.empty();
 }
 
-SaveResult SaveCompareReport(const ResultListing& listing, const CompareOptions& options,
-                             const std::string& nativePath,
-                             const std::vector<std::string>& nativeInputs) {
+SaveResult SaveResultFile(const std::string& nativePath, const platform::FileProducer& produce,
+                          const std::vector<std::string>& nativeInputs) {
     SaveResult result;
     if (ReportNameLacksFileName(nativePath)) {
         result.ok = false;
         result.message = "FileOpen NG";
         return result;
     }
-    result.message = platform::SaveFile(
-        nativePath, [&](const auto& write) { return WriteCompareReport(listing, options, write); },
-        nativeInputs);
+    result.message = platform::SaveFile(nativePath, produce, nativeInputs);
     result.ok = result.message.empty();
     return result;
+}
+
+SaveResult SaveCompareReport(const ResultListing& listing, const CompareOptions& options,
+                             const std::string& nativePath,
+                             const std::vector<std::string>& nativeInputs) {
+    return SaveResultFile(
+        nativePath, [&](const auto& write) { return WriteCompareReport(listing, options, write); },
+        nativeInputs);
 }
 
 }  // namespace pelmoraw
