@@ -1,7 +1,9 @@
 #include "cli/cli_options.h"
 
+#include <charconv>
 #include <span>
 #include <string_view>
+#include <system_error>
 
 #include "engine/compare_options.h"
 
@@ -68,16 +70,58 @@ bool ApplyColor(CommandLine& line, std::string_view value, std::string& error) {
     return true;
 }
 
-bool ApplyEncoding(CommandLine& line, std::string_view value, std::string& error) {
+// An encoding option's value: cp932, or utf-8 (also utf8), any case.
+template <typename Encoding>
+bool ApplyEncodingTo(Encoding& out, Encoding cp932, Encoding utf8, const char* option,
+                     std::string_view value, std::string& error) {
     if (EqualsNoCase(value, "cp932"))
-        line.encoding = OutputEncoding::Cp932;
+        out = cp932;
     else if (EqualsNoCase(value, "utf-8") || EqualsNoCase(value, "utf8"))
-        line.encoding = OutputEncoding::Utf8;
+        out = utf8;
     else {
-        error = "--encoding takes utf-8 or cp932, not '" + std::string(value) + "'";
+        error = std::string(option) + " takes utf-8 or cp932, not '" + std::string(value) + "'";
         return false;
     }
     return true;
+}
+
+bool ApplyEncoding(CommandLine& line, std::string_view value, std::string& error) {
+    return ApplyEncodingTo(line.encoding, OutputEncoding::Cp932, OutputEncoding::Utf8, "--encoding",
+                           value, error);
+}
+
+bool ApplyCsvEncoding(CommandLine& line, std::string_view value, std::string& error) {
+    return ApplyEncodingTo(line.csvEncoding, CsvEncoding::Cp932, CsvEncoding::Utf8,
+                           "--csv-encoding", value, error);
+}
+
+bool ApplyChangesOnly(CommandLine& line, std::string_view value, std::string& error) {
+    line.changesOnly = true;
+    if (value.empty()) return true;
+    int kept = 0;
+    const auto [end, ec] = std::from_chars(value.data(), value.data() + value.size(), kept);
+    if (ec != std::errc() || end != value.data() + value.size() || kept < 0) {
+        error = "--changes-only takes the number of same rows to keep, not '" + std::string(value) +
+                "'";
+        return false;
+    }
+    line.changesKept = kept;
+    return true;
+}
+
+// Options that cannot go together: both short listings, or two outputs on
+// standard output.
+bool CheckOutputs(const CommandLine& line, std::string& error) {
+    const bool htmlOut = line.htmlPath == kStandardOutput;
+    const bool csvOut = line.csvPath == kStandardOutput;
+    if (line.summaryOnly && line.changesOnly)
+        error = "--summary-only and --changes-only cannot go together";
+    else if (htmlOut && csvOut)
+        error = "--html - and --csv - cannot both write to standard output";
+    else if ((htmlOut || csvOut) && (line.summaryOnly || line.changesOnly))
+        error = std::string("--") + (htmlOut ? "html" : "csv") +
+                " - writes to standard output in place of the listing";
+    return error.empty();
 }
 
 // The one list of options. A new option is a row here plus a field in
@@ -99,6 +143,25 @@ const OptionRule kOptions[] = {
          l.reportPath = std::string(v);
          return true;
      }},
+    {"html", 0, Arg::Required, "FILE", "also save the listing as a web page (- for stdout)",
+     [](CommandLine& l, std::string_view v, std::string&) {
+         l.htmlPath = std::string(v);
+         return true;
+     }},
+    {"csv", 0, Arg::Required, "FILE", "also save the step counts as CSV (- for stdout)",
+     [](CommandLine& l, std::string_view v, std::string&) {
+         l.csvPath = std::string(v);
+         return true;
+     }},
+    {"csv-encoding", 0, Arg::Required, "ENC", "CSV in cp932 (default), or utf-8 with a BOM",
+     ApplyCsvEncoding},
+    {"summary-only", 0, Arg::None, "", "write the summary block of the listing only",
+     [](CommandLine& l, std::string_view, std::string&) {
+         l.summaryOnly = true;
+         return true;
+     }},
+    {"changes-only", 0, Arg::Inline, "[=N]", "shortened listing: N same rows kept (SameLineDisp)",
+     ApplyChangesOnly},
     {"cmp", 0, Arg::Required, "FILE", "run compare document FILE (no OLD, NEW)",
      [](CommandLine& l, std::string_view v, std::string&) {
          l.cmpPath = std::string(v);
@@ -193,6 +256,7 @@ bool ParseCommandLine(int argc, const char* const* argv, CommandLine& line, std:
         if (!rule->apply(line, value, error)) return false;
     }
     if (line.help || line.version) return true;
+    if (!CheckOutputs(line, error)) return false;
     if (line.cmpPath) {
         // The compare document names both paths.
         if (operands.empty()) return true;
@@ -263,6 +327,15 @@ std::string UsageText() {
         "program's data folder (share/pelmoraw when installed, else next to the\n"
         "program); when that file is missing the built-in defaults apply.\n"
         "\nOLD or NEW may be - for standard input.\n"
+        "\n--changes-only writes the listing as the saved report shortens it: runs of\n"
+        "same rows keep their first N rows and one row telling how many were left\n"
+        "out, runs of differences are framed by marker rows (N of 0 leaves nothing\n"
+        "out). --summary-only writes the summary block alone. Neither changes the\n"
+        "exit status. The CSV holds one row per file pair, folder and the totals,\n"
+        "with a kind column; --html and --csv save as --report does. For example:\n"
+        "  pelmoraw-cli --summary-only old new\n"
+        "  pelmoraw-cli --changes-only=2 --color=always old.c new.c | less -R\n"
+        "  pelmoraw-cli --html diff.html --csv steps.csv old new >/dev/null\n"
         "\nExit status: 0 no differences, 1 differences found (also bytes the listing\n"
         "cannot show, said in a notice), 2 trouble (bad usage, a missing or unreadable\n"
         "file or folder, a read error, an output that cannot be written).\n";

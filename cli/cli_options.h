@@ -7,6 +7,8 @@
 #include <utility>
 #include <vector>
 
+#include "engine/step_count_csv.h"
+
 namespace pelmoraw::cli {
 
 enum class ColorMode { Auto, Always, Never };
@@ -24,9 +26,15 @@ struct CommandLine {
     bool quiet = false;                                     // --quiet: no notices
     // Further outputs of a run (a saved report, a compare document) get their
     // fields here, a row in the option table, and their step in RunCompare.
-    std::optional<std::string> reportPath;   // --report: also save the report
-    std::optional<std::string> cmpPath;      // --cmp: run this compare document
-    std::optional<std::string> saveCmpPath;  // --save-cmp: save the set-up, compare nothing
+    std::optional<std::string> reportPath;         // --report: also save the report
+    std::optional<std::string> cmpPath;            // --cmp: run this compare document
+    std::optional<std::string> saveCmpPath;        // --save-cmp: save the set-up, compare nothing
+    std::optional<std::string> htmlPath;           // --html: also save the listing as a web page
+    std::optional<std::string> csvPath;            // --csv: also save the step counts as CSV
+    CsvEncoding csvEncoding = CsvEncoding::Cp932;  // --csv-encoding
+    bool summaryOnly = false;                      // --summary-only: the summary block only
+    bool changesOnly = false;        // --changes-only: shortened as the saved report is
+    std::optional<int> changesKept;  // --changes-only=N: same rows kept of a run
     std::string oldPath;
     std::string newPath;
 };
@@ -34,6 +42,9 @@ struct CommandLine {
 // Fills line from argv; false with a one-line message in error on bad usage.
 // With --help or --version the operands are not required.
 bool ParseCommandLine(int argc, const char* const* argv, CommandLine& line, std::string& error);
+
+// The path that names standard output for --html and --csv.
+inline constexpr const char* kStandardOutput = "-";
 
 // Whether the listing is coloured: always, never, or on a terminal unless
 // the environment asks for none (NO_COLOR set and not empty, TERM=dumb).
