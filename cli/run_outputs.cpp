@@ -9,6 +9,7 @@
 #include "platform/codepage932.h"
 #include "platform/file_system.h"
 #include "platform/safe_save.h"
+#include "view/html_report.h"
 
 namespace pelmoraw::cli {
 
@@ -20,10 +21,9 @@ std::string Absolute(const std::string& nativePath) {
     return ec ? nativePath : p.lexically_normal().string();
 }
 
-std::string ReportError(const std::string& nativePath, const std::string& message) {
-    return "cannot save report: " + (message == "FileOpen NG"
-                                         ? nativePath + ": the name has no file name part"
-                                         : cp932::ToUtf8(message));
+// The file system name of --html or --csv: "-" is standard output.
+std::string OutputPath(const std::string& path) {
+    return path == kStandardOutput ? "/dev/stdout" : path;
 }
 
 }  // namespace
@@ -49,6 +49,14 @@ bool SaveCompareDocumentArg(const CommandLine& line, const CompareOptions& optio
     return false;
 }
 
+namespace {
+std::string ReportError(const std::string& nativePath, const std::string& message) {
+    return "cannot save report: " + (message == "FileOpen NG"
+                                         ? nativePath + ": the name has no file name part"
+                                         : cp932::ToUtf8(message));
+}
+}  // namespace
+
 bool WriteReportArg(const CPelmorawDoc& doc, const std::string& nativePath, std::string& error) {
     SaveResult r = SaveCompareReport(doc.Listing, doc.Options, nativePath, doc.RunInputs);
     if (r.ok) return true;
@@ -68,20 +76,117 @@ bool RunWithReport(const CPelmorawDoc& doc, const std::string& nativePath, Listi
     std::string refusal;
     const std::string message = platform::SaveFile(nativePath, [&](const auto& write) {
         CompareReport report(doc.Options, write);
-        writer.SetReport(&report);
+        const int id = writer.AddReader([&](RowKind k, std::string_view row) { report.Add(k, row); });
         ran = true;
         kept = run();
-        writer.SetReport(nullptr);
-        // The files a folder compare read are known only now; the report
-        // replaces none of them.
+        writer.RemoveReader(id);
         refusal = platform::RefusalAsInput(nativePath, doc.RunInputs);
         return kept && report.Ok() && refusal.empty();
     });
     if (!ran) run();
-    // A run that was not kept is reported for its own cause.
     if (message.empty() || (ran && !kept)) return true;
     error = ReportError(nativePath, refusal.empty() ? message : refusal);
     return false;
+}
+
+ListingShape ListingShapeOf(const CommandLine& line) {
+    if (line.htmlPath == kStandardOutput || line.csvPath == kStandardOutput)
+        return ListingShape::Nothing;
+    if (line.summaryOnly) return ListingShape::SummaryOnly;
+    if (line.changesOnly) return ListingShape::ChangesOnly;
+    return ListingShape::Whole;
+}
+
+RunOutputs::RunOutputs(const CommandLine& line, const CPelmorawDoc& doc)
+    : doc_(doc), csvEncoding_(line.csvEncoding) {
+    if (line.reportPath) streamed_.push_back({Kind::Report, *line.reportPath});
+    if (line.htmlPath) streamed_.push_back({Kind::Page, OutputPath(*line.htmlPath)});
+    if (line.csvPath) csvPath_ = OutputPath(*line.csvPath);
+    // A page on standard output ("-") has it to itself: the listing is not
+    // written there.
+    after_ = (line.reportPath && platform::WritesStraightThrough(*line.reportPath)) ||
+             (line.htmlPath && line.htmlPath != kStandardOutput &&
+              platform::WritesStraightThrough(*line.htmlPath));
+}
+
+void RunOutputs::Failed(Kind kind, const std::string& path, const std::string& message) {
+    if (!error_.empty()) error_ += "\npelmoraw-cli: ";
+    error_ += kind == Kind::Report ? "cannot save report: "
+              : kind == Kind::Page ? "cannot save HTML report: "
+                                   : "cannot save CSV: ";
+    error_ += message == "FileOpen NG" ? path + ": the name has no file name part"
+                                       : cp932::ToUtf8(message);
+}
+
+bool RunOutputs::Run(ListingWriter& writer, const std::function<bool()>& run, std::string& error) {
+    bool kept = false;
+    if (after_) {
+        kept = run();
+        if (kept)
+            for (const Streamed& o : streamed_) SaveAfter(o);
+    } else {
+        kept = RunStreamed(0, writer, run);
+    }
+    // The step counts come from the run's values, once it is over.
+    if (kept && csvPath_) {
+        const SaveResult r = SaveStepCountCsv(doc_, csvEncoding_, *csvPath_, doc_.RunInputs);
+        if (!r.ok) Failed(Kind::Table, *csvPath_, r.message);
+    }
+    error = error_;
+    return error_.empty();
+}
+
+void RunOutputs::SaveAfter(const Streamed& o) {
+    const SaveResult r =
+        o.kind == Kind::Report
+            ? SaveCompareReport(doc_.Listing, doc_.Options, o.path, doc_.RunInputs)
+            : SaveHtmlReport(doc_, HtmlReportStyleFor(doc_.Options), o.path, doc_.RunInputs);
+    if (!r.ok) Failed(o.kind, o.path, r.message);
+}
+
+// Output first and those after it are each saved from the rows as they
+// come, the later ones inside the earlier one's save; run runs innermost,
+// exactly once, also when a save cannot start.
+bool RunOutputs::RunStreamed(size_t first, ListingWriter& writer,
+                             const std::function<bool()>& run) {
+    if (first == streamed_.size()) return run();
+    const Streamed& o = streamed_[first];
+    if (ReportNameLacksFileName(o.path)) {
+        const bool kept = RunStreamed(first + 1, writer, run);
+        Failed(o.kind, o.path, "FileOpen NG");
+        return kept;
+    }
+    bool ran = false;
+    bool kept = false;
+    std::string refusal;
+    auto runReading = [&](auto& output) {
+        const int id =
+            writer.AddReader([&output](RowKind k, std::string_view row) { output.Add(k, row); });
+        kept = RunStreamed(first + 1, writer, run);
+        writer.RemoveReader(id);
+    };
+    const std::string message = platform::SaveFile(o.path, [&](const auto& write) {
+        ran = true;
+        bool made = false;
+        if (o.kind == Kind::Report) {
+            CompareReport report(doc_.Options, write);
+            runReading(report);
+            made = report.Ok();
+        } else {
+            HtmlReport page(HtmlReportStyleFor(doc_.Options), write);
+            runReading(page);
+            made = kept && page.Finish(doc_.SummaryRows, doc_.Totals);
+        }
+        // The files a folder compare read are known only now; no output
+        // replaces one of them.
+        refusal = platform::RefusalAsInput(o.path, doc_.RunInputs);
+        return kept && made && refusal.empty();
+    });
+    if (!ran) kept = RunStreamed(first + 1, writer, run);
+    // A run that was not kept is reported for its own cause.
+    if (!message.empty() && !(ran && !kept))
+        Failed(o.kind, o.path, refusal.empty() ? message : refusal);
+    return kept;
 }
 
 }  // namespace pelmoraw::cli

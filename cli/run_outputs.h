@@ -1,15 +1,19 @@
 // The further inputs and outputs of a run: a compare document to run
-// (--cmp), the set-up saved as a compare document (--save-cmp) and the saved
-// report of the run (--report). Messages are UTF-8 for the terminal.
+// (--cmp), the set-up saved as a compare document (--save-cmp) and the files
+// saved from the run (--report, --html, --csv). Messages are UTF-8 for the
+// terminal.
 #pragma once
 
 #include <functional>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "cli/cli_options.h"
 #include "cli/listing_output.h"
 #include "engine/compare_options.h"
 #include "engine/document.h"
+#include "engine/step_count_csv.h"
 
 namespace pelmoraw::cli {
 
@@ -28,11 +32,50 @@ bool WriteReportArg(const CPelmorawDoc& doc, const std::string& nativePath, std:
 
 // Runs the compare (run, which passes the listing's rows to writer) while the
 // report of the run is saved to nativePath from the same rows as they come.
-// run runs exactly once, also when the report cannot be saved; it returns
-// whether the run's result may be kept (something compared, the listing
-// written), and a report is saved only then. False with error set when the
-// report was not saved for another reason.
 bool RunWithReport(const CPelmorawDoc& doc, const std::string& nativePath, ListingWriter& writer,
                    const std::function<bool()>& run, std::string& error);
+
+// What of the listing goes to standard output: --summary-only,
+// --changes-only, or nothing when a page or a table goes there instead.
+[[nodiscard]] ListingShape ListingShapeOf(const CommandLine& line);
+
+// The files a run saves beside its listing: the shortened report
+// (--report), the web page (--html) and the step counts (--csv), each
+// through the platform's safe save (refusing the compared files), "-" for
+// --html and --csv naming standard output.
+class RunOutputs {
+  public:
+    RunOutputs(const CommandLine& line, const CPelmorawDoc& doc);
+
+    // Whether the listing must be kept whole and the report and the page made
+    // from it after the run: one of them writes straight into a stream or a
+    // pipe, where it would meet the listing's bytes. Otherwise they are made
+    // from the listing's rows as the run passes them to the writer.
+    [[nodiscard]] bool AfterTheRun() const { return after_; }
+
+    // Runs run (which passes the listing's rows to writer) exactly once and
+    // saves the outputs, the step counts last; run returns whether its
+    // result may be kept (something compared, the listing written), and
+    // outputs are saved only then. False with error set (one line per
+    // output) when an output was not saved for another reason.
+    bool Run(ListingWriter& writer, const std::function<bool()>& run, std::string& error);
+
+  private:
+    enum class Kind { Report, Page, Table };
+    struct Streamed {
+        Kind kind;
+        std::string path;  // a file system name
+    };
+    bool RunStreamed(size_t first, ListingWriter& writer, const std::function<bool()>& run);
+    void SaveAfter(const Streamed& output);
+    void Failed(Kind kind, const std::string& path, const std::string& message);
+
+    const CPelmorawDoc& doc_;
+    std::vector<Streamed> streamed_;
+    std::optional<std::string> csvPath_;
+    CsvEncoding csvEncoding_;
+    bool after_ = false;
+    std::string error_;
+};
 
 }  // namespace pelmoraw::cli
