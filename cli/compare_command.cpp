@@ -24,7 +24,6 @@
 #include "platform/file_reader.h"
 #include "platform/file_system.h"
 #include "platform/read_problem.h"
-#include "platform/safe_save.h"
 #include "settings/settings_reader.h"
 
 namespace pelmoraw::cli {
@@ -84,14 +83,15 @@ ListingStyle StyleFor(const CommandLine& line, const CompareOptions& options) {
 }
 
 // The run, its listing going to writer. Rows go out as the run makes them
-// and nothing holds the whole listing, but for a report written straight
+// and nothing holds the whole listing, but for an output written straight
 // into a stream or a pipe: that comes after the whole listing, as it always
 // did, so the listing is kept for it. A run found all the same is replaced
 // by one row at its end, so where that may happen nothing goes out before a
 // difference does.
 void RunListing(const CommandLine& line, CPelmorawDoc& doc, ListingWriter& writer,
                 std::string& reportError) {
-    const bool reportAfter = line.reportPath && platform::WritesStraightThrough(*line.reportPath);
+    RunOutputs outputs(line, doc);
+    const bool reportAfter = outputs.AfterTheRun();
     if (!reportAfter) doc.Listing.StreamTo(&writer, doc.Options.SameAllSkip == 1);
     auto run = [&] {
         doc.StartCompare();
@@ -101,13 +101,7 @@ void RunListing(const CommandLine& line, CPelmorawDoc& doc, ListingWriter& write
             doc.Listing.PassOn();
         return doc.Listing.RowCount() != 0 && writer.Finish();
     };
-    if (!line.reportPath) {
-        run();
-    } else if (reportAfter) {
-        if (run()) WriteReportArg(doc, *line.reportPath, reportError);
-    } else {
-        RunWithReport(doc, *line.reportPath, writer, run, reportError);
-    }
+    outputs.Run(writer, run, reportError);
 }
 
 // Says on stderr, before the run, what the run itself does not report about
@@ -176,6 +170,7 @@ int RunCompare(const CommandLine& line) {
     CheckOperands(doc, progress);
 
     ListingWriter writer(stdout, StyleFor(line, doc.Options));
+    writer.SetShape(ListingShapeOf(line), doc.Options, line.changesKept);
     writer.beforeWrite = [&progress] { progress.HideStatus(); };
     // Without its output the run is pointless: it stops.
     writer.onFailure = [&progress] { progress.Abort(); };
