@@ -49,46 +49,6 @@ bool SaveCompareDocumentArg(const CommandLine& line, const CompareOptions& optio
     return false;
 }
 
-namespace {
-std::string ReportError(const std::string& nativePath, const std::string& message) {
-    return "cannot save report: " + (message == "FileOpen NG"
-                                         ? nativePath + ": the name has no file name part"
-                                         : cp932::ToUtf8(message));
-}
-}  // namespace
-
-bool WriteReportArg(const CPelmorawDoc& doc, const std::string& nativePath, std::string& error) {
-    SaveResult r = SaveCompareReport(doc.Listing, doc.Options, nativePath, doc.RunInputs);
-    if (r.ok) return true;
-    error = ReportError(nativePath, r.message);
-    return false;
-}
-
-bool RunWithReport(const CPelmorawDoc& doc, const std::string& nativePath, ListingWriter& writer,
-                   const std::function<bool()>& run, std::string& error) {
-    if (ReportNameLacksFileName(nativePath)) {
-        run();
-        error = ReportError(nativePath, "FileOpen NG");
-        return false;
-    }
-    bool ran = false;
-    bool kept = false;
-    std::string refusal;
-    const std::string message = platform::SaveFile(nativePath, [&](const auto& write) {
-        CompareReport report(doc.Options, write);
-        const int id = writer.AddReader([&](RowKind k, std::string_view row) { report.Add(k, row); });
-        ran = true;
-        kept = run();
-        writer.RemoveReader(id);
-        refusal = platform::RefusalAsInput(nativePath, doc.RunInputs);
-        return kept && report.Ok() && refusal.empty();
-    });
-    if (!ran) run();
-    if (message.empty() || (ran && !kept)) return true;
-    error = ReportError(nativePath, refusal.empty() ? message : refusal);
-    return false;
-}
-
 ListingShape ListingShapeOf(const CommandLine& line) {
     if (line.htmlPath == kStandardOutput || line.csvPath == kStandardOutput)
         return ListingShape::Nothing;

@@ -26,15 +26,6 @@ bool LoadCompareDocumentArg(CPelmorawDoc& doc, const std::string& nativePath, st
 bool SaveCompareDocumentArg(const CommandLine& line, const CompareOptions& options,
                             std::string& error);
 
-// Saves the report of the finished run: same runs shortened, difference runs
-// framed, code page 932 with CR LF.
-bool WriteReportArg(const CPelmorawDoc& doc, const std::string& nativePath, std::string& error);
-
-// Runs the compare (run, which passes the listing's rows to writer) while the
-// report of the run is saved to nativePath from the same rows as they come.
-bool RunWithReport(const CPelmorawDoc& doc, const std::string& nativePath, ListingWriter& writer,
-                   const std::function<bool()>& run, std::string& error);
-
 // What of the listing goes to standard output: --summary-only,
 // --changes-only, or nothing when a page or a table goes there instead.
 [[nodiscard]] ListingShape ListingShapeOf(const CommandLine& line);
