@@ -29,7 +29,6 @@ struct StepCounts {
     [[nodiscard]] static constexpr StepCounts Of(int total, int comments) {
         return {total - comments, comments, total};
     }
-    [[nodiscard]] bool operator==(const StepCounts&) const = default;
 };
 
 // What one row of the step-count table shows, as values, for the row's text
