@@ -31,10 +31,10 @@
 #include "app/dialogs/run_problems_model.h"
 #include "app/file_drop.h"
 #include "app/main_frame.h"
+#include "app/result_save.h"
 #include "app/view_profile_store.h"
 #include "engine/compare_document_file.h"
 #include "engine/compare_options.h"
-#include "engine/report_writer.h"
 #include "engine/result_listing.h"
 #include "platform/file_system.h"
 #include "platform/program_folders.h"
@@ -532,20 +532,8 @@ void CPelmorawApp::SetPathName(const QString& absolute) {
 }
 
 bool CPelmorawApp::OnSaveResult() {
-    QFileDialog dialog(frame_, Utf8("比較結果の保存"));
-    dialog.setAcceptMode(QFileDialog::AcceptSave);
-    dialog.setNameFilter(Utf8("ﾃｷｽﾄﾌｧｲﾙ(*.txt)"));
-    dialog.setDefaultSuffix(QStringLiteral("txt"));
-    platform::FitFileDialogColumns(dialog);
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return true;
-    const std::string path = PathToNative(dialog.selectedFiles().constFirst());
-    if (ReportNameLacksFileName(path)) {
-        ShowMessage(QStringLiteral("FileOpen NG"));
-        return true;
-    }
-    const SaveResult result = SaveCompareReport(doc_->Result.Listing, doc_->Options, path,
-                                                doc_->Result.Inputs, platform::Language::Japanese);
-    if (!result.ok) ShowMessage(FromCp932(result.message));
+    CPelmorawView* view = View();
+    SaveResultWithDialog(frame_, *doc_, view ? view->Colors() : ViewColors{}, ShowMessage);
     return true;
 }
 

@@ -25,7 +25,6 @@
 #include "platform/file_reader.h"
 #include "platform/file_system.h"
 #include "platform/read_problem.h"
-#include "platform/safe_save.h"
 #include "settings/settings_reader.h"
 
 namespace pelmoraw::cli {
@@ -89,26 +88,21 @@ ListingStyle StyleFor(const CommandLine& line, const CompareOptions& options) {
 
 // The run, its listing going to writer. Rows go out as the run makes them
 // (the run holds them back while its all-same rule may still replace them)
-// and nothing holds the whole listing, but for a report written straight
+// and nothing holds the whole listing, but for an output written straight
 // into a stream or a pipe: that comes after the whole listing, as it always
 // did, so the listing is kept for it.
 void RunListing(const CommandLine& line, CPelmorawDoc& doc, ListingWriter& writer,
-                std::string& reportError) {
-    const bool reportAfter = line.reportPath && platform::WritesStraightThrough(*line.reportPath);
-    doc.Plan.Stream = reportAfter ? nullptr : &writer;
-    auto run = [&] {
+                std::string& outputError) {
+    RunOutputs outputs(line, doc.Request().Options);
+    const bool after = outputs.AfterTheRun();
+    doc.Plan.Stream = after ? nullptr : &writer;
+    auto run = [&]() -> const RunResult* {
         doc.StartCompare();
-        const ResultListing& listing = doc.Result.Listing;
-        if (reportAfter) writer.TakeRows(listing, 0, listing.RowCount());
-        return listing.RowCount() != 0 && writer.Finish();
+        const RunResult& result = doc.Result;
+        if (after) writer.TakeRows(result.Listing, 0, result.Listing.RowCount());
+        return result.Listing.RowCount() != 0 && writer.Finish() ? &result : nullptr;
     };
-    if (!line.reportPath) {
-        run();
-    } else if (reportAfter) {
-        if (run()) WriteReportArg(doc, *line.reportPath, reportError);
-    } else {
-        RunWithReport(doc, *line.reportPath, writer, run, reportError);
-    }
+    outputs.Run(writer, run, outputError);
 }
 
 // Says on stderr, before the run, what the run itself does not report about
@@ -177,11 +171,12 @@ int RunCompare(const CommandLine& line) {
     CheckOperands(doc.Request(), progress);
 
     ListingWriter writer(stdout, StyleFor(line, doc.Options));
+    writer.SetShape(ListingShapeOf(line), doc.Options, line.changesKept);
     writer.beforeWrite = [&progress] { progress.HideStatus(); };
     // Without its output the run is pointless: it stops.
     writer.onFailure = [&progress] { progress.Abort(); };
-    std::string reportError;
-    RunListing(line, doc, writer, reportError);
+    std::string outputError;
+    RunListing(line, doc, writer, outputError);
     // One run per process, which ends soon after and takes both files'
     // lines back at once; freeing them line by line first only added to the
     // run's time.
@@ -197,7 +192,7 @@ int RunCompare(const CommandLine& line) {
     if (!writer.Finish())
         return Fail(std::string("cannot write the listing: ") +
                     (writer.Error() ? platform::ErrorText(writer.Error()) : "write error"));
-    if (!reportError.empty()) return Fail(reportError);
+    if (!outputError.empty()) return Fail(outputError);
 
     if (!line.quiet) {
         const int64_t leftOut = run.Walk.LeftOut;

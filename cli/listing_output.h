@@ -10,12 +10,23 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
+#include "engine/compare_options.h"
 #include "engine/report_writer.h"
 #include "engine/result_listing.h"
 #include "engine/row_layout.h"
 
 namespace pelmoraw::cli {
+
+// What of the listing goes to the file.
+enum class ListingShape {
+    Whole,
+    ChangesOnly,  // shortened as the saved report is
+    SummaryOnly,  // the summary block only
+    Nothing,      // another output has the file (a page or a table on stdout)
+};
 
 struct ListingStyle {
     bool utf8 = true;    // false: the code page 932 bytes unchanged
@@ -33,15 +44,23 @@ struct ListingStyle {
 // Appends one row (marker, text, line feed) to out.
 void AppendRow(std::string& out, std::string_view row, RowKind kind, const ListingStyle& style);
 
+// Takes every row of the listing, whatever of it the file gets.
+using RowReader = std::function<void(RowKind kind, std::string_view row)>;
+
 // Writes the rows a listing passes on to a file, in blocks of about a
-// megabyte, and hands each row to the report when there is one.
+// megabyte, and hands each row to the readers (the saved outputs).
 class ListingWriter final : public RowSink {
   public:
     ListingWriter(std::FILE* file, const ListingStyle& style);
     ~ListingWriter() override;
 
-    // Every row written also goes to report (nullptr: none).
-    void SetReport(CompareReport* report) { report_ = report; }
+    // What the file gets; for ChangesOnly the report's shortening of options,
+    // with keptSame same rows of a run when given (else SameLineDisp).
+    void SetShape(ListingShape shape, const CompareOptions& options,
+                  std::optional<int> keptSame = std::nullopt);
+    // Readers get the rows in order; an id from AddReader takes one back.
+    int AddReader(RowReader reader);
+    void RemoveReader(int id);
     // Runs before every write to the file.
     std::function<void()> beforeWrite;
     // Runs once, when the first write fails; nothing is written after that.
@@ -71,10 +90,24 @@ class ListingWriter final : public RowSink {
     }
     void Grow(size_t bytes);
     void Flush();
+    // One line of the file: the row styled.
+    void WriteRow(RowKind kind, std::string_view row);
+    // A row of a listing not written whole.
+    void Shape(RowKind kind, std::string_view row);
 
     std::FILE* file_;
     ListingStyle style_;
-    CompareReport* report_ = nullptr;
+    ListingShape shape_ = ListingShape::Whole;
+    std::unique_ptr<CompareReport> shortened_;
+    // SummaryOnly: whether the summary block has begun, and the first row
+    // before it: a run found all the same is that one row, which stands for
+    // the summary.
+    bool inSummary_ = false;
+    int64_t rowsBefore_ = 0;
+    RowKind firstKind_ = RowKind::Info;
+    std::string firstRow_;
+    std::vector<std::pair<int, RowReader>> readers_;
+    int nextReader_ = 0;
     // The bytes gathered for the next write; grown without being cleared.
     std::unique_ptr<char[]> buffer_;
     size_t capacity_ = 0;

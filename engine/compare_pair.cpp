@@ -60,10 +60,13 @@ std::string CountRow(std::string_view label, int count) {
     return out;
 }
 
-// Name and extension of the last path component.
-std::string FileNameOf(const std::string& path) {
-    size_t slash = path.rfind(platform::kPathSeparator);
-    return slash == std::string::npos ? path : path.substr(slash + 1);
+// A row of the step-count table: names as given, the rest from row.
+std::string FormatNamedRow(const std::string& oldName, const std::string& newName,
+                           const SummaryRowValues& row) {
+    return Format(texts::SummaryRowFormat().c_str(), oldName.c_str(), row.Old.Executable,
+                  row.Old.Comment, row.Old.Total, newName.c_str(), row.New.Executable,
+                  row.New.Comment, row.New.Total, row.Result.c_str(), row.Changed, row.Added,
+                  row.Deleted);
 }
 
 // The problem loading told about one side, as the result keeps it.
@@ -82,11 +85,24 @@ void AddReportedProblem(const SideLoad& side, const std::string& path,
 
 }  // namespace
 
+std::string_view FileNameOf(std::string_view path) {
+    const size_t slash = path.rfind(platform::kPathSeparator);
+    return slash == std::string_view::npos ? path : path.substr(slash + 1);
+}
+
 std::string FormatSummaryRow(const SummaryRowValues& row) {
-    return Format(texts::SummaryRowFormat().c_str(), row.OldName.c_str(), row.Old.Executable,
-                  row.Old.Comment, row.Old.Total, row.NewName.c_str(), row.New.Executable,
-                  row.New.Comment, row.New.Total, row.Result.c_str(), row.Changed, row.Added,
-                  row.Deleted);
+    return FormatNamedRow(std::string(FileNameOf(row.OldPath)),
+                          std::string(FileNameOf(row.NewPath)), row);
+}
+
+std::string FormatTotalsRow(const RunTotals& t) {
+    return FormatNamedRow(texts::Total(), " ",
+                          {.Old = t.OldSteps(),
+                           .New = t.NewSteps(),
+                           .Result = " ",
+                           .Changed = t.TotalChanged,
+                           .Added = t.TotalAdded,
+                           .Deleted = t.TotalDeleted});
 }
 
 RunTotals& RunTotals::operator+=(const RunTotals& other) {
@@ -164,8 +180,6 @@ void WritePairBlock(const CompareOptions& options, const std::string& oldPath,
     appendTwo(oldPath, newPath, RowKind::FileName);
     listing.Append(rule, RowKind::Info);
 
-    const std::string oldName = FileNameOf(oldPath);
-    const std::string newName = FileNameOf(newPath);
     const int oldTotal = static_cast<int>(pair.OldLines.size()) - 1;
     const int newTotal = static_cast<int>(pair.NewLines.size()) - 1;
     const int oldComments = pair.OldCommentLines;
@@ -178,7 +192,8 @@ void WritePairBlock(const CompareOptions& options, const std::string& oldPath,
         into.SummaryRows.push_back(SummaryEntry{.Text = FormatSummaryRow(row),
                                                 .From = SummaryEntry::Origin::Pair,
                                                 .Unchanged = unchanged,
-                                                .PairIndex = pairIndex});
+                                                .PairIndex = pairIndex,
+                                                .Values = row});
     };
     RunTotals added;
 
@@ -200,9 +215,9 @@ void WritePairBlock(const CompareOptions& options, const std::string& oldPath,
             const std::string& result = c.Cut     ? texts::ResultCut()
                                         : changed ? texts::ResultChanged()
                                                   : texts::ResultUnchanged();
-            addSummary({.OldName = oldName,
+            addSummary({.OldPath = oldPath,
                         .Old = oldSteps,
-                        .NewName = newName,
+                        .NewPath = newPath,
                         .New = newSteps,
                         .Result = result,
                         .Changed = changed ? c.ChangedLines : 0,
@@ -229,9 +244,9 @@ void WritePairBlock(const CompareOptions& options, const std::string& oldPath,
         listing.Append(texts::NoNewFile(), RowKind::Info);
         listing.Append(rule, RowKind::Info);
         appendTwo(oldCount, "", RowKind::Info);
-        addSummary({.OldName = oldName,
+        addSummary({.OldPath = oldPath,
                     .Old = oldSteps,
-                    .NewName = newName,
+                    .NewPath = newPath,
                     .Result = texts::ResultNoNew(),
                     .Deleted = oldTotal});
         added.TotalOldLines = oldTotal;
@@ -241,8 +256,8 @@ void WritePairBlock(const CompareOptions& options, const std::string& oldPath,
         listing.Append(texts::NoOldFile(), RowKind::Info);
         listing.Append(rule, RowKind::Info);
         appendTwo("", newCount, RowKind::Info);
-        addSummary({.OldName = oldName,
-                    .NewName = newName,
+        addSummary({.OldPath = oldPath,
+                    .NewPath = newPath,
                     .New = newSteps,
                     .Result = texts::ResultNoOld(),
                     .Added = newTotal});
@@ -251,7 +266,7 @@ void WritePairBlock(const CompareOptions& options, const std::string& oldPath,
         added.TotalNewCommentLines = newComments;
     } else {
         listing.Append(texts::NoFiles(), RowKind::Info);
-        addSummary({.OldName = oldName, .NewName = newName, .Result = texts::ResultNeither()});
+        addSummary({.OldPath = oldPath, .NewPath = newPath, .Result = texts::ResultNeither()});
     }
     into.Totals += added;
     listing.DisplayWidth = options.DispWidth();

@@ -40,16 +40,7 @@ void AppendSummaryBlock(CompareResults& run) {
     listing.Append("", RowKind::Separator);
     listing.Append(texts::SummaryHeader(), RowKind::Info);
     for (const SummaryEntry& e : run.SummaryRows) listing.Append(e.Text, SummaryKind(e));
-    const RunTotals& t = run.Totals;
-    listing.Append(FormatSummaryRow({.OldName = texts::Total(),
-                                     .Old = StepCounts::Of(t.TotalOldLines, t.TotalOldCommentLines),
-                                     .NewName = " ",
-                                     .New = StepCounts::Of(t.TotalNewLines, t.TotalNewCommentLines),
-                                     .Result = " ",
-                                     .Changed = t.TotalChanged,
-                                     .Added = t.TotalAdded,
-                                     .Deleted = t.TotalDeleted}),
-                   RowKind::Info);
+    listing.Append(FormatTotalsRow(run.Totals), RowKind::Info);
 }
 
 // Two folders: the walk is collected while the pairs it finds are compared

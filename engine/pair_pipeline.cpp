@@ -157,6 +157,7 @@ void AddDirectoryRow(const CompareOptions& options, const WalkEntry& walk,
         entry.Text = ProblemRow(walk.OldText, cp932::FromUtf8(platform::ErrorText(
                                                   walk.Error, platform::Language::Japanese)));
         entry.From = SummaryEntry::Origin::Problem;
+        entry.Values.OldPath = walk.OldText;
         into.SummaryRows.push_back(std::move(entry));
         return;
     }
@@ -165,6 +166,8 @@ void AddDirectoryRow(const CompareOptions& options, const WalkEntry& walk,
                           kNoLineNumber, geometry);
     entry.From = walk.Kind == WalkKind::DirectoryPaths ? SummaryEntry::Origin::DirectoryPaths
                                                        : SummaryEntry::Origin::DirectoryRule;
+    entry.Values.OldPath = walk.OldText;
+    entry.Values.NewPath = walk.NewText;
     into.SummaryRows.push_back(std::move(entry));
 }
 

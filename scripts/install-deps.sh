@@ -9,6 +9,7 @@ packages=(
   fonts-ipafont-mincho fonts-ipafont-gothic
   xvfb xauth imagemagick xdotool
   diffutils time python3 clang-format
+  chromium
   clang libclang-rt-14-dev
 )
 missing=()
