@@ -7,6 +7,8 @@
 #include <utility>
 #include <vector>
 
+#include "cli/git_external.h"
+
 namespace pelmoraw::cli {
 
 enum class ColorMode { Auto, Always, Never };
@@ -32,12 +34,18 @@ struct CommandLine {
     std::optional<std::string> reportPath;   // --report: also save the report
     std::optional<std::string> cmpPath;      // --cmp: run this compare document
     std::optional<std::string> saveCmpPath;  // --save-cmp: save the set-up, compare nothing
+    bool gitExternal = false;                // --git-external: the words are git's call
+    // Git's call of an external diff program (--git-external, or its words
+    // under git): oldPath and newPath are then its two files.
+    std::optional<GitExternalCall> git;
     std::string oldPath;
     std::string newPath;
 };
 
 // Fills line from argv; false with a one-line message in error on bad usage.
-// With --help or --version the operands are not required.
+// With --help or --version the operands are not required. Git's call of an
+// external diff program is told from its words under git (the environment's
+// GIT_DIFF_PATH_COUNTER), or taken with --git-external.
 bool ParseCommandLine(int argc, const char* const* argv, CommandLine& line, std::string& error);
 
 // Whether the listing is coloured: always, never, or on a terminal unless
