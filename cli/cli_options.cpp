@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cstdlib>
 #include <span>
 #include <string_view>
 #include <system_error>
@@ -204,6 +205,11 @@ const OptionRule kOptions[] = {
          l.saveCmpPath = std::string(v);
          return true;
      }},
+    {"git-external", 0, Arg::None, "", "take git's arguments (GIT_EXTERNAL_DIFF=pelmoraw-cli)",
+     [](CommandLine& l, std::string_view, std::string&) {
+         l.gitExternal = true;
+         return true;
+     }},
     {"quiet", 'q', Arg::None, "", "no notices on stderr (errors are still shown)",
      [](CommandLine& l, std::string_view, std::string&) {
          l.quiet = true;
@@ -289,6 +295,18 @@ bool ParseCommandLine(int argc, const char* const* argv, CommandLine& line, std:
     }
     if (line.help || line.version) return true;
     if (!CheckOutputs(line, error)) return false;
+    if (!TakeGitExternalCall(operands, line.gitExternal, std::getenv("GIT_DIFF_PATH_COUNTER"),
+                             line.git, error))
+        return false;
+    if (line.git) {
+        if (line.cmpPath) {
+            error = "--cmp takes OLD and NEW from the file, not from git's arguments";
+            return false;
+        }
+        line.oldPath = line.git->oldFile;
+        line.newPath = line.git->newFile;
+        return true;
+    }
     if (line.cmpPath) {
         // The compare document names both paths.
         if (operands.empty()) return true;
@@ -392,7 +410,12 @@ std::string UsageText() {
         "columns. On a terminal the rows fit its width unless --width, --set\n"
         "DispColumn, --report, --html or --save-cmp says otherwise; a pipe gets\n"
         "the listing as it is.\n"
-        "\nOLD or NEW may be - for standard input.\n"
+        "\nOLD or NEW may be - for standard input, or a pipe or a device such as\n"
+        "/dev/null (an empty file), each read once, up to 1024 MiB; - - compares\n"
+        "standard input with itself.\n"
+        "\nAs git's external diff (GIT_EXTERNAL_DIFF=pelmoraw-cli git diff) it takes\n"
+        "git's arguments, told apart by themselves, names the two sides by their\n"
+        "paths in the repository and exits 0 when the files differ, as git needs.\n"
         "\n--changes-only writes the listing as the saved report shortens it: runs of\n"
         "same rows keep their first N rows and one row telling how many were left\n"
         "out, runs of differences are framed by marker rows (N of 0 leaves nothing\n"

@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "cli/git_external.h"
 #include "engine/step_count_csv.h"
 
 namespace pelmoraw::cli {
@@ -40,12 +41,18 @@ struct CommandLine {
     bool summaryOnly = false;                      // --summary-only: the summary block only
     bool changesOnly = false;        // --changes-only: shortened as the saved report is
     std::optional<int> changesKept;  // --changes-only=N: same rows kept of a run
+    bool gitExternal = false;        // --git-external: the words are git's call
+    // Git's call of an external diff program (--git-external, or its words
+    // under git): oldPath and newPath are then its two files.
+    std::optional<GitExternalCall> git;
     std::string oldPath;
     std::string newPath;
 };
 
 // Fills line from argv; false with a one-line message in error on bad usage.
-// With --help or --version the operands are not required.
+// With --help or --version the operands are not required. Git's call of an
+// external diff program is told from its words under git (the environment's
+// GIT_DIFF_PATH_COUNTER), or taken with --git-external.
 bool ParseCommandLine(int argc, const char* const* argv, CommandLine& line, std::string& error);
 
 // The path that names standard output for --html and --csv.

@@ -118,21 +118,21 @@ RunTotals& RunTotals::operator+=(const RunTotals& other) {
 
 void ComparePair(const CompareOptions& options, const platform::FilePath& oldPath,
                  const platform::FilePath& newPath, bool binary, CompareResults& into,
-                 CompareProgress& progress) {
+                 CompareProgress& progress, const PairStreams& streams) {
     progress.SetMessage(
         Format(texts::ComparingFormat().c_str(), oldPath.shown.c_str(), newPath.shown.c_str()));
-    LoadPair(options, oldPath, newPath, binary, into.Pair, progress);
+    LoadPair(options, oldPath, newPath, binary, into.Pair, progress, streams);
     WritePairBlock(options, oldPath.shown, newPath.shown, into, progress);
 }
 
 void LoadPair(const CompareOptions& options, const platform::FilePath& oldPath,
               const platform::FilePath& newPath, bool binary, PairResult& pair,
-              CompareProgress& progress) {
+              CompareProgress& progress, const PairStreams& streams) {
     // The previous pair's lines go before this pair's are loaded.
     pair = PairResult{};
     if (binary) {
-        BinaryPairLoad loaded =
-            LoadBinaryPair(oldPath, newPath, options.DumpBytes(), pair.OldLines, pair.NewLines);
+        BinaryPairLoad loaded = LoadBinaryPair(oldPath, newPath, options.DumpBytes(), pair.OldLines,
+                                               pair.NewLines, streams);
         pair.oldLoad = loaded.oldSide;
         pair.newLoad = loaded.newSide;
         auto report = [&](const platform::FilePath& path, SideLoad& side) {
@@ -144,11 +144,15 @@ void LoadPair(const CompareOptions& options, const platform::FilePath& oldPath,
         report(newPath, pair.newLoad);
     } else {
         const int tab = options.TabWidth();
-        pair.oldLoad = LoadTextSide(oldPath, tab, options.Comment, pair.OldLines,
-                                    pair.OldCommentLines, progress);
+        // A stream's bytes serve every run that compares it: each takes a copy.
+        auto read = [](const platform::FilePath& path, const OperandStream* stream) {
+            return stream ? stream->Bytes().Copy() : platform::ReadWholeFile(path);
+        };
+        pair.oldLoad = LoadTextSide(oldPath, read(oldPath, streams.Old), tab, options.Comment,
+                                    pair.OldLines, pair.OldCommentLines, progress);
         // Most pairs of a tree have equal bytes: the new side is then made
         // from the old one's lines instead of being loaded again.
-        platform::FileBytes newBytes = platform::ReadWholeFile(newPath);
+        platform::FileBytes newBytes = read(newPath, streams.New);
         pair.SidesEqual =
             LoadTextSideAsLoaded({pair.oldLoad, pair.OldLines, pair.OldCommentLines}, newBytes,
                                  pair.newLoad, pair.NewLines, pair.NewCommentLines);

@@ -9,6 +9,7 @@
 
 #include "engine/compare_options.h"
 #include "engine/line_matcher.h"
+#include "engine/pair_streams.h"
 #include "engine/progress.h"
 #include "engine/result_listing.h"
 #include "engine/run_problems.h"
@@ -124,18 +125,18 @@ struct CompareResults {
 // into.Problems; into.Pair is replaced by this pair's. The progress
 // gets the pair's message first. A pair whose matching is cut short by an
 // abort keeps the rows made so far and its summary result reads "cut".
-// The files are read by their file system names; rows and messages show
-// the shown paths.
+// The files are read by their file system names, or from streams; rows and
+// messages show the shown paths.
 void ComparePair(const CompareOptions& options, const platform::FilePath& oldPath,
                  const platform::FilePath& newPath, bool binary, CompareResults& into,
-                 CompareProgress& progress);
+                 CompareProgress& progress, const PairStreams& streams = {});
 
 // The two halves of ComparePair after its message, for a caller that writes
 // the block of a pair loaded elsewhere.
 // Loads both sides into pair, which is reset first.
 void LoadPair(const CompareOptions& options, const platform::FilePath& oldPath,
               const platform::FilePath& newPath, bool binary, PairResult& pair,
-              CompareProgress& progress);
+              CompareProgress& progress, const PairStreams& streams = {});
 // Matches the loaded into.Pair and writes the pair's block, summary row,
 // totals and the problems its loading met.
 void WritePairBlock(const CompareOptions& options, const std::string& oldPath,

@@ -218,6 +218,31 @@ FileBytes ReadOpened(InputFile& file, size_t limit) {
 
 }  // namespace
 
+FileBytes FileBytes::Copy() const {
+    FileBytes out;
+    out.data = std::make_unique_for_overwrite<char[]>(size == 0 ? 1 : size);
+    if (size != 0) std::memcpy(out.data.get(), data.get(), size);
+    out.size = size;
+    out.problem = problem;
+    out.errorNumber = errorNumber;
+    return out;
+}
+
+bool IsStreamOperand(const FilePath& path, FileIdentity* identity) {
+    struct stat st {};
+    const bool input = IsStandardInput(path.shown);
+    const bool found =
+        input ? ::fstat(STDIN_FILENO, &st) == 0 : ::stat(path.native.c_str(), &st) == 0;
+    if (!input && !(found && (S_ISFIFO(st.st_mode) || S_ISCHR(st.st_mode)))) return false;
+    if (identity) {
+        // Standard input that is closed is a stream of its own, like no other.
+        *identity =
+            found ? FileIdentity{static_cast<uint64_t>(st.st_dev), static_cast<uint64_t>(st.st_ino)}
+                  : FileIdentity{UINT64_MAX, UINT64_MAX};
+    }
+    return true;
+}
+
 FileBytes ReadWholeFile(const FilePath& path, size_t limit, SpecialFiles special) {
     InputFile file;
     const ReadProblem problem = file.Open(path, special);

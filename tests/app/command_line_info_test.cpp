@@ -27,6 +27,8 @@ TEST(CommandLineInfoTest, HelpAndVersionAreAnsweredWhereverTheyStand) {
         {{"-help"}, nullptr},
         {{"--helpful"}, nullptr},
         {{"old.txt", "new.txt"}, nullptr},
+        // A name after "--".
+        {{"--", "--help"}, nullptr},
     };
     for (const auto& c : cases) {
         const auto text = StandardOutputRequest(c.args);
@@ -57,6 +59,48 @@ TEST(CommandLineInfoTest, TheProgramAnswersWithoutAWindowOrADisplay) {
         EXPECT_EQ(out, std::string(arg) == "--help" ? DesktopUsageText() : DesktopVersionText());
         EXPECT_EQ(program.readAllStandardError().toStdString(), "") << arg;
     }
+}
+
+// A word that starts with "-" and is no switch is a mistake, not a file
+// name; "/" starts a path as well as a switch, so it never is one.
+TEST(CommandLineInfoTest, UnknownSwitchesAreMistakes) {
+    const struct {
+        std::vector<std::string> args;
+        const char* mistake;  // nullptr: none
+    } cases[] = {
+        {{"--foo"}, "unknown switch '--foo'"},
+        {{"old.txt", "-x"}, "unknown switch '-x'"},
+        {{"--p", "a.cmp"}, "unknown switch '--p'"},
+        {{"-p", "a.cmp"}, nullptr},
+        {{"-PT", "a.cmp", "printer"}, nullptr},
+        {{"/dde", "/embedding", "-Automation", "-regserver", "-UnregServer", "-unregister"},
+         nullptr},
+        {{"/foo", "/tmp/x"}, nullptr},
+        {{"-", "new.txt"}, nullptr},
+        {{"--", "--foo", "-x"}, nullptr},
+    };
+    for (const auto& c : cases) {
+        const auto mistake = CommandLineMistake(c.args);
+        ASSERT_EQ(mistake.has_value(), c.mistake != nullptr) << c.args[0];
+        if (mistake) {
+            EXPECT_EQ(mistake->rfind(c.mistake, 0), 0u) << *mistake;
+        }
+    }
+}
+
+TEST(CommandLineInfoTest, AnUnknownSwitchEndsTheProgramWithoutAWindow) {
+    QProcess program;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("QT_QPA_PLATFORM", "offscreen");
+    program.setProcessEnvironment(env);
+    program.start(QStringLiteral(PELMORAW_BIN_DIR "/Pelmoraw"), {"--frobnicate", "a.txt"});
+    ASSERT_TRUE(program.waitForFinished(30000)) << "the window opened";
+    EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(program.exitCode(), 2);
+    EXPECT_EQ(program.readAllStandardOutput().toStdString(), "");
+    EXPECT_NE(program.readAllStandardError().toStdString().find(
+                  "Pelmoraw: unknown switch '--frobnicate'"),
+              std::string::npos);
 }
 
 TEST(CommandLineInfoTest, APairIsTitledByTheLastPartOfEachPath) {
