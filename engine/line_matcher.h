@@ -38,8 +38,9 @@ struct LookAheadPlan {
     // object during a search; 0 picks a fraction of a millisecond's worth.
     size_t pollWork = 0;
     // Lines the walk passes between two releases of the comparer's keys for
-    // the lines behind it (searches never look back).
-    size_t releaseLines = 8192;
+    // the lines behind it (searches never look back); their room serves the
+    // keys built next, so few pages are ever touched.
+    size_t releaseLines = 1024;
 };
 
 // Appends one row per decision to listing and returns the number of rows

@@ -138,12 +138,9 @@ void LineComparer::StartSearch(Search& s, Side side, size_t fixedIndex, bool sto
 }
 
 size_t LineComparer::NextCandidate(const Search& search, size_t from, size_t to) const {
-    // Keys are built a block at a time as searches reach them; the matcher
-    // asks for ranges of a few blocks, so a search that ends early builds
-    // little more than it looked at.
-    const similarity::LineKeys& keys = keys_[search.side];
-    keys.Ensure(from, to);
-    return similarity::NextCandidate(keys, search.filter, from, to);
+    // Keys are built a block at a time as the scan reaches them, so a search
+    // that ends early builds little more than it looked at.
+    return similarity::NextCandidate(keys_[search.side], search.filter, from, to);
 }
 
 }  // namespace pelmoraw
