@@ -9,6 +9,9 @@
 #include "engine/text_scan.h"
 #include "platform/codepage932.h"
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 #if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
 #include <immintrin.h>
 #define PELMORAW_WIDE_KEYS 1
@@ -321,10 +324,6 @@ void LineKeys::Build(std::string_view raw, LineKey& key, ByteBuckets& buckets) c
     key.spare = 0;
 }
 
-std::string_view LineKeys::Text(size_t index) const {
-    return index < lines_.size() ? lines_[index] : kEndElement;
-}
-
 void LineKeys::Ensure(size_t from, size_t to) const {
     if (from >= to) return;
     for (size_t b = from / kBlockLines, last = (to - 1) / kBlockLines; b <= last; ++b)
@@ -379,6 +378,13 @@ void LineKeys::Fill(size_t block, KeyBlock& keys) const {
         bound.anyFlags |= key.flags;
     }
     keys.bound = bound;
+    // The room past the last line reads as zeros (a scan reads a group of
+    // four whole and masks off the lines it does not look at).
+    for (size_t i = count; i < kBlockLines; ++i) {
+        keys.buckets[i] = ByteBuckets{};
+        keys.rawSizes[i] = keys.formSizes[i] = keys.needs[i] = keys.scanNeeds[i] = 0;
+        keys.flags[i] = 0;
+    }
 }
 
 // Slabs grow with the blocks a side has needed at once, so a small file
@@ -414,9 +420,20 @@ void LineKeys::ReleaseBefore(size_t index) {
 }
 
 unsigned BucketBound(const ByteBuckets& a, const ByteBuckets& b) {
+#if defined(__SSE2__)
+    const auto* p = reinterpret_cast<const __m128i*>(a.count);
+    const auto* q = reinterpret_cast<const __m128i*>(b.count);
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i sum =
+        _mm_add_epi64(_mm_sad_epu8(_mm_min_epu8(_mm_load_si128(p), _mm_load_si128(q)), zero),
+                      _mm_sad_epu8(_mm_min_epu8(_mm_load_si128(p + 1), _mm_load_si128(q + 1)), zero));
+    return static_cast<unsigned>(_mm_cvtsi128_si32(sum) +
+                                 _mm_cvtsi128_si32(_mm_unpackhi_epi64(sum, sum)));
+#else
     unsigned sum = 0;
     for (size_t i = 0; i < kBuckets; ++i) sum += std::min(a.count[i], b.count[i]);
     return sum;
+#endif
 }
 
 }  // namespace pelmoraw::similarity

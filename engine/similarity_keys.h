@@ -13,6 +13,7 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/end_element.h"
 #include "engine/similarity_measure.h"
 #include "engine/similarity_rules.h"
 #include "engine/text_lines.h"
@@ -112,11 +113,8 @@ class LineKeys {
     [[nodiscard]] LineKey Key(size_t index) const {
         return Block(index / kBlockLines).Key(index % kBlockLines);
     }
-    [[nodiscard]] std::string_view Text(size_t index) const;
-    // Where the line index entries lie (for prefetching: a scan reads few
-    // of them, far apart, each of which would miss the cache).
-    [[nodiscard]] const void* TextEntry(size_t index) const {
-        return &*lines_.begin() + std::min(index, lines_.size());
+    [[nodiscard]] std::string_view Text(size_t index) const {
+        return index < lines_.size() ? lines_[index] : kEndElement;
     }
     [[nodiscard]] const SimilarityRules& Rules() const { return rules_; }
 

@@ -9,6 +9,8 @@
 #include <cstdint>
 #include <string_view>
 
+#include "engine/text_scan.h"
+
 namespace pelmoraw::similarity {
 
 class SubsequenceBound {
@@ -38,7 +40,15 @@ class SubsequenceBound {
         bool collapse = false;
     };
     [[nodiscard]] static Candidate Read(std::string_view raw, bool skipSpace, bool collapses,
-                                        size_t need);
+                                        size_t need) {
+        size_t first = 0, last = raw.size();
+        if (skipSpace) {
+            while (first < last && IsBlank(raw[first])) ++first;
+            while (last > first && IsBlank(raw[last - 1])) --last;
+        }
+        return {reinterpret_cast<const unsigned char*>(raw.data()) + first, last - first, need,
+                skipSpace && collapses};
+    }
 
     // Bit k set when the bound against candidates[k] reaches its need
     // (count at most 4).
