@@ -135,9 +135,8 @@ __attribute__((target("avx2"))) inline unsigned SpacesOf(__m128i bytes) {
 // that is counted, and not the form's first byte); leftOut, the lanes not
 // counted.
 template <bool Spaces, size_t Lanes>
-__attribute__((target("avx2,popcnt"))) inline void Take(__m128i v, unsigned paired,
-                                                        __m256i leftOut, LaneSums& sums,
-                                                        size_t& repeats) {
+__attribute__((target("avx2,popcnt"))) inline void Take(__m128i v, unsigned paired, __m256i leftOut,
+                                                        LaneSums& sums, size_t& repeats) {
     sums.Add<Lanes>(v, leftOut);
     if constexpr (Spaces) {
         const unsigned m = SpacesOf(v);
@@ -154,8 +153,7 @@ __attribute__((target("avx2,popcnt"))) inline void Take(__m128i v, unsigned pair
 // its own byte with the one in the lane before it, which always holds the
 // byte before.
 template <bool Spaces>
-__attribute__((target("avx2,popcnt"))) size_t CountSmallWide(std::string_view s,
-                                                             ByteBuckets& out) {
+__attribute__((target("avx2,popcnt"))) size_t CountSmallWide(std::string_view s, ByteBuckets& out) {
     const auto* p = reinterpret_cast<const unsigned char*>(s.data());
     const size_t n = s.size();
     LaneSums sums{_mm256_setzero_si256(), _mm256_setzero_si256()};
@@ -176,33 +174,33 @@ __attribute__((target("avx2,popcnt"))) size_t CountSmallWide(std::string_view s,
             // Ends at the form's end; the lanes before from were counted.
             const size_t from = 16 - (n - i);
             Take<Spaces, 16>(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p + n - 16)),
-                         0xFFFFu << from & 0xFFFFu, LanesBelow(from), sums, repeats);
+                             0xFFFFu << from & 0xFFFFu, LanesBelow(from), sums, repeats);
         }
     } else if (n >= 8) {
         // Bytes 0 to 7 in lanes 0 to 7, bytes n - 8 on in lanes 8 to 15, of
         // which 8 to 23 - n repeat bytes (lane 23 - n byte 7).
         const size_t from = 24 - n;
         Take<Spaces, 16>(_mm_set_epi64x(static_cast<long long>(LoadWord(p + n - 8)),
-                                    static_cast<long long>(LoadWord(p))),
-                     0xFFu | (0xFFFFu << from & 0xFFFFu),
-                     _mm256_and_si256(LanesFrom(8), LanesBelow(from)), sums, repeats);
+                                        static_cast<long long>(LoadWord(p))),
+                         0xFFu | (0xFFFFu << from & 0xFFFFu),
+                         _mm256_and_si256(LanesFrom(8), LanesBelow(from)), sums, repeats);
     } else if (n >= 4) {
         // The same with four bytes a piece: bytes n - 4 on in lanes 4 to 7.
         uint32_t low, high;
         std::memcpy(&low, p, 4);
         std::memcpy(&high, p + n - 4, 4);
         const size_t from = 12 - n;
-        Take<Spaces, 8>(_mm_cvtsi64_si128(static_cast<long long>(low | uint64_t{high} << 32)),
-                     (0xFu | 0xFFu << from) & 0xFFu,
-                     _mm256_or_si256(_mm256_and_si256(LanesFrom(4), LanesBelow(from)),
-                                     LanesFrom(8)),
-                     sums, repeats);
+        Take<Spaces, 8>(
+            _mm_cvtsi64_si128(static_cast<long long>(low | uint64_t{high} << 32)),
+            (0xFu | 0xFFu << from) & 0xFFu,
+            _mm256_or_si256(_mm256_and_si256(LanesFrom(4), LanesBelow(from)), LanesFrom(8)), sums,
+            repeats);
     } else if (n > 0) {
         // Bytes 0, n / 2 and n - 1 in lanes 0 to 2: for one byte lanes 1 and
         // 2 repeat it, for two lane 2 repeats byte 1.
         const uint32_t bytes = p[0] | uint32_t{p[n / 2]} << 8 | uint32_t{p[n - 1]} << 16;
         Take<Spaces, 8>(_mm_cvtsi32_si128(static_cast<int>(bytes)), (1u << n) - 1, LanesFrom(n),
-                     sums, repeats);
+                        sums, repeats);
     }
     _mm256_store_si256(reinterpret_cast<__m256i*>(out.count), _mm256_add_epi8(sums.a, sums.b));
     return repeats;
@@ -231,7 +229,8 @@ bool TrimmedStartsWithMarker(std::string_view trimmed, const SimilarityRules& ru
         cp932::ToLowerByte(trimmed[0]) != marker[0])
         return false;
     // A one-byte head folds as that byte alone (a lead byte never folds).
-    if (marker.size() == 1) return (rules.upper ? trimmed[0] : cp932::ToLowerByte(trimmed[0])) == marker[0];
+    if (marker.size() == 1)
+        return (rules.upper ? trimmed[0] : cp932::ToLowerByte(trimmed[0])) == marker[0];
     std::string head(trimmed.substr(0, marker.size()));
     if (!rules.upper) cp932::ToLowerInPlace(head);
     return head == marker;
@@ -371,8 +370,6 @@ void LineKeys::Fill(size_t block, KeyBlock& keys) const {
             bound.maxima.count[b] = std::max(bound.maxima.count[b], buckets.count[b]);
         bound.rawSizes |= uint64_t{1} << (key.rawSize % 64);
         bound.formSizes |= uint64_t{1} << (key.formSize % 64);
-        if (key.flags & (LineKey::kShort | LineKey::kClosing))
-            bound.strictSizes |= uint64_t{1} << (key.rawSize % 64);
         bound.leastNeed = std::min(bound.leastNeed, key.need);
         bound.longestForm = std::max(bound.longestForm, key.formSize);
         bound.anyFlags |= key.flags;
@@ -424,9 +421,9 @@ unsigned BucketBound(const ByteBuckets& a, const ByteBuckets& b) {
     const auto* p = reinterpret_cast<const __m128i*>(a.count);
     const auto* q = reinterpret_cast<const __m128i*>(b.count);
     const __m128i zero = _mm_setzero_si128();
-    const __m128i sum =
-        _mm_add_epi64(_mm_sad_epu8(_mm_min_epu8(_mm_load_si128(p), _mm_load_si128(q)), zero),
-                      _mm_sad_epu8(_mm_min_epu8(_mm_load_si128(p + 1), _mm_load_si128(q + 1)), zero));
+    const __m128i sum = _mm_add_epi64(
+        _mm_sad_epu8(_mm_min_epu8(_mm_load_si128(p), _mm_load_si128(q)), zero),
+        _mm_sad_epu8(_mm_min_epu8(_mm_load_si128(p + 1), _mm_load_si128(q + 1)), zero));
     return static_cast<unsigned>(_mm_cvtsi128_si32(sum) +
                                  _mm_cvtsi128_si32(_mm_unpackhi_epi64(sum, sum)));
 #else

@@ -54,10 +54,9 @@ inline constexpr size_t kBlockLines = 128;
 // What holds for every line of a block, so that a search can rule the whole
 // block out before it looks at any of its lines (see similarity_scan).
 struct BlockBound {
-    ByteBuckets maxima;    // each bucket's largest count
-    uint64_t rawSizes;     // bit s % 64 set for each line's raw size s
-    uint64_t formSizes;    // the same for the compared forms' sizes
-    uint64_t strictSizes;  // the raw sizes of the lines flagged short or closing
+    ByteBuckets maxima;  // each bucket's largest count
+    uint64_t rawSizes;   // bit s % 64 set for each line's raw size s
+    uint64_t formSizes;  // the same for the compared forms' sizes
     uint16_t leastNeed;
     uint16_t longestForm;
     uint8_t anyFlags;  // every flag that some line has

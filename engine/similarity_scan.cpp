@@ -62,9 +62,9 @@ class Scanner {
         // The need of the longer form is the larger need: it never falls as
         // the form grows.
         waiting_[count_] = x;
-        forms_[count_] = SubsequenceBound::Read(keys_.Text(x), skipSpace_,
-                                                flags & LineKey::kCollapses,
-                                                std::max(need, filter_.fixed.need));
+        forms_[count_] =
+            SubsequenceBound::Read(keys_.Text(x), skipSpace_, flags & LineKey::kCollapses,
+                                   std::max(need, filter_.fixed.need));
         return ++count_ == SubsequenceBound::kBatch ? Settle() : kNoOne;
     }
     // The first waiting candidate whose subsequence bound reaches its need.
@@ -119,18 +119,16 @@ uint64_t LowBits(size_t n) { return n >= 64 ? ~uint64_t{0} : (uint64_t{1} << n) 
 
 bool HasSize(uint64_t sizes, uint16_t size) { return (sizes >> (size % 64) & 1) != 0; }
 
-// Can no line of a block pass Scanner::Take? Lines with a flag that is
-// always reported, or whose buckets give no bound, might. A line flagged
-// ineligible passes only at the fixed line's size, which none of the block's
-// short or closing lines has. Every other line needs a bucket bound of at
-// least its need and the fixed line's; the bucket maxima bound each line's
-// count, and so does the block's longest form (a count is at most the
-// shorter form), while the need is at least the block's least.
-bool GeneralRulesOut(const BlockBound& bound, const CandidateFilter& filter, uint8_t always,
-                     uint8_t ineligible) {
+// Can no line of a block pass Scanner::Take, or none that could agree? Lines
+// with a flag that is always reported, or whose buckets give no bound, might.
+// A line flagged ineligible agrees only when byte-equal to the fixed line,
+// and every other line needs a count of at least its need and the fixed
+// line's: the bucket maxima bound each line's count (a byte-equal line's is
+// its whole form, more than any need), and so does the block's longest form
+// (a count is at most the shorter form), while the need is at least the
+// block's least.
+bool GeneralRulesOut(const BlockBound& bound, const CandidateFilter& filter, uint8_t always) {
     if (bound.anyFlags & (always | LineKey::kUnbounded)) return false;
-    if ((bound.anyFlags & ineligible) && HasSize(bound.strictSizes, filter.fixed.rawSize))
-        return false;
     const unsigned reach = BucketBound(filter.fixedBuckets, bound.maxima);
     return std::min<unsigned>(reach, bound.longestForm) <
            std::max(bound.leastNeed, filter.fixed.need);
@@ -180,8 +178,7 @@ unsigned ReachFourPlain(const KeyBlock& block, size_t first, const CandidateFilt
     return bits;
 }
 
-void MarkReachingPlain(ReachingLines& lines, const CandidateFilter& filter, size_t lo,
-                       size_t hi) {
+void MarkReachingPlain(ReachingLines& lines, const CandidateFilter& filter, size_t lo, size_t hi) {
     for (size_t w = 0; w < 2; ++w) {
         const WordPart part = PartOfWord(w, lo, hi);
         uint64_t word = 0;
@@ -213,13 +210,13 @@ size_t TakeReaching(Scanner& scanner, const ReachingLines& lines) {
 size_t ScanGeneral(const LineKeys& keys, const CandidateFilter& filter, size_t from, size_t to,
                    MarkReaching mark) {
     Scanner scanner(keys, filter);
-    const uint8_t always = AlwaysFlags(filter), ineligible = IneligibleFlags(filter);
+    const uint8_t always = AlwaysFlags(filter);
     size_t found = kNoOne;
     for (size_t b = from / kBlockLines; from < to && found == kNoOne; ++b) {
         const size_t start = b * kBlockLines, end = std::min(to, start + kBlockLines);
         keys.EnsureBlock(b);
         ReachingLines lines{&keys.Block(b), start, {0, 0}};
-        if (!GeneralRulesOut(lines.block->bound, filter, always, ineligible)) {
+        if (!GeneralRulesOut(lines.block->bound, filter, always)) {
             mark(lines, filter, from - start, end - start);
             found = TakeReaching(scanner, lines);
         }

@@ -78,7 +78,6 @@ bool SubsequenceBound::Prepare(std::string_view form, bool foldAll) {
     return true;
 }
 
-
 // V holds a 0 for every fixed byte on the best common subsequence so far;
 // each candidate byte c updates it as V' = (V + (V & M[c])) | (V & ~M[c]),
 // the addition carrying from word to word. The subsequence grows by at most
