@@ -30,7 +30,8 @@ struct LookAheadPlan {
     // most searches end within a few lines.
     size_t inlineDistances = 256;
     // Searches with fewer distances left after those stay on the calling
-    // thread; 0 picks the length at which sharing pays.
+    // thread; 0 shares those with enough work left to pay, guessed from
+    // what the search and those before it looked at per distance.
     size_t sharedFrom = 0;
     // Distances per shared chunk; 0 picks a size from the search's length.
     size_t chunkDistances = 0;

@@ -137,10 +137,11 @@ void LineComparer::StartSearch(Search& s, Side side, size_t fixedIndex, bool sto
     }
 }
 
-size_t LineComparer::NextCandidate(const Search& search, size_t from, size_t to) const {
+size_t LineComparer::NextCandidate(const Search& search, size_t from, size_t to,
+                                   similarity::ScanWork& work) const {
     // Keys are built a block at a time as the scan reaches them, so a search
     // that ends early builds little more than it looked at.
-    return similarity::NextCandidate(keys_[search.side], search.filter, from, to);
+    return similarity::NextCandidate(keys_[search.side], search.filter, from, to, work);
 }
 
 }  // namespace pelmoraw

@@ -100,12 +100,16 @@ class Scanner {
 // 0 in the block, line start + i of the side) and gives the candidate found,
 // or kNoOne to go on. Blocks that out(bound) rules out are passed by whole.
 template <class Out, class Scan>
-size_t WalkBlocks(const LineKeys& keys, size_t from, size_t to, Out out, Scan scan) {
+size_t WalkBlocks(const LineKeys& keys, size_t from, size_t to, ScanWork& work, Out out,
+                  Scan scan) {
     for (size_t b = from / kBlockLines; from < to; ++b) {
         const size_t start = b * kBlockLines, end = std::min(to, start + kBlockLines);
         keys.EnsureBlock(b);
         const KeyBlock& block = keys.Block(b);
-        if (!out(block.bound)) {
+        if (out(block.bound)) {
+            ++work.lines;
+        } else {
+            work.lines += end - from;
             if (const size_t c = scan(block, start, from - start, end - start); c != kNoOne)
                 return c;
         }
@@ -208,7 +212,7 @@ size_t TakeReaching(Scanner& scanner, const ReachingLines& lines) {
 // by whole; in the others the reaching lines are found first, without a
 // branch, and then taken through the scanner in order.
 size_t ScanGeneral(const LineKeys& keys, const CandidateFilter& filter, size_t from, size_t to,
-                   MarkReaching mark) {
+                   ScanWork& work, MarkReaching mark) {
     Scanner scanner(keys, filter);
     const uint8_t always = AlwaysFlags(filter);
     size_t found = kNoOne;
@@ -216,7 +220,10 @@ size_t ScanGeneral(const LineKeys& keys, const CandidateFilter& filter, size_t f
         const size_t start = b * kBlockLines, end = std::min(to, start + kBlockLines);
         keys.EnsureBlock(b);
         ReachingLines lines{&keys.Block(b), start, {0, 0}};
-        if (!GeneralRulesOut(lines.block->bound, filter, always)) {
+        if (GeneralRulesOut(lines.block->bound, filter, always)) {
+            ++work.lines;
+        } else {
+            work.lines += end - from;
             mark(lines, filter, from - start, end - start);
             found = TakeReaching(scanner, lines);
         }
@@ -281,12 +288,13 @@ __attribute__((target("avx2"))) void MarkReachingWide(ReachingLines& lines,
 // sizes of the lines or of their forms. A block is passed by whole when none
 // of its lines has the size, the form size or a flag that lets a line
 // through.
-size_t NextCandidate(const LineKeys& keys, const CandidateFilter& filter, size_t from, size_t to) {
+size_t NextCandidate(const LineKeys& keys, const CandidateFilter& filter, size_t from, size_t to,
+                     ScanWork& work) {
     const uint8_t always = AlwaysFlags(filter), ineligible = IneligibleFlags(filter);
     const uint16_t size = filter.fixed.rawSize;
     if (filter.onlyEqual) {
         const size_t c = WalkBlocks(
-            keys, from, to,
+            keys, from, to, work,
             [&](const BlockBound& bound) {
                 return !(bound.anyFlags & always) && !HasSize(bound.rawSizes, size);
             },
@@ -300,7 +308,7 @@ size_t NextCandidate(const LineKeys& keys, const CandidateFilter& filter, size_t
     if (filter.outrightOnly) {
         const uint16_t form = filter.fixed.formSize;
         const size_t c = WalkBlocks(
-            keys, from, to,
+            keys, from, to, work,
             [&](const BlockBound& bound) {
                 return !(bound.anyFlags & always) && !HasSize(bound.rawSizes, size) &&
                        !HasSize(bound.formSizes, form);
@@ -317,7 +325,7 @@ size_t NextCandidate(const LineKeys& keys, const CandidateFilter& filter, size_t
     }
     if (filter.fixed.flags & LineKey::kUnbounded) {
         const size_t c = WalkBlocks(
-            keys, from, to, [](const BlockBound&) { return false; },
+            keys, from, to, work, [](const BlockBound&) { return false; },
             [&](const KeyBlock& block, size_t start, size_t i, size_t hi) {
                 for (; i < hi; ++i) {
                     const LineKey k = block.Key(i);
@@ -329,9 +337,9 @@ size_t NextCandidate(const LineKeys& keys, const CandidateFilter& filter, size_t
         return c != kNoOne ? c : to;
     }
 #if defined(PELMORAW_WIDE_SCAN)
-    if (HasAvx2()) return ScanGeneral(keys, filter, from, to, MarkReachingWide);
+    if (HasAvx2()) return ScanGeneral(keys, filter, from, to, work, MarkReachingWide);
 #endif
-    return ScanGeneral(keys, filter, from, to, MarkReachingPlain);
+    return ScanGeneral(keys, filter, from, to, work, MarkReachingPlain);
 }
 
 }  // namespace pelmoraw::similarity

@@ -27,10 +27,17 @@ struct CandidateFilter {
     bool outrightOnly = false;
 };
 
+// What a scan cost: the lines it looked at one by one, and one for each
+// block it passed by whole.
+struct ScanWork {
+    size_t lines = 0;
+};
+
 // The first index in [from, to) whose strict probe against the fixed line
 // might match, or that is a closing line when filter.stopAtClosing; to when
-// there is none. keys.Ensure must cover [from, to).
+// there is none. Builds the keys of the blocks it reaches; adds its cost to
+// work.
 [[nodiscard]] size_t NextCandidate(const LineKeys& keys, const CandidateFilter& filter, size_t from,
-                                   size_t to);
+                                   size_t to, ScanWork& work);
 
 }  // namespace pelmoraw::similarity
