@@ -133,7 +133,9 @@ void LineComparer::StartSearch(Search& s, Side side, size_t fixedIndex, bool sto
     if (!f.onlyEqual && !f.outrightOnly && !(f.fixed.flags & LineKey::kUnbounded)) {
         const similarity::MeasureForms forms =
             similarity::MakeForms(Text(fixedSide, fixedIndex), rules_, s.buffers);
-        f.subsequence.Prepare(rules_.skipSpace ? forms.compact : forms.folded, !rules_.upper);
+        f.WantSubsequence(rules_.skipSpace ? forms.compact : forms.folded, !rules_.upper);
+    } else {
+        f.NoSubsequence();
     }
 }
 

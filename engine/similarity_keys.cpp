@@ -246,6 +246,7 @@ LineKeys::LineKeys(const TextLines& lines, const SimilarityRules& rules, const N
       blockCount_(lines.size() / kBlockLines + 1),
       states_(new std::atomic<uint8_t>[blockCount_]),
       table_(new KeyBlock*[blockCount_]),
+      bounds_(std::make_unique_for_overwrite<BlockBound[]>(blockCount_)),
       lowestBuilt_(blockCount_) {
     for (size_t b = 0; b < blockCount_; ++b) {
         states_[b].store(kEmpty, std::memory_order_relaxed);
@@ -335,7 +336,7 @@ void LineKeys::BuildBlock(size_t block) const {
     while (s != kBuilt) {
         if (s == kEmpty && state.compare_exchange_strong(s, kBuilding, std::memory_order_acquire)) {
             KeyBlock* room = TakeRoom();
-            Fill(block, *room);
+            Fill(block, *room, bounds_[block]);
             table_[block] = room;
             size_t lowest = lowestBuilt_.load(std::memory_order_relaxed);
             while (block < lowest && !lowestBuilt_.compare_exchange_weak(lowest, block)) {
@@ -351,7 +352,7 @@ void LineKeys::BuildBlock(size_t block) const {
     }
 }
 
-void LineKeys::Fill(size_t block, KeyBlock& keys) const {
+void LineKeys::Fill(size_t block, KeyBlock& keys, BlockBound& out) const {
     const size_t first = block * kBlockLines;
     const size_t count = std::min(lines_.size() + 1 - first, kBlockLines);
     BlockBound bound{};
@@ -374,7 +375,7 @@ void LineKeys::Fill(size_t block, KeyBlock& keys) const {
         bound.longestForm = std::max(bound.longestForm, key.formSize);
         bound.anyFlags |= key.flags;
     }
-    keys.bound = bound;
+    out = bound;
     // The room past the last line reads as zeros (a scan reads a group of
     // four whole and masks off the lines it does not look at).
     for (size_t i = count; i < kBlockLines; ++i) {

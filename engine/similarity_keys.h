@@ -74,7 +74,6 @@ struct KeyBlock {
     // group of four is never passed by on the buckets alone.
     uint16_t scanNeeds[kBlockLines];
     uint8_t flags[kBlockLines];
-    BlockBound bound;
 
     static constexpr uint8_t kScanFlags =
         LineKey::kClosing | LineKey::kMarker | LineKey::kShort | LineKey::kUnbounded;
@@ -109,6 +108,9 @@ class LineKeys {
     void Ensure(size_t from, size_t to) const;
     // Only after EnsureBlock or Ensure covered the block.
     [[nodiscard]] const KeyBlock& Block(size_t block) const { return *table_[block]; }
+    // The blocks' bounds lie apart from their keys, one after another, so a
+    // search that passes many blocks by reads few cache lines.
+    [[nodiscard]] const BlockBound& Bound(size_t block) const { return bounds_[block]; }
     [[nodiscard]] LineKey Key(size_t index) const {
         return Block(index / kBlockLines).Key(index % kBlockLines);
     }
@@ -126,7 +128,7 @@ class LineKeys {
 
   private:
     void BuildBlock(size_t block) const;
-    void Fill(size_t block, KeyBlock& keys) const;
+    void Fill(size_t block, KeyBlock& keys, BlockBound& bound) const;
     KeyBlock* TakeRoom() const;
 
     const TextLines& lines_;
@@ -140,6 +142,7 @@ class LineKeys {
     std::unique_ptr<std::atomic<uint8_t>[]> states_;
     // Set by the thread that builds a block before it marks it built.
     std::unique_ptr<KeyBlock*[]> table_;
+    std::unique_ptr<BlockBound[]> bounds_;
     // The lowest block built since the last ReleaseBefore.
     mutable std::atomic<size_t> lowestBuilt_;
     // Room for blocks: all of it lives in slabs, each block's either in the

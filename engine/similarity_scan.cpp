@@ -58,7 +58,7 @@ class Scanner {
     // An ordinary candidate (no flag of Special()) whose buckets reach its
     // need, with its need and flags.
     size_t Queue(size_t x, uint16_t need, uint8_t flags) {
-        if (!filter_.subsequence.Usable()) return Pass(x);
+        if (!filter_.Subsequence().Usable()) return Pass(x);
         // The need of the longer form is the larger need: it never falls as
         // the form grows.
         waiting_[count_] = x;
@@ -70,7 +70,7 @@ class Scanner {
     // The first waiting candidate whose subsequence bound reaches its need.
     size_t Settle() {
         if (count_ == 0) return kNoOne;
-        const unsigned reach = filter_.subsequence.Reach(forms_, count_);
+        const unsigned reach = filter_.Subsequence().Reach(forms_, count_);
         const size_t n = count_;
         count_ = 0;
         for (size_t k = 0; k < n; ++k)
@@ -105,12 +105,11 @@ size_t WalkBlocks(const LineKeys& keys, size_t from, size_t to, ScanWork& work, 
     for (size_t b = from / kBlockLines; from < to; ++b) {
         const size_t start = b * kBlockLines, end = std::min(to, start + kBlockLines);
         keys.EnsureBlock(b);
-        const KeyBlock& block = keys.Block(b);
-        if (out(block.bound)) {
+        if (out(keys.Bound(b))) {
             ++work.lines;
         } else {
             work.lines += end - from;
-            if (const size_t c = scan(block, start, from - start, end - start); c != kNoOne)
+            if (const size_t c = scan(keys.Block(b), start, from - start, end - start); c != kNoOne)
                 return c;
         }
         from = end;
@@ -219,10 +218,10 @@ size_t ScanGeneral(const LineKeys& keys, const CandidateFilter& filter, size_t f
     for (size_t b = from / kBlockLines; from < to && found == kNoOne; ++b) {
         const size_t start = b * kBlockLines, end = std::min(to, start + kBlockLines);
         keys.EnsureBlock(b);
-        ReachingLines lines{&keys.Block(b), start, {0, 0}};
-        if (GeneralRulesOut(lines.block->bound, filter, always)) {
+        if (GeneralRulesOut(keys.Bound(b), filter, always)) {
             ++work.lines;
         } else {
+            ReachingLines lines{&keys.Block(b), start, {0, 0}};
             work.lines += end - from;
             mark(lines, filter, from - start, end - start);
             found = TakeReaching(scanner, lines);
@@ -282,6 +281,36 @@ __attribute__((target("avx2"))) void MarkReachingWide(ReachingLines& lines,
 #endif
 
 }  // namespace
+
+void CandidateFilter::WantSubsequence(std::string_view form, bool foldAll) {
+    form_ = form;
+    foldAll_ = foldAll;
+    state_.store(kWanted, std::memory_order_relaxed);
+}
+
+void CandidateFilter::NoSubsequence() {
+    subsequence_.Prepare({}, false);
+    state_.store(kReady, std::memory_order_relaxed);
+}
+
+// Prepared by whichever thread needs it first; others wait for it.
+const SubsequenceBound& CandidateFilter::Prepared() const {
+    uint8_t s = state_.load(std::memory_order_acquire);
+    while (s != kReady) {
+        if (s == kWanted &&
+            state_.compare_exchange_strong(s, kPreparing, std::memory_order_acquire)) {
+            subsequence_.Prepare(form_, foldAll_);
+            state_.store(kReady, std::memory_order_release);
+            state_.notify_all();
+            break;
+        }
+        if (s == kPreparing) {
+            state_.wait(kPreparing, std::memory_order_acquire);
+            s = state_.load(std::memory_order_acquire);
+        }
+    }
+    return subsequence_;
+}
 
 // With only outright agreement possible (threshold 1 or more), unequal lines
 // agree only when their folded or trimmed forms are equal, which needs equal

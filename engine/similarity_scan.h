@@ -5,7 +5,10 @@
 // match; the candidates left are measured in full.
 #pragma once
 
+#include <atomic>
 #include <cstddef>
+#include <cstdint>
+#include <string_view>
 
 #include "engine/similarity_keys.h"
 #include "engine/similarity_subsequence.h"
@@ -15,7 +18,6 @@ namespace pelmoraw::similarity {
 struct CandidateFilter {
     LineKey fixed;
     ByteBuckets fixedBuckets;
-    SubsequenceBound subsequence;  // prepared unless a test before it decides
     // The strict rule turns every unequal pair of this search into none: the
     // fixed line is short, or it is the new side and a closing line.
     bool onlyEqual = false;
@@ -25,6 +27,26 @@ struct CandidateFilter {
     bool stopAtClosing = false;
     // Only a threshold of 1 or more (or not a number): no count is enough.
     bool outrightOnly = false;
+
+    // The common subsequence against form (the fixed line's compared form,
+    // which must outlive the search) is wanted; it is prepared when a
+    // candidate first needs it, as most searches end before. Not while a
+    // search reads the filter.
+    void WantSubsequence(std::string_view form, bool foldAll);
+    void NoSubsequence();
+    // The prepared bound (not Usable() when none is wanted); from any thread.
+    [[nodiscard]] const SubsequenceBound& Subsequence() const {
+        return state_.load(std::memory_order_acquire) == kReady ? subsequence_ : Prepared();
+    }
+
+  private:
+    const SubsequenceBound& Prepared() const;
+
+    enum : uint8_t { kWanted = 0, kPreparing = 1, kReady = 2 };
+    mutable std::atomic<uint8_t> state_{kReady};
+    mutable SubsequenceBound subsequence_;
+    std::string_view form_;
+    bool foldAll_ = false;
 };
 
 // What a scan cost: the lines it looked at one by one, and one for each

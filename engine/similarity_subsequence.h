@@ -33,11 +33,12 @@ class SubsequenceBound {
 
     // A candidate's compared form, read straight from its raw line: trimmed
     // (skipSpace) and, when it has runs of spaces, collapsed on the way.
+    // (Filled by Read: left unset when made, as a scan makes a few per search.)
     struct Candidate {
-        const unsigned char* bytes = nullptr;
-        size_t size = 0;
-        size_t need = 0;
-        bool collapse = false;
+        const unsigned char* bytes;
+        size_t size;
+        size_t need;
+        bool collapse;
     };
     [[nodiscard]] static Candidate Read(std::string_view raw, bool skipSpace, bool collapses,
                                         size_t need) {
