@@ -282,12 +282,15 @@ void LineKeys::Build(std::string_view raw, LineKey& key, ByteBuckets& buckets) c
         if (IsClosingLine(raw, rules_)) flags |= LineKey::kClosing;
     }
     std::string_view counted = raw;
+    key.lead = key.trail = 0;
     if (rules_.skipSpace) {
         // Indents are runs of spaces: skipped a word at a time.
         size_t from = SkipBytes(raw.data(), 0, size, ' '), last = size;
         while (from < last && IsBlank(raw[from])) ++from;
         while (last > from && IsBlank(raw[last - 1])) --last;
         counted = raw.substr(from, last - from);
+        key.lead = static_cast<uint8_t>(std::min<size_t>(from, kUntold));
+        key.trail = static_cast<uint8_t>(std::min<size_t>(size - last, kUntold));
         if (TrimmedStartsWithMarker(counted, rules_)) flags |= LineKey::kUnbounded;
     }
     size_t repeats = 0;
@@ -321,7 +324,6 @@ void LineKeys::Build(std::string_view raw, LineKey& key, ByteBuckets& buckets) c
     else
         key.need = static_cast<uint16_t>(std::min<size_t>(needs_(formSize), kNeverNeed - 1));
     key.flags = flags;
-    key.spare = 0;
 }
 
 void LineKeys::Ensure(size_t from, size_t to) const {
@@ -367,6 +369,8 @@ void LineKeys::Fill(size_t block, KeyBlock& keys, BlockBound& out) const {
         keys.needs[i] = key.need;
         keys.scanNeeds[i] = (key.flags & KeyBlock::kScanFlags) ? KeyBlock::kFlagged : key.need;
         keys.flags[i] = key.flags;
+        keys.leads[i] = key.lead;
+        keys.trails[i] = key.trail;
         for (size_t b = 0; b < kBuckets; ++b)
             bound.maxima.count[b] = std::max(bound.maxima.count[b], buckets.count[b]);
         bound.rawSizes |= uint64_t{1} << (key.rawSize % 64);
@@ -381,7 +385,7 @@ void LineKeys::Fill(size_t block, KeyBlock& keys, BlockBound& out) const {
     for (size_t i = count; i < kBlockLines; ++i) {
         keys.buckets[i] = ByteBuckets{};
         keys.rawSizes[i] = keys.formSizes[i] = keys.needs[i] = keys.scanNeeds[i] = 0;
-        keys.flags[i] = 0;
+        keys.flags[i] = keys.leads[i] = keys.trails[i] = 0;
     }
 }
 

@@ -45,9 +45,12 @@ struct LineKey {
     // one's needs; kNeverNeed when no count is enough.
     uint16_t need;
     uint8_t flags;
-    uint8_t spare;
+    // The white bytes trimming takes off the line's start and end (none
+    // without SkipSpace); kUntold for 255 or more.
+    uint8_t lead, trail;
 };
 inline constexpr uint16_t kNeverNeed = 0xFFFF;
+inline constexpr uint8_t kUntold = 0xFF;
 
 inline constexpr size_t kBlockLines = 128;
 
@@ -74,13 +77,14 @@ struct KeyBlock {
     // group of four is never passed by on the buckets alone.
     uint16_t scanNeeds[kBlockLines];
     uint8_t flags[kBlockLines];
+    uint8_t leads[kBlockLines], trails[kBlockLines];
 
     static constexpr uint8_t kScanFlags =
         LineKey::kClosing | LineKey::kMarker | LineKey::kShort | LineKey::kUnbounded;
     static constexpr uint16_t kFlagged = 0xFFFF;
 
     [[nodiscard]] LineKey Key(size_t i) const {
-        return {rawSizes[i], formSizes[i], needs[i], flags[i], 0};
+        return {rawSizes[i], formSizes[i], needs[i], flags[i], leads[i], trails[i]};
     }
 };
 

@@ -53,24 +53,32 @@ class Scanner {
         // lines have equal buckets, whose bound is the whole form.
         if (k.flags & ineligible_) return k.rawSize == filter_.fixed.rawSize ? Pass(x) : kNoOne;
         if (k.flags & LineKey::kUnbounded) return Pass(x);
-        return reaches ? Queue(x, k.need, k.flags) : kNoOne;
+        return reaches ? Queue(x, k) : kNoOne;
     }
     // An ordinary candidate (no flag of Special()) whose buckets reach its
-    // need, with its need and flags.
-    size_t Queue(size_t x, uint16_t need, uint8_t flags) {
-        if (!filter_.Subsequence().Usable()) return Pass(x);
+    // need, with its keys.
+    size_t Queue(size_t x, const LineKey& k) {
+        if (!bound_) bound_ = &filter_.Subsequence();
+        if (!bound_->Usable()) return Pass(x);
         // The need of the longer form is the larger need: it never falls as
         // the form grows.
+        const size_t need = std::max(k.need, filter_.fixed.need);
+        const bool collapse = k.flags & LineKey::kCollapses;
+        const std::string_view text = keys_.Text(x);
         waiting_[count_] = x;
-        forms_[count_] =
-            SubsequenceBound::Read(keys_.Text(x), skipSpace_, flags & LineKey::kCollapses,
-                                   std::max(need, filter_.fixed.need));
+        // Trimmed as the keys tell, so that the text is first read where the
+        // bound reads it, for four candidates at once.
+        if (k.lead != kUntold && k.trail != kUntold)
+            forms_[count_] = {reinterpret_cast<const unsigned char*>(text.data()) + k.lead,
+                              text.size() - k.lead - k.trail, need, skipSpace_ && collapse};
+        else
+            forms_[count_] = SubsequenceBound::Read(text, skipSpace_, collapse, need);
         return ++count_ == SubsequenceBound::kBatch ? Settle() : kNoOne;
     }
     // The first waiting candidate whose subsequence bound reaches its need.
     size_t Settle() {
         if (count_ == 0) return kNoOne;
-        const unsigned reach = filter_.Subsequence().Reach(forms_, count_);
+        const unsigned reach = bound_->Reach(forms_, count_);
         const size_t n = count_;
         count_ = 0;
         for (size_t k = 0; k < n; ++k)
@@ -93,6 +101,8 @@ class Scanner {
     size_t waiting_[SubsequenceBound::kBatch];
     SubsequenceBound::Candidate forms_[SubsequenceBound::kBatch];
     size_t count_ = 0;
+    // The filter's bound, once a candidate asked for it (see Subsequence).
+    const SubsequenceBound* bound_ = nullptr;
 };
 
 // Blocks [from, to) in order, each made sure of first: scan(block, lines
@@ -200,8 +210,8 @@ size_t TakeReaching(Scanner& scanner, const ReachingLines& lines) {
             const size_t i = 64 * w + static_cast<size_t>(std::countr_zero(bits));
             const size_t x = lines.start + i;
             const uint8_t flags = lines.block->flags[i];
-            const size_t c = (flags & special) ? scanner.Take(x, true)
-                                               : scanner.Queue(x, lines.block->needs[i], flags);
+            const size_t c =
+                (flags & special) ? scanner.Take(x, true) : scanner.Queue(x, lines.block->Key(i));
             if (c != kNoOne) return c;
         }
     return kNoOne;

@@ -324,6 +324,13 @@ TEST(SimilarityKeysTest, BucketsCountTheComparedForm) {
                 ASSERT_EQ((key.flags & LineKey::kShort) != 0,
                           line.size() < similarity::kStrictMinBytes);
                 std::string form = skipSpace ? std::string(TrimBlanks(line)) : line;
+                // Where the trimmed line lies in the line, when told (a
+                // blank line is all lead).
+                size_t lead = 0;
+                while (skipSpace && lead < line.size() && IsBlank(line[lead])) ++lead;
+                const size_t trail = line.size() - lead - form.size();
+                ASSERT_EQ(key.lead, std::min<size_t>(lead, similarity::kUntold));
+                ASSERT_EQ(key.trail, std::min<size_t>(trail, similarity::kUntold));
                 if (skipSpace && rules.StartsWithMarker(form)) {
                     ASSERT_TRUE(key.flags & LineKey::kUnbounded);
                     continue;
