@@ -356,14 +356,18 @@ bool LookAhead::RunShared(State& state, size_t start, Combiner& combiner, Search
     const size_t threads = static_cast<size_t>(helpers_) + 1;
     // Chunks shrink as the search goes on (a share of what is left), so the
     // last ones, which some thread waits for, are short; but each holds
-    // about kMinChunk candidates' work, however many are passed by whole.
+    // about kMinChunk candidates' work where blocks are passed by whole (up
+    // to the largest chunk: a find ends the search, and what the helpers
+    // scanned past it was for nothing).
     const double density = std::clamp(density_, 1.0 / kMaxChunk, 1.0);
-    const size_t least = static_cast<size_t>(static_cast<double>(kMinChunk) / density);
+    const size_t least = std::min(
+        kMaxChunk,
+        std::max(kMinChunk, static_cast<size_t>(static_cast<double>(kMinChunk) / density)));
     state.bounds.assign(1, start);
     for (size_t d = start; d < longest;) {
-        const size_t size = chunkDistances_ ? chunkDistances_
-                                            : std::clamp((longest - d) / (threads * 2), least,
-                                                         std::max(least, kMaxChunk));
+        const size_t size = chunkDistances_
+                                ? chunkDistances_
+                                : std::clamp((longest - d) / (threads * 2), least, kMaxChunk);
         d = std::min(longest, d + size);
         state.bounds.push_back(d);
     }

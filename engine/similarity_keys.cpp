@@ -8,6 +8,7 @@
 #include "engine/end_element.h"
 #include "engine/text_scan.h"
 #include "platform/codepage932.h"
+#include "platform/page_memory.h"
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -254,7 +255,14 @@ LineKeys::LineKeys(const TextLines& lines, const SimilarityRules& rules, const N
     }
 }
 
-LineKeys::~LineKeys() = default;
+LineKeys::~LineKeys() {
+    for (const Slab& slab : slabs_) {
+        if (slab.mapped)
+            platform::UnmapPages(slab.blocks, slab.count * sizeof(KeyBlock));
+        else
+            delete[] slab.blocks;
+    }
+}
 
 // Why the buckets bound the count: the greedy walk's matched bytes are pairs
 // of equal bytes taken in order on both sides, so no byte value is matched
@@ -390,19 +398,26 @@ void LineKeys::Fill(size_t block, KeyBlock& keys, BlockBound& out) const {
 }
 
 // Slabs grow with the blocks a side has needed at once, so a small file
-// takes little room and a long search few allocations.
+// takes little room and a long search few allocations. The blocks given
+// back last are taken first: their pages are resident and likely cached.
 KeyBlock* LineKeys::TakeRoom() const {
     constexpr size_t kFirstSlab = 2, kLargestSlab = 64;
     std::lock_guard lock(roomLock_);
     if (spare_.empty()) {
         const size_t blocks = std::min(std::clamp(slabBlocks_, kFirstSlab, kLargestSlab),
                                        std::max<size_t>(blockCount_ - slabBlocks_, 1));
-        slabs_.push_back(std::make_unique_for_overwrite<KeyBlock[]>(blocks));
-        for (size_t k = blocks; k-- > 0;) spare_.push_back(&slabs_.back()[k]);
+        slabs_.reserve(slabs_.size() + 1);
+        Slab slab{static_cast<KeyBlock*>(platform::MapPages(blocks * sizeof(KeyBlock))), blocks,
+                  true};
+        if (!slab.blocks) slab = {new KeyBlock[blocks], blocks, false};
+        slabs_.push_back(slab);
+        for (size_t k = blocks; k-- > 0;) spare_.push_back(&slab.blocks[k]);
         slabBlocks_ += blocks;
+        unmapped_ = blocks;  // untouched
     }
     KeyBlock* room = spare_.back();
     spare_.pop_back();
+    unmapped_ = std::min(unmapped_, spare_.size());
     return room;
 }
 
@@ -419,6 +434,23 @@ void LineKeys::ReleaseBefore(size_t index) {
     }
     if (lowestBuilt_.load(std::memory_order_relaxed) < blocks)
         lowestBuilt_.store(blocks, std::memory_order_relaxed);
+    // A long search leaves many blocks spare at once: beyond the room that
+    // the next searches take again, their pages go back to the system (the
+    // walk's memory then does not keep the longest search's keys), a few
+    // calls for runs of neighbouring blocks. Reading such a page again gives
+    // zeros, and Fill writes all of a block it takes.
+    if (spare_.size() > unmapped_ + kKeptSpare) {
+        const auto first = spare_.begin() + static_cast<std::ptrdiff_t>(unmapped_);
+        const auto last = spare_.end() - static_cast<std::ptrdiff_t>(kKeptSpare);
+        std::sort(first, last);
+        for (auto run = first; run != last;) {
+            auto end = run + 1;
+            while (end != last && *end == *(end - 1) + 1) ++end;
+            platform::ReleasePages(*run, static_cast<size_t>(end - run) * sizeof(KeyBlock));
+            run = end;
+        }
+        unmapped_ = spare_.size() - kKeptSpare;
+    }
 }
 
 unsigned BucketBound(const ByteBuckets& a, const ByteBuckets& b) {

@@ -153,8 +153,22 @@ class LineKeys {
     // table or spare.
     mutable std::mutex roomLock_;
     mutable std::vector<KeyBlock*> spare_;
-    mutable std::vector<std::unique_ptr<KeyBlock[]>> slabs_;
+    // The spare blocks at the bottom whose pages are not resident (given
+    // back, or never touched).
+    mutable size_t unmapped_ = 0;
+    // Mapped straight from the system where it can be (see MapPages): a
+    // block is built on whichever thread reaches it, and heap memory would
+    // come from that thread's own arena, where no other thread could use it
+    // again.
+    struct Slab {
+        KeyBlock* blocks;
+        size_t count;
+        bool mapped;
+    };
+    mutable std::vector<Slab> slabs_;
     mutable size_t slabBlocks_ = 0;
+    // Spare blocks kept resident for the blocks built next.
+    static constexpr size_t kKeptSpare = 16;
 };
 
 // The upper bound of the greedy count of two lines that their buckets give.
