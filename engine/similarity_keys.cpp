@@ -94,21 +94,10 @@ struct LaneSums {
                            _mm256_blendv_epi8(offsets, _mm256_set1_epi16(256 * 32), leftOut));
         const char* table = reinterpret_cast<const char*>(kOneHot.data());
         __m256i c = Vector(table + at[0]), d = Vector(table + at[1]);
-        c = _mm256_add_epi8(c, Vector(table + at[2]));
-        d = _mm256_add_epi8(d, Vector(table + at[3]));
-        c = _mm256_add_epi8(c, Vector(table + at[4]));
-        d = _mm256_add_epi8(d, Vector(table + at[5]));
-        c = _mm256_add_epi8(c, Vector(table + at[6]));
-        d = _mm256_add_epi8(d, Vector(table + at[7]));
-        if constexpr (Lanes == 16) {
-            c = _mm256_add_epi8(c, Vector(table + at[8]));
-            d = _mm256_add_epi8(d, Vector(table + at[9]));
-            c = _mm256_add_epi8(c, Vector(table + at[10]));
-            d = _mm256_add_epi8(d, Vector(table + at[11]));
-            c = _mm256_add_epi8(c, Vector(table + at[12]));
-            d = _mm256_add_epi8(d, Vector(table + at[13]));
-            c = _mm256_add_epi8(c, Vector(table + at[14]));
-            d = _mm256_add_epi8(d, Vector(table + at[15]));
+#pragma GCC unroll 8
+        for (size_t j = 2; j < Lanes; j += 2) {
+            c = _mm256_add_epi8(c, Vector(table + at[j]));
+            d = _mm256_add_epi8(d, Vector(table + at[j + 1]));
         }
         a = _mm256_add_epi8(a, c);
         b = _mm256_add_epi8(b, d);
@@ -245,14 +234,11 @@ LineKeys::LineKeys(const TextLines& lines, const SimilarityRules& rules, const N
       needs_(needs),
       outrightOnly_(!(rules.threshold < 1.0)),
       blockCount_(lines.size() / kBlockLines + 1),
-      states_(new std::atomic<uint8_t>[blockCount_]),
+      states_(new BuildOnce[blockCount_]),
       table_(new KeyBlock*[blockCount_]),
       bounds_(std::make_unique_for_overwrite<BlockBound[]>(blockCount_)),
       lowestBuilt_(blockCount_) {
-    for (size_t b = 0; b < blockCount_; ++b) {
-        states_[b].store(kEmpty, std::memory_order_relaxed);
-        table_[b] = nullptr;
-    }
+    for (size_t b = 0; b < blockCount_; ++b) table_[b] = nullptr;
 }
 
 LineKeys::~LineKeys() {
@@ -340,25 +326,13 @@ void LineKeys::Ensure(size_t from, size_t to) const {
         EnsureBlock(b);
 }
 
+// On the thread that builds the block (see EnsureBlock).
 void LineKeys::BuildBlock(size_t block) const {
-    std::atomic<uint8_t>& state = states_[block];
-    uint8_t s = state.load(std::memory_order_acquire);
-    while (s != kBuilt) {
-        if (s == kEmpty && state.compare_exchange_strong(s, kBuilding, std::memory_order_acquire)) {
-            KeyBlock* room = TakeRoom();
-            Fill(block, *room, bounds_[block]);
-            table_[block] = room;
-            size_t lowest = lowestBuilt_.load(std::memory_order_relaxed);
-            while (block < lowest && !lowestBuilt_.compare_exchange_weak(lowest, block)) {
-            }
-            state.store(kBuilt, std::memory_order_release);
-            state.notify_all();
-            return;
-        }
-        if (s == kBuilding) {
-            state.wait(kBuilding, std::memory_order_acquire);
-            s = state.load(std::memory_order_acquire);
-        }
+    KeyBlock* room = TakeRoom();
+    Fill(block, *room, bounds_[block]);
+    table_[block] = room;
+    size_t lowest = lowestBuilt_.load(std::memory_order_relaxed);
+    while (block < lowest && !lowestBuilt_.compare_exchange_weak(lowest, block)) {
     }
 }
 
@@ -427,10 +401,10 @@ void LineKeys::ReleaseBefore(size_t index) {
     // Every built block before index, also one a search built again since
     // the last call.
     for (size_t b = lowestBuilt_.load(std::memory_order_relaxed); b < blocks; ++b) {
-        if (states_[b].load(std::memory_order_relaxed) != kBuilt) continue;
+        if (!states_[b].Built()) continue;
         spare_.push_back(table_[b]);
         table_[b] = nullptr;
-        states_[b].store(kEmpty, std::memory_order_relaxed);
+        states_[b].Reset();
     }
     if (lowestBuilt_.load(std::memory_order_relaxed) < blocks)
         lowestBuilt_.store(blocks, std::memory_order_relaxed);

@@ -13,6 +13,7 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/build_once.h"
 #include "engine/end_element.h"
 #include "engine/similarity_measure.h"
 #include "engine/similarity_rules.h"
@@ -106,7 +107,7 @@ class LineKeys {
 
     // Makes sure the keys of block number block are built (index / kBlockLines).
     void EnsureBlock(size_t block) const {
-        if (states_[block].load(std::memory_order_acquire) != kBuilt) BuildBlock(block);
+        states_[block].Ensure([&] { BuildBlock(block); });
     }
     // Makes sure the keys of [from, to) are built.
     void Ensure(size_t from, size_t to) const;
@@ -142,8 +143,7 @@ class LineKeys {
     // only lines that are equal once folded or trimmed agree.
     const bool outrightOnly_;
     const size_t blockCount_;
-    enum : uint8_t { kEmpty = 0, kBuilding = 1, kBuilt = 2 };
-    std::unique_ptr<std::atomic<uint8_t>[]> states_;
+    std::unique_ptr<BuildOnce[]> states_;
     // Set by the thread that builds a block before it marks it built.
     std::unique_ptr<KeyBlock*[]> table_;
     std::unique_ptr<BlockBound[]> bounds_;

@@ -277,6 +277,8 @@ __attribute__((target("avx2"))) inline unsigned ReachFourWide(const KeyBlock& bl
     return ~static_cast<unsigned>(_mm256_movemask_pd(_mm256_castsi256_pd(lack))) & 0xF;
 }
 
+// MarkReachingPlain with ReachFourWide, which only a function of its target
+// takes inline.
 __attribute__((target("avx2"))) void MarkReachingWide(ReachingLines& lines,
                                                       const CandidateFilter& filter, size_t lo,
                                                       size_t hi) {
@@ -295,31 +297,12 @@ __attribute__((target("avx2"))) void MarkReachingWide(ReachingLines& lines,
 void CandidateFilter::WantSubsequence(std::string_view form, bool foldAll) {
     form_ = form;
     foldAll_ = foldAll;
-    state_.store(kWanted, std::memory_order_relaxed);
+    prepared_.Reset();
 }
 
 void CandidateFilter::NoSubsequence() {
     subsequence_.Prepare({}, false);
-    state_.store(kReady, std::memory_order_relaxed);
-}
-
-// Prepared by whichever thread needs it first; others wait for it.
-const SubsequenceBound& CandidateFilter::Prepared() const {
-    uint8_t s = state_.load(std::memory_order_acquire);
-    while (s != kReady) {
-        if (s == kWanted &&
-            state_.compare_exchange_strong(s, kPreparing, std::memory_order_acquire)) {
-            subsequence_.Prepare(form_, foldAll_);
-            state_.store(kReady, std::memory_order_release);
-            state_.notify_all();
-            break;
-        }
-        if (s == kPreparing) {
-            state_.wait(kPreparing, std::memory_order_acquire);
-            s = state_.load(std::memory_order_acquire);
-        }
-    }
-    return subsequence_;
+    prepared_.MarkBuilt();
 }
 
 // With only outright agreement possible (threshold 1 or more), unequal lines

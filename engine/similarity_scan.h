@@ -5,11 +5,11 @@
 // match; the candidates left are measured in full.
 #pragma once
 
-#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
 
+#include "engine/build_once.h"
 #include "engine/similarity_keys.h"
 #include "engine/similarity_subsequence.h"
 
@@ -36,14 +36,12 @@ struct CandidateFilter {
     void NoSubsequence();
     // The prepared bound (not Usable() when none is wanted); from any thread.
     [[nodiscard]] const SubsequenceBound& Subsequence() const {
-        return state_.load(std::memory_order_acquire) == kReady ? subsequence_ : Prepared();
+        prepared_.Ensure([&] { subsequence_.Prepare(form_, foldAll_); });
+        return subsequence_;
     }
 
   private:
-    const SubsequenceBound& Prepared() const;
-
-    enum : uint8_t { kWanted = 0, kPreparing = 1, kReady = 2 };
-    mutable std::atomic<uint8_t> state_{kReady};
+    BuildOnce prepared_;
     mutable SubsequenceBound subsequence_;
     std::string_view form_;
     bool foldAll_ = false;
