@@ -321,7 +321,10 @@ SearchResult LookAhead::Run(const SearchRequest& request) {
 bool LookAhead::WorthSharing(const Combiner& combiner, size_t from, const Tally& tally) const {
     if (helpers_ == 0) return false;
     const SearchRequest& request = combiner.Request();
-    if (sharedFrom_ != 0) return std::max(request.count[0], request.count[1]) - from >= sharedFrom_;
+    if (sharedFrom_ != 0) {
+        const size_t longest = std::max(request.count[0], request.count[1]);
+        return longest > from && longest - from >= sharedFrom_;
+    }
     double left = 0;
     for (Side s : kSides)
         if (combiner.Alive(s) && request.count[s] > from)

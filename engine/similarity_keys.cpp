@@ -47,7 +47,7 @@ constexpr std::array<uint8_t, 256> MakeBucketTable() {
 }
 constexpr std::array<uint8_t, 256> kBucketOf = MakeBucketTable();
 
-// The bucket counts of a line into counts (zeroed by the caller). Two sets
+// The bucket counts of a line, into counts. Two sets
 // of counters, so that runs of one bucket do not wait on each other's
 // increments.
 template <class T>
