@@ -11,6 +11,7 @@
 #include <utility>
 
 #include "platform/file_system.h"
+#include "platform/page_memory.h"
 
 namespace pelmoraw::platform {
 
@@ -20,6 +21,7 @@ namespace {
 // finds the end needs no new room) and doubles when a stream or a growing
 // file brings more.
 constexpr size_t kStreamChunk = 64 * 1024;
+constexpr long long kPrefaultFrom = 256 * 1024;
 
 }  // namespace
 
@@ -190,6 +192,7 @@ FileBytes ReadOpened(InputFile& file, size_t limit) {
     size_t capacity = known >= 0 ? static_cast<size_t>(known) + 1 : kStreamChunk;
     if (limit != kNoLimit) capacity = std::min(capacity, limit + 1);
     out.data = std::make_unique_for_overwrite<char[]>(capacity);
+    if (known >= kPrefaultFrom) PrefaultForWrite(out.data.get(), static_cast<size_t>(known));
     for (;;) {
         if (out.size == capacity) {
             // More than the size said (or a stream): room doubles, up to one
