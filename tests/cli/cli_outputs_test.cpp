@@ -248,8 +248,8 @@ TEST_F(CliOutputsTest, ChangesOnlyWritesALineFeedInARowAsTheListingDoes) {
 
 TEST_F(CliOutputsTest, ReportPageAndTableGoBesideTheListingOrInItsPlace) {
     CliResult plain = Run({"old", "new"});
-    CliResult saved = Run({"--report", "report.txt", "--html", "page.html", "--csv",
-                           "steps.csv", "old", "new"});
+    CliResult saved =
+        Run({"--report", "report.txt", "--html", "page.html", "--csv", "steps.csv", "old", "new"});
     EXPECT_EQ(saved.exit, 1);
     EXPECT_EQ(saved.out, plain.out);
     const std::string page = ReadFile(dir_ / "page.html");
