@@ -138,15 +138,29 @@ bool ApplyChangesOnly(CommandLine& line, std::string_view value, std::string& er
 // Options that cannot go together: both short listings, or two outputs on
 // standard output.
 bool CheckOutputs(const CommandLine& line, std::string& error) {
-    const bool htmlOut = line.htmlPath == kStandardOutput;
-    const bool csvOut = line.csvPath == kStandardOutput;
+    // The outputs that "-" sends to standard output, in place of the listing.
+    const struct {
+        const char* option;
+        bool toStandardOutput;
+    } outputs[] = {
+        {"--report", line.reportPath == kStandardOutput},
+        {"--html", line.htmlPath == kStandardOutput},
+        {"--csv", line.csvPath == kStandardOutput},
+    };
+    const char* first = nullptr;
+    for (const auto& output : outputs) {
+        if (!output.toStandardOutput) continue;
+        if (first) {
+            error = std::string(first) + " - and " + output.option +
+                    " - cannot both write to standard output";
+            return false;
+        }
+        first = output.option;
+    }
     if (line.summaryOnly && line.changesOnly)
         error = "--summary-only and --changes-only cannot go together";
-    else if (htmlOut && csvOut)
-        error = "--html - and --csv - cannot both write to standard output";
-    else if ((htmlOut || csvOut) && (line.summaryOnly || line.changesOnly))
-        error = std::string("--") + (htmlOut ? "html" : "csv") +
-                " - writes to standard output in place of the listing";
+    else if (first && (line.summaryOnly || line.changesOnly))
+        error = std::string(first) + " - writes to standard output in place of the listing";
     return error.empty();
 }
 
@@ -171,7 +185,7 @@ const OptionRule kOptions[] = {
      ApplyColor},
     {"width", 'W', Arg::Required, "N", "rows fit N columns, or auto: the terminal's width",
      ApplyWidth},
-    {"report", 0, Arg::Required, "FILE", "also save the shortened report of the run",
+    {"report", 0, Arg::Required, "FILE", "also save the shortened report (- for stdout)",
      [](CommandLine& l, std::string_view v, std::string&) {
          l.reportPath = std::string(v);
          return true;

@@ -16,7 +16,7 @@ namespace pelmoraw::cli {
 
 namespace {
 
-// The file system name of --html or --csv: "-" is standard output.
+// The file system name of an output: "-" is standard output.
 std::string OutputPath(const std::string& path) {
     return path == kStandardOutput ? "/dev/stdout" : path;
 }
@@ -50,7 +50,8 @@ bool SaveCompareDocumentArg(const CommandLine& line, const CPelmorawDoc& doc, st
 }
 
 ListingShape ListingShapeOf(const CommandLine& line) {
-    if (line.htmlPath == kStandardOutput || line.csvPath == kStandardOutput)
+    if (line.reportPath == kStandardOutput || line.htmlPath == kStandardOutput ||
+        line.csvPath == kStandardOutput)
         return ListingShape::Nothing;
     if (line.summaryOnly) return ListingShape::SummaryOnly;
     if (line.changesOnly) return ListingShape::ChangesOnly;
@@ -59,12 +60,13 @@ ListingShape ListingShapeOf(const CommandLine& line) {
 
 RunOutputs::RunOutputs(const CommandLine& line, CompareOptions options)
     : options_(std::move(options)), csvEncoding_(line.csvEncoding) {
-    if (line.reportPath) streamed_.push_back({Kind::Report, *line.reportPath});
+    if (line.reportPath) streamed_.push_back({Kind::Report, OutputPath(*line.reportPath)});
     if (line.htmlPath) streamed_.push_back({Kind::Page, OutputPath(*line.htmlPath)});
     if (line.csvPath) csvPath_ = OutputPath(*line.csvPath);
-    // A page on standard output ("-") has it to itself: the listing is not
-    // written there.
-    after_ = (line.reportPath && platform::WritesStraightThrough(*line.reportPath)) ||
+    // A report or page on standard output ("-") has it to itself: the
+    // listing is not written there.
+    after_ = (line.reportPath && line.reportPath != kStandardOutput &&
+              platform::WritesStraightThrough(*line.reportPath)) ||
              (line.htmlPath && line.htmlPath != kStandardOutput &&
               platform::WritesStraightThrough(*line.htmlPath));
 }

@@ -246,15 +246,20 @@ TEST_F(CliOutputsTest, ChangesOnlyWritesALineFeedInARowAsTheListingDoes) {
     }
 }
 
-TEST_F(CliOutputsTest, PageAndTableGoBesideTheListingOrInItsPlace) {
+TEST_F(CliOutputsTest, ReportPageAndTableGoBesideTheListingOrInItsPlace) {
     CliResult plain = Run({"old", "new"});
-    CliResult saved = Run({"--html", "page.html", "--csv", "steps.csv", "old", "new"});
+    CliResult saved =
+        Run({"--report", "report.txt", "--html", "page.html", "--csv", "steps.csv", "old", "new"});
     EXPECT_EQ(saved.exit, 1);
     EXPECT_EQ(saved.out, plain.out);
     const std::string page = ReadFile(dir_ / "page.html");
     EXPECT_EQ(page.rfind("<!DOCTYPE html>\n", 0), 0u);
     EXPECT_EQ(page.substr(page.size() - 8), "</html>\n");
-    // "-" is standard output, in place of the listing.
+    // "-" is standard output, in place of the listing; no file is named "-".
+    CliResult reportOut = Run({"--report", "-", "old", "new"});
+    EXPECT_EQ(reportOut.exit, 1);
+    EXPECT_EQ(reportOut.out, ReadFile(dir_ / "report.txt"));
+    EXPECT_FALSE(fs::exists(dir_ / "-"));
     CliResult pageOut = Run({"--html", "-", "old", "new"});
     EXPECT_EQ(pageOut.exit, 1);
     EXPECT_EQ(pageOut.out, page);
