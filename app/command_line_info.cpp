@@ -84,6 +84,39 @@ std::optional<std::string> CommandLineMistake(const std::vector<std::string>& ar
     return std::nullopt;
 }
 
+std::vector<std::string> WithoutQtOptions(const std::vector<std::string_view>& arguments) {
+    // The options QApplication takes out of the command line, those that take
+    // the next word as their value first.
+    static constexpr std::string_view withValue[] = {
+        "-platform",     "-platformpluginpath", "-platformtheme", "-plugin",   "-qwindowgeometry",
+        "-qwindowtitle", "-qwindowicon",        "-display",       "-geometry", "-title",
+        "-style",        "-stylesheet",         "-session",       "-name",     "-qmljsdebugger",
+    };
+    static constexpr std::string_view alone[] = {"-reverse", "-widgetcount", "-nograb",
+                                                 "-dograb",  "-sync",        "-testability"};
+    std::vector<std::string> rest;
+    for (size_t i = 0; i < arguments.size(); ++i) {
+        const std::string_view arg = arguments[i];
+        if (arg == kEndOfSwitches) {
+            rest.insert(rest.end(), arguments.begin() + static_cast<std::ptrdiff_t>(i),
+                        arguments.end());
+            break;
+        }
+        // Qt also reads "-option=value" and "--option" for these.
+        std::string_view bare = arg.starts_with("--") ? arg.substr(1) : arg;
+        const size_t equals = bare.find('=');
+        const bool inlineValue = equals != std::string_view::npos;
+        if (inlineValue) bare = bare.substr(0, equals);
+        if (std::find(std::begin(withValue), std::end(withValue), bare) != std::end(withValue)) {
+            if (!inlineValue) ++i;
+            continue;
+        }
+        if (std::find(std::begin(alone), std::end(alone), bare) != std::end(alone)) continue;
+        rest.emplace_back(arg);
+    }
+    return rest;
+}
+
 std::optional<std::string> StandardOutputRequest(const std::vector<std::string_view>& arguments) {
     for (std::string_view arg : arguments) {
         if (arg == kEndOfSwitches) break;

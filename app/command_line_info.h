@@ -43,6 +43,12 @@ struct CommandLineInfo {
 [[nodiscard]] std::optional<std::string> CommandLineMistake(
     const std::vector<std::string>& arguments);
 
+// The arguments as the program sees them once the GUI library has taken its
+// own options out, found before that library starts: a mistake must be told
+// even where no display is there to start it on.
+[[nodiscard]] std::vector<std::string> WithoutQtOptions(
+    const std::vector<std::string_view>& arguments);
+
 // The text for standard output when the arguments (without the program
 // name) ask for --help or --version, the first of them that comes before
 // any "--"; the program then does nothing else. Empty when neither is asked

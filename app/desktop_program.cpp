@@ -21,6 +21,12 @@ int RunDesktopProgram(int& argc, char** argv,
         std::fputs(text->c_str(), stdout);
         return std::fflush(stdout) == 0 && !std::ferror(stdout) ? 0 : 1;
     }
+    // Told before Qt starts, which without a display would end the program
+    // before any word of ours is read.
+    if (const auto mistake = CommandLineMistake(WithoutQtOptions(words))) {
+        std::fprintf(stderr, "Pelmoraw: %s\n", mistake->c_str());
+        return 2;
+    }
     // Qt takes its own options out of argv.
     QApplication qapp(argc, argv);
     // The names as given, byte for byte: Qt's own list of the arguments has

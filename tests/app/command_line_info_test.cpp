@@ -88,19 +88,40 @@ TEST(CommandLineInfoTest, UnknownSwitchesAreMistakes) {
     }
 }
 
+// Also where there is no display to start on: the mistake is told first.
 TEST(CommandLineInfoTest, AnUnknownSwitchEndsTheProgramWithoutAWindow) {
-    QProcess program;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("QT_QPA_PLATFORM", "offscreen");
-    program.setProcessEnvironment(env);
-    program.start(QStringLiteral(PELMORAW_BIN_DIR "/Pelmoraw"), {"--frobnicate", "a.txt"});
-    ASSERT_TRUE(program.waitForFinished(30000)) << "the window opened";
-    EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
-    EXPECT_EQ(program.exitCode(), 2);
-    EXPECT_EQ(program.readAllStandardOutput().toStdString(), "");
-    EXPECT_NE(program.readAllStandardError().toStdString().find(
-                  "Pelmoraw: unknown switch '--frobnicate'"),
-              std::string::npos);
+    for (const char* platform : {"offscreen", "xcb"}) {
+        QProcess program;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("QT_QPA_PLATFORM", platform);
+        env.remove("DISPLAY");
+        env.remove("WAYLAND_DISPLAY");
+        program.setProcessEnvironment(env);
+        program.start(QStringLiteral(PELMORAW_BIN_DIR "/Pelmoraw"), {"--frobnicate", "a.txt"});
+        ASSERT_TRUE(program.waitForFinished(30000)) << "the window opened";
+        EXPECT_EQ(program.exitStatus(), QProcess::NormalExit) << platform;
+        EXPECT_EQ(program.exitCode(), 2) << platform;
+        EXPECT_EQ(program.readAllStandardOutput().toStdString(), "");
+        EXPECT_NE(program.readAllStandardError().toStdString().find(
+                      "Pelmoraw: unknown switch '--frobnicate'"),
+                  std::string::npos)
+            << platform;
+    }
+}
+
+// Qt's own options (and their values) are no mistakes of ours.
+TEST(CommandLineInfoTest, QtOptionsAreLeftToQt) {
+    const struct {
+        std::vector<std::string_view> args;
+        std::vector<std::string> rest;
+    } cases[] = {
+        {{"-platform", "offscreen", "a.cmp"}, {"a.cmp"}},
+        {{"-platform=offscreen", "--style", "Fusion", "-reverse", "a", "b"}, {"a", "b"}},
+        {{"-geometry", "10x10", "--foo"}, {"--foo"}},
+        {{"--", "-platform", "x"}, {"--", "-platform", "x"}},
+        {{"-p", "a.cmp"}, {"-p", "a.cmp"}},
+    };
+    for (const auto& c : cases) EXPECT_EQ(WithoutQtOptions(c.args), c.rest) << c.args[0];
 }
 
 TEST(CommandLineInfoTest, APairIsTitledByTheLastPartOfEachPath) {
