@@ -1,7 +1,7 @@
-// What the desktop program tells a terminal and a window title about its
-// command line: --help and --version on standard output, without a window;
-// the title of a pair compared from the command line; and messages of a
-// run that shows no window.
+// The desktop program's command line: what it asks for, what the program
+// tells a terminal about it (--help and --version on standard output, a
+// switch it does not know on standard error, without a window), the title
+// of a pair compared from it, and messages of a run that shows no window.
 #pragma once
 
 #include <QString>
@@ -16,9 +16,43 @@
 
 namespace pelmoraw {
 
+// What the command line asks for. Names are as the file system names them,
+// byte for byte as the program was given them.
+struct CommandLineInfo {
+    enum class Action { New, Open, Print, PrintTo, Compare };
+    Action What = Action::New;
+    std::string FileName;     // the document; Compare: the old path
+    std::string NewFileName;  // Compare: the new path
+    QString PrinterName;      // PrintTo; a name ending in ".pdf" prints to that file
+};
+
+// The platform's standard rules: the first argument that is not a switch
+// names the document; "/p" prints it, "/pt" prints it on the printer named
+// by the next argument (driver and port arguments after it are ignored).
+// Switches may start with "/" or "-"; a word after "--" is a name whatever
+// it starts with. Two names and no switch are an old and a new path to
+// compare at once (the program then serves as a difference viewer for other
+// tools).
+[[nodiscard]] CommandLineInfo ParseCommandLine(const std::vector<std::string>& arguments);
+
+// The message for standard error when the arguments (without the program
+// name, and without the options Qt took) hold a word that starts with "-"
+// and is no switch of the program's, before any "--": the program then
+// exits with status 2 and opens no window. A word that starts with "/" and
+// is no switch is a path, as an absolute path is. Empty when all is well.
+[[nodiscard]] std::optional<std::string> CommandLineMistake(
+    const std::vector<std::string>& arguments);
+
+// The arguments as the program sees them once the GUI library has taken its
+// own options out, found before that library starts: a mistake must be told
+// even where no display is there to start it on.
+[[nodiscard]] std::vector<std::string> WithoutQtOptions(
+    const std::vector<std::string_view>& arguments);
+
 // The text for standard output when the arguments (without the program
-// name) ask for --help or --version, the first of them that comes; the
-// program then does nothing else. Empty when neither is asked for.
+// name) ask for --help or --version, the first of them that comes before
+// any "--"; the program then does nothing else. Empty when neither is asked
+// for.
 [[nodiscard]] std::optional<std::string> StandardOutputRequest(
     const std::vector<std::string_view>& arguments);
 [[nodiscard]] std::string DesktopUsageText();

@@ -31,10 +31,10 @@
 #include "app/dialogs/run_problems_model.h"
 #include "app/file_drop.h"
 #include "app/main_frame.h"
+#include "app/result_save.h"
 #include "app/view_profile_store.h"
 #include "engine/compare_document_file.h"
 #include "engine/compare_options.h"
-#include "engine/report_writer.h"
 #include "engine/result_listing.h"
 #include "platform/file_system.h"
 #include "platform/program_folders.h"
@@ -53,57 +53,7 @@ namespace {
 const QString kSetting = QString::fromLatin1(platform::kSectionSetting);
 const QString kSettings = QString::fromLatin1(platform::kSectionSettings);
 
-bool IsSwitch(const std::string& arg, std::string& name) {
-    if (arg.size() < 2 || (arg[0] != '/' && arg[0] != '-')) return false;
-    static const char* const known[] = {
-        "p", "pt", "dde", "automation", "embedding", "regserver", "unregserver", "unregister",
-    };
-    std::string n = arg.substr(1);
-    for (char& c : n)
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    if (std::find_if(std::begin(known), std::end(known), [&](const char* k) { return n == k; }) ==
-        std::end(known))
-        return false;
-    name = n;
-    return true;
-}
-
 }  // namespace
-
-CommandLineInfo ParseCommandLine(const std::vector<std::string>& arguments) {
-    CommandLineInfo info;
-    bool print = false;
-    bool printTo = false;
-    int printToParams = 0;  // printer, driver, port
-    bool anySwitch = false;
-    std::vector<std::string> names;
-    for (const std::string& arg : arguments) {
-        std::string name;
-        if (IsSwitch(arg, name)) {
-            anySwitch = true;
-            if (name == "p") print = true;
-            if (name == "pt") printTo = true;
-            continue;
-        }
-        names.push_back(arg);
-        if (info.FileName.empty()) {
-            info.FileName = arg;
-        } else if (printTo && printToParams < 3) {
-            if (printToParams == 0) info.PrinterName = QtPath(platform::FilePath::FromNative(arg));
-            ++printToParams;
-        }
-    }
-    if (printTo)
-        info.What = CommandLineInfo::Action::PrintTo;
-    else if (print)
-        info.What = CommandLineInfo::Action::Print;
-    else if (names.size() == 2 && !anySwitch) {
-        info.What = CommandLineInfo::Action::Compare;
-        info.NewFileName = names[1];
-    } else if (!info.FileName.empty())
-        info.What = CommandLineInfo::Action::Open;
-    return info;
-}
 
 CPelmorawApp::CPelmorawApp() {
     ShowMessage = [this](const QString& text) {
@@ -201,11 +151,18 @@ bool CPelmorawApp::InitInstance(const std::vector<std::string>& arguments) {
             }
             return true;
         case CommandLineInfo::Action::Compare: {
+            // A stream among the operands (the /dev/null git names for an
+            // added or a deleted file, a pipe) is read now, before the window
+            // is shown: a named pipe keeps the program waiting for its
+            // writer, as any reader of it, and no window waits with it.
+            Operands operands =
+                CommandLineOperands(platform::FilePath::FromNative(line.FileName),
+                                    platform::FilePath::FromNative(line.NewFileName));
+            ReadStreams(operands);
             frame_->show();
-            const platform::FilePath oldPath = platform::FilePath::FromNative(line.FileName);
-            const platform::FilePath newPath = platform::FilePath::FromNative(line.NewFileName);
-            commandLinePair_ = {CommandLinePairTitle(QtPath(oldPath), QtPath(newPath)), {}};
-            if (!CompareFiles(oldPath, newPath)) {
+            commandLinePair_ = {CommandLinePairTitle(QtPath(operands.Old), QtPath(operands.New)),
+                                {}};
+            if (!CompareFiles(std::move(operands))) {
                 startupExitCode_ = 1;
                 return false;
             }
@@ -423,11 +380,14 @@ bool CPelmorawApp::OpenDocumentFile(const platform::FilePath& path) {
 
 bool CPelmorawApp::CompareFiles(const platform::FilePath& oldPath,
                                 const platform::FilePath& newPath) {
+    return CompareFiles(Operands{oldPath, newPath});
+}
+
+bool CPelmorawApp::CompareFiles(Operands operands) {
     if (!OnFileNew()) return false;
     // The paths came from the caller, not from an edit of the set-up: the
     // document stays unmodified, so closing the viewer asks nothing.
-    doc_->SetOldOperand(oldPath);
-    doc_->SetNewOperand(newPath);
+    doc_->SetOperands(std::move(operands));
     StartCompare();
     UpdateFrame();
     return true;
@@ -532,20 +492,8 @@ void CPelmorawApp::SetPathName(const QString& absolute) {
 }
 
 bool CPelmorawApp::OnSaveResult() {
-    QFileDialog dialog(frame_, Utf8("比較結果の保存"));
-    dialog.setAcceptMode(QFileDialog::AcceptSave);
-    dialog.setNameFilter(Utf8("ﾃｷｽﾄﾌｧｲﾙ(*.txt)"));
-    dialog.setDefaultSuffix(QStringLiteral("txt"));
-    platform::FitFileDialogColumns(dialog);
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return true;
-    const std::string path = PathToNative(dialog.selectedFiles().constFirst());
-    if (ReportNameLacksFileName(path)) {
-        ShowMessage(QStringLiteral("FileOpen NG"));
-        return true;
-    }
-    const SaveResult result = SaveCompareReport(doc_->Result.Listing, doc_->Options, path,
-                                                doc_->Result.Inputs, platform::Language::Japanese);
-    if (!result.ok) ShowMessage(FromCp932(result.message));
+    CPelmorawView* view = View();
+    SaveResultWithDialog(frame_, *doc_, view ? view->Colors() : ViewColors{}, ShowMessage);
     return true;
 }
 

@@ -29,24 +29,6 @@ class CPelmorawView;
 class QtPathChooser;
 class ViewProfileStore;
 
-// What the command line asks for. Names are as the file system names them,
-// byte for byte as the program was given them.
-struct CommandLineInfo {
-    enum class Action { New, Open, Print, PrintTo, Compare };
-    Action What = Action::New;
-    std::string FileName;     // the document; Compare: the old path
-    std::string NewFileName;  // Compare: the new path
-    QString PrinterName;      // PrintTo; a name ending in ".pdf" prints to that file
-};
-
-// The platform's standard rules: the first argument that is not a switch
-// names the document; "/p" prints it, "/pt" prints it on the printer named
-// by the next argument (driver and port arguments after it are ignored).
-// Switches may start with "/" or "-"; unknown switches are ignored. Two
-// names and no switch are an old and a new path to compare at once (the
-// program then serves as a difference viewer for other tools).
-[[nodiscard]] CommandLineInfo ParseCommandLine(const std::vector<std::string>& arguments);
-
 class CPelmorawApp {
   public:
     CPelmorawApp();
@@ -105,6 +87,8 @@ class CPelmorawApp {
     bool OpenDocumentFile(const platform::FilePath& path);
     // A new untitled document with these paths, compared at once.
     bool CompareFiles(const platform::FilePath& oldPath, const platform::FilePath& newPath);
+    // The same with operands whose streams were read (the command line's).
+    bool CompareFiles(Operands operands);
     // A drop on the view (files as the file system names them, or a text);
     // false when refused.
     bool OnDrop(const std::vector<std::string>& nativePaths, const QString& text);

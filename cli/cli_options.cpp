@@ -1,8 +1,11 @@
 #include "cli/cli_options.h"
 
 #include <algorithm>
+#include <charconv>
+#include <cstdlib>
 #include <span>
 #include <string_view>
+#include <system_error>
 
 #include "engine/compare_options.h"
 
@@ -69,13 +72,16 @@ bool ApplyColor(CommandLine& line, std::string_view value, std::string& error) {
     return true;
 }
 
-bool ApplyEncoding(CommandLine& line, std::string_view value, std::string& error) {
+// An encoding option's value: cp932, or utf-8 (also utf8), any case.
+template <typename Encoding>
+bool ApplyEncodingTo(Encoding& out, Encoding cp932, Encoding utf8, const char* option,
+                     std::string_view value, std::string& error) {
     if (EqualsNoCase(value, "cp932"))
-        line.encoding = OutputEncoding::Cp932;
+        out = cp932;
     else if (EqualsNoCase(value, "utf-8") || EqualsNoCase(value, "utf8"))
-        line.encoding = OutputEncoding::Utf8;
+        out = utf8;
     else {
-        error = "--encoding takes utf-8 or cp932, not '" + std::string(value) + "'";
+        error = std::string(option) + " takes utf-8 or cp932, not '" + std::string(value) + "'";
         return false;
     }
     return true;
@@ -105,8 +111,61 @@ bool ApplyWidth(CommandLine& line, std::string_view value, std::string& error) {
     return true;
 }
 
+bool ApplyEncoding(CommandLine& line, std::string_view value, std::string& error) {
+    return ApplyEncodingTo(line.encoding, OutputEncoding::Cp932, OutputEncoding::Utf8, "--encoding",
+                           value, error);
+}
+
+bool ApplyCsvEncoding(CommandLine& line, std::string_view value, std::string& error) {
+    return ApplyEncodingTo(line.csvEncoding, CsvEncoding::Cp932, CsvEncoding::Utf8,
+                           "--csv-encoding", value, error);
+}
+
+bool ApplyChangesOnly(CommandLine& line, std::string_view value, std::string& error) {
+    line.changesOnly = true;
+    if (value.empty()) return true;
+    int kept = 0;
+    const auto [end, ec] = std::from_chars(value.data(), value.data() + value.size(), kept);
+    if (ec != std::errc() || end != value.data() + value.size() || kept < 0) {
+        error = "--changes-only takes the number of same rows to keep, not '" + std::string(value) +
+                "'";
+        return false;
+    }
+    line.changesKept = kept;
+    return true;
+}
+
+// Options that cannot go together: both short listings, or two outputs on
+// standard output.
+bool CheckOutputs(const CommandLine& line, std::string& error) {
+    // The outputs that "-" sends to standard output, in place of the listing.
+    const struct {
+        const char* option;
+        bool toStandardOutput;
+    } outputs[] = {
+        {"--report", line.reportPath == kStandardOutput},
+        {"--html", line.htmlPath == kStandardOutput},
+        {"--csv", line.csvPath == kStandardOutput},
+    };
+    const char* first = nullptr;
+    for (const auto& output : outputs) {
+        if (!output.toStandardOutput) continue;
+        if (first) {
+            error = std::string(first) + " - and " + output.option +
+                    " - cannot both write to standard output";
+            return false;
+        }
+        first = output.option;
+    }
+    if (line.summaryOnly && line.changesOnly)
+        error = "--summary-only and --changes-only cannot go together";
+    else if (first && (line.summaryOnly || line.changesOnly))
+        error = std::string(first) + " - writes to standard output in place of the listing";
+    return error.empty();
+}
+
 // The one list of options. A new option is a row here plus a field in
-// CommandLine; outputs of a finished run are then written by RunCompare.
+// CommandLine; the files saved from a run are then written by RunOutputs.
 const OptionRule kOptions[] = {
     {"settings", 0, Arg::Required, "FILE", "read the compare defaults from FILE",
      [](CommandLine& l, std::string_view v, std::string&) {
@@ -126,11 +185,30 @@ const OptionRule kOptions[] = {
      ApplyColor},
     {"width", 'W', Arg::Required, "N", "rows fit N columns, or auto: the terminal's width",
      ApplyWidth},
-    {"report", 0, Arg::Required, "FILE", "also save the shortened report of the run",
+    {"report", 0, Arg::Required, "FILE", "also save the shortened report (- for stdout)",
      [](CommandLine& l, std::string_view v, std::string&) {
          l.reportPath = std::string(v);
          return true;
      }},
+    {"html", 0, Arg::Required, "FILE", "also save the listing as a web page (- for stdout)",
+     [](CommandLine& l, std::string_view v, std::string&) {
+         l.htmlPath = std::string(v);
+         return true;
+     }},
+    {"csv", 0, Arg::Required, "FILE", "also save the step counts as CSV (- for stdout)",
+     [](CommandLine& l, std::string_view v, std::string&) {
+         l.csvPath = std::string(v);
+         return true;
+     }},
+    {"csv-encoding", 0, Arg::Required, "ENC", "CSV in cp932 (default), or utf-8 with a BOM",
+     ApplyCsvEncoding},
+    {"summary-only", 0, Arg::None, "", "write the summary block of the listing only",
+     [](CommandLine& l, std::string_view, std::string&) {
+         l.summaryOnly = true;
+         return true;
+     }},
+    {"changes-only", 0, Arg::Inline, "[=N]", "shortened listing: N same rows kept (SameLineDisp)",
+     ApplyChangesOnly},
     {"cmp", 0, Arg::Required, "FILE", "run compare document FILE (no OLD, NEW)",
      [](CommandLine& l, std::string_view v, std::string&) {
          l.cmpPath = std::string(v);
@@ -139,6 +217,11 @@ const OptionRule kOptions[] = {
     {"save-cmp", 0, Arg::Required, "FILE", "save the set-up as compare document FILE only",
      [](CommandLine& l, std::string_view v, std::string&) {
          l.saveCmpPath = std::string(v);
+         return true;
+     }},
+    {"git-external", 0, Arg::None, "", "take git's arguments (GIT_EXTERNAL_DIFF=pelmoraw-cli)",
+     [](CommandLine& l, std::string_view, std::string&) {
+         l.gitExternal = true;
          return true;
      }},
     {"quiet", 'q', Arg::None, "", "no notices on stderr (errors are still shown)",
@@ -225,6 +308,19 @@ bool ParseCommandLine(int argc, const char* const* argv, CommandLine& line, std:
         if (!rule->apply(line, value, error)) return false;
     }
     if (line.help || line.version) return true;
+    if (!CheckOutputs(line, error)) return false;
+    if (!TakeGitExternalCall(operands, line.gitExternal, std::getenv("GIT_DIFF_PATH_COUNTER"),
+                             line.git, error))
+        return false;
+    if (line.git) {
+        if (line.cmpPath) {
+            error = "--cmp takes OLD and NEW from the file, not from git's arguments";
+            return false;
+        }
+        line.oldPath = line.git->oldFile;
+        line.newPath = line.git->newFile;
+        return true;
+    }
     if (line.cmpPath) {
         // The compare document names both paths.
         if (operands.empty()) return true;
@@ -256,7 +352,9 @@ std::optional<int> HalfWidthFromWidth(const CommandLine& line, bool terminal,
         case WidthMode::Columns: return HalfWidthFitting(line.widthColumns);
         case WidthMode::Terminal: break;
         case WidthMode::Default: {
-            if (!terminal || line.reportPath || line.saveCmpPath) return std::nullopt;
+            // A saved report or page keeps the width the options give.
+            if (!terminal || line.reportPath || line.htmlPath || line.saveCmpPath)
+                return std::nullopt;
             for (const auto& set : line.sets)
                 if (EqualsNoCase(set.first, "DispColumn")) return std::nullopt;
             break;
@@ -324,9 +422,23 @@ std::string UsageText() {
         "  --set 'WildCard=;.C;.H' --set 'BinWildCard=.PNG;.PDF'\n"
         "\n--width N sets DispColumn to (N - 15) / 2, so a row and its kind fit N\n"
         "columns. On a terminal the rows fit its width unless --width, --set\n"
-        "DispColumn, --report or --save-cmp says otherwise; a pipe gets the\n"
-        "listing as it is.\n"
-        "\nOLD or NEW may be - for standard input.\n"
+        "DispColumn, --report, --html or --save-cmp says otherwise; a pipe gets\n"
+        "the listing as it is.\n"
+        "\nOLD or NEW may be - for standard input, or a pipe or a device such as\n"
+        "/dev/null (an empty file), each read once, up to 1024 MiB; - - compares\n"
+        "standard input with itself.\n"
+        "\nAs git's external diff (GIT_EXTERNAL_DIFF=pelmoraw-cli git diff) it takes\n"
+        "git's arguments, told apart by themselves, names the two sides by their\n"
+        "paths in the repository and exits 0 when the files differ, as git needs.\n"
+        "\n--changes-only writes the listing as the saved report shortens it: runs of\n"
+        "same rows keep their first N rows and one row telling how many were left\n"
+        "out, runs of differences are framed by marker rows (N of 0 leaves nothing\n"
+        "out). --summary-only writes the summary block alone. Neither changes the\n"
+        "exit status. The CSV holds one row per file pair, folder and the totals,\n"
+        "with a kind column; --html and --csv save as --report does. For example:\n"
+        "  pelmoraw-cli --summary-only old new\n"
+        "  pelmoraw-cli --changes-only=2 --color=always old.c new.c | less -R\n"
+        "  pelmoraw-cli --html diff.html --csv steps.csv old new >/dev/null\n"
         "\nExit status: 0 no differences, 1 differences found (also bytes the listing\n"
         "cannot show, said in a notice), 2 trouble (bad usage, a missing or unreadable\n"
         "file or folder, a read error, an output that cannot be written).\n";

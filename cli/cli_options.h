@@ -7,6 +7,9 @@
 #include <utility>
 #include <vector>
 
+#include "cli/git_external.h"
+#include "engine/step_count_csv.h"
+
 namespace pelmoraw::cli {
 
 enum class ColorMode { Auto, Always, Never };
@@ -27,18 +30,33 @@ struct CommandLine {
     bool quiet = false;                                     // --quiet: no notices
     WidthMode width = WidthMode::Default;                   // -W/--width
     int widthColumns = 0;                                   // -W N
-    // Further outputs of a run (a saved report, a compare document) get their
-    // fields here, a row in the option table, and their step in RunCompare.
-    std::optional<std::string> reportPath;   // --report: also save the report
-    std::optional<std::string> cmpPath;      // --cmp: run this compare document
-    std::optional<std::string> saveCmpPath;  // --save-cmp: save the set-up, compare nothing
+    // Further outputs of a run get their fields here, a row in the option
+    // table, and their step: in RunOutputs for a file saved from the run.
+    std::optional<std::string> reportPath;         // --report: also save the report
+    std::optional<std::string> cmpPath;            // --cmp: run this compare document
+    std::optional<std::string> saveCmpPath;        // --save-cmp: save the set-up, compare nothing
+    std::optional<std::string> htmlPath;           // --html: also save the listing as a web page
+    std::optional<std::string> csvPath;            // --csv: also save the step counts as CSV
+    CsvEncoding csvEncoding = CsvEncoding::Cp932;  // --csv-encoding
+    bool summaryOnly = false;                      // --summary-only: the summary block only
+    bool changesOnly = false;        // --changes-only: shortened as the saved report is
+    std::optional<int> changesKept;  // --changes-only=N: same rows kept of a run
+    bool gitExternal = false;        // --git-external: the words are git's call
+    // Git's call of an external diff program (--git-external, or its words
+    // under git): oldPath and newPath are then its two files.
+    std::optional<GitExternalCall> git;
     std::string oldPath;
     std::string newPath;
 };
 
 // Fills line from argv; false with a one-line message in error on bad usage.
-// With --help or --version the operands are not required.
+// With --help or --version the operands are not required. Git's call of an
+// external diff program is told from its words under git (the environment's
+// GIT_DIFF_PATH_COUNTER), or taken with --git-external.
 bool ParseCommandLine(int argc, const char* const* argv, CommandLine& line, std::string& error);
+
+// The path that names standard output for --html and --csv.
+inline constexpr const char* kStandardOutput = "-";
 
 // Whether the listing is coloured: always, never, or on a terminal unless
 // the environment asks for none (NO_COLOR set and not empty, TERM=dumb).
@@ -53,8 +71,8 @@ bool ParseCommandLine(int argc, const char* const* argv, CommandLine& line, std:
 // DispColumn. -W N always gives it (and a saved compare document keeps it).
 // auto gives the terminal's width (terminalColumns, none when unknown); by
 // default it applies where the listing goes to a terminal, unless the
-// command line sets DispColumn or the run saves a report or a compare
-// document, which keep the width the options give.
+// command line sets DispColumn or the run saves a report, a web page or a
+// compare document, which keep the width the options give.
 [[nodiscard]] std::optional<int> HalfWidthFromWidth(const CommandLine& line, bool terminal,
                                                     std::optional<int> terminalColumns);
 

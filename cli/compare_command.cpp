@@ -9,6 +9,8 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 #include "cli/listing_output.h"
@@ -25,7 +27,6 @@
 #include "platform/file_reader.h"
 #include "platform/file_system.h"
 #include "platform/read_problem.h"
-#include "platform/safe_save.h"
 #include "settings/settings_reader.h"
 
 namespace pelmoraw::cli {
@@ -76,11 +77,19 @@ std::string UnshownNotice(const UnshownPair& pair) {
            " differ where the listing shows them the same: " + causes;
 }
 
+// Whether the listing goes to a terminal: also through git's pager, when
+// git runs the program as its external diff, as git's own colours do.
+bool ToTerminal(const CommandLine& line) {
+    if (isatty(STDOUT_FILENO) == 1) return true;
+    const char* pager = std::getenv("GIT_PAGER_IN_USE");
+    return line.git && pager && std::string_view(pager) == "true";
+}
+
 ListingStyle StyleFor(const CommandLine& line, const CompareOptions& options) {
     ListingStyle style;
     style.utf8 = line.encoding == OutputEncoding::Utf8;
-    style.color = ColorWanted(line.color, isatty(STDOUT_FILENO) == 1, std::getenv("NO_COLOR"),
-                              std::getenv("TERM"));
+    style.color =
+        ColorWanted(line.color, ToTerminal(line), std::getenv("NO_COLOR"), std::getenv("TERM"));
     style.splitColumn = options.SplitColumn();
     style.upper = options.Upper != 0;
     style.agreeChars = options.AgreeChars();
@@ -89,26 +98,21 @@ ListingStyle StyleFor(const CommandLine& line, const CompareOptions& options) {
 
 // The run, its listing going to writer. Rows go out as the run makes them
 // (the run holds them back while its all-same rule may still replace them)
-// and nothing holds the whole listing, but for a report written straight
+// and nothing holds the whole listing, but for an output written straight
 // into a stream or a pipe: that comes after the whole listing, as it always
 // did, so the listing is kept for it.
 void RunListing(const CommandLine& line, CPelmorawDoc& doc, ListingWriter& writer,
-                std::string& reportError) {
-    const bool reportAfter = line.reportPath && platform::WritesStraightThrough(*line.reportPath);
-    doc.Plan.Stream = reportAfter ? nullptr : &writer;
-    auto run = [&] {
+                std::string& outputError) {
+    RunOutputs outputs(line, doc.Request().Options);
+    const bool after = outputs.AfterTheRun();
+    doc.Plan.Stream = after ? nullptr : &writer;
+    auto run = [&]() -> const RunResult* {
         doc.StartCompare();
-        const ResultListing& listing = doc.Result.Listing;
-        if (reportAfter) writer.TakeRows(listing, 0, listing.RowCount());
-        return listing.RowCount() != 0 && writer.Finish();
+        const RunResult& result = doc.Result;
+        if (after) writer.TakeRows(result.Listing, 0, result.Listing.RowCount());
+        return result.Listing.RowCount() != 0 && writer.Finish() ? &result : nullptr;
     };
-    if (!line.reportPath) {
-        run();
-    } else if (reportAfter) {
-        if (run()) WriteReportArg(doc, *line.reportPath, reportError);
-    } else {
-        RunWithReport(doc, *line.reportPath, writer, run, reportError);
-    }
+    outputs.Run(writer, run, outputError);
 }
 
 // Says on stderr, before the run, what the run itself does not report about
@@ -138,6 +142,16 @@ void CheckOperands(const CompareRequest& request, TerminalProgress& progress) {
     }
 }
 
+// The two operands: as the file system names them, or, for git's call,
+// git's files shown by the repository's paths.
+Operands OperandsOf(const CommandLine& line) {
+    if (!line.git)
+        return {platform::FilePath::FromNative(line.oldPath),
+                platform::FilePath::FromNative(line.newPath)};
+    return {platform::FilePath(platform::FromNativePath(line.git->oldName), line.oldPath),
+            platform::FilePath(platform::FromNativePath(line.git->newName), line.newPath)};
+}
+
 }  // namespace
 
 // The last run's document, never freed (see RunCompare). Reachable from
@@ -145,6 +159,11 @@ void CheckOperands(const CompareRequest& request, TerminalProgress& progress) {
 CPelmorawDoc* finishedRun = nullptr;
 
 int RunCompare(const CommandLine& line) {
+    if (line.git && line.git->unmerged) {
+        // No sides to compare; said as git's own diff says it.
+        std::printf("* Unmerged path %s\n", line.git->oldName.c_str());
+        return std::fflush(stdout) == 0 ? kSame : kTrouble;
+    }
     SettingsReader settings;
     if (line.settingsPath) {
         settings.m_strTemplate = platform::FromNativePath(*line.settingsPath);
@@ -164,24 +183,25 @@ int RunCompare(const CommandLine& line) {
         if (!SetOptionFromText(doc.Options, field, cp932::FromUtf8(value)))
             return Fail("unknown field '" + field + "'");
     // -W, and by default the terminal's width.
-    if (const std::optional<int> half =
-            HalfWidthFromWidth(line, isatty(STDOUT_FILENO) == 1,
-                               TerminalColumns(STDOUT_FILENO, std::getenv("COLUMNS"))))
+    if (const std::optional<int> half = HalfWidthFromWidth(
+            line, ToTerminal(line), TerminalColumns(STDOUT_FILENO, std::getenv("COLUMNS"))))
         doc.Options.DispColumn = std::to_string(*half);
     if (!line.cmpPath) {
-        // The operands' own names open them, whatever code page 932 shows.
-        doc.SetOldOperand(platform::FilePath::FromNative(line.oldPath));
-        doc.SetNewOperand(platform::FilePath::FromNative(line.newPath));
+        // The operands' own names open them, whatever code page 932 shows;
+        // a stream among them is read once, by the run.
+        Operands operands = OperandsOf(line);
+        doc.SetOperands(CommandLineOperands(std::move(operands.Old), std::move(operands.New)));
     }
     if (line.saveCmpPath) return SaveCompareDocumentArg(line, doc, error) ? kSame : Fail(error);
     CheckOperands(doc.Request(), progress);
 
     ListingWriter writer(stdout, StyleFor(line, doc.Options));
+    writer.SetShape(ListingShapeOf(line), doc.Options, line.changesKept);
     writer.beforeWrite = [&progress] { progress.HideStatus(); };
     // Without its output the run is pointless: it stops.
     writer.onFailure = [&progress] { progress.Abort(); };
-    std::string reportError;
-    RunListing(line, doc, writer, reportError);
+    std::string outputError;
+    RunListing(line, doc, writer, outputError);
     // One run per process, which ends soon after and takes both files'
     // lines back at once; freeing them line by line first only added to the
     // run's time.
@@ -197,7 +217,7 @@ int RunCompare(const CommandLine& line) {
     if (!writer.Finish())
         return Fail(std::string("cannot write the listing: ") +
                     (writer.Error() ? platform::ErrorText(writer.Error()) : "write error"));
-    if (!reportError.empty()) return Fail(reportError);
+    if (!outputError.empty()) return Fail(outputError);
 
     if (!line.quiet) {
         const int64_t leftOut = run.Walk.LeftOut;
@@ -211,7 +231,9 @@ int RunCompare(const CommandLine& line) {
     if (progress.ReadErrors() > 0 || progress.Problems() > 0) return kTrouble;
     // Pairs whose bytes differ are different, also where the listing cannot show it.
     const bool differ = HasDifferences(run, writer.FirstDifferenceRow()) || !run.Unshown.empty();
-    return differ ? kDiffer : kSame;
+    // Git takes any status but 0 from its external diff as a failure and
+    // stops the whole diff there.
+    return differ && !line.git ? kDiffer : kSame;
 }
 
 }  // namespace pelmoraw::cli

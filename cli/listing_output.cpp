@@ -234,12 +234,57 @@ void ListingWriter::Flush() {
     size_ = 0;
 }
 
+void ListingWriter::SetShape(ListingShape shape, const CompareOptions& options,
+                             std::optional<int> keptSame) {
+    shape_ = shape;
+    shortened_.reset();
+    if (shape != ListingShape::ChangesOnly) return;
+    CompareOptions shortening = options;
+    if (keptSame) shortening.SameLineDisp = std::to_string(*keptSame);
+    shortened_ = std::make_unique<CompareReport>(shortening, [this](RowKind k, std::string_view t) {
+        WriteRow(k, t);
+        return true;
+    });
+}
+
+int ListingWriter::AddReader(RowReader reader) {
+    readers_.emplace_back(nextReader_, std::move(reader));
+    return nextReader_++;
+}
+
+void ListingWriter::RemoveReader(int id) {
+    std::erase_if(readers_, [id](const auto& r) { return r.first == id; });
+}
+
+void ListingWriter::WriteRow(RowKind kind, std::string_view row) {
+    styled_.clear();
+    AppendRow(styled_, row, kind, style_);
+    std::memcpy(Extend(styled_.size()), styled_.data(), styled_.size());
+}
+
+void ListingWriter::Shape(RowKind kind, std::string_view row) {
+    switch (shape_) {
+        case ListingShape::Whole: WriteRow(kind, row); break;
+        case ListingShape::ChangesOnly: shortened_->Add(kind, row); break;
+        case ListingShape::SummaryOnly:
+            if (kind == RowKind::Separator) inSummary_ = true;
+            if (inSummary_) {
+                WriteRow(kind, row);
+            } else if (++rowsBefore_ == 1) {
+                firstKind_ = kind;
+                firstRow_.assign(row);
+            }
+            break;
+        case ListingShape::Nothing: break;
+    }
+}
+
 template <typename Layout>
 void ListingWriter::Put(int64_t index, RowKind kind, size_t size, const Layout& layout) {
     if (firstDifference_ < 0 && IsDifference(kind)) firstDifference_ = index;
     if (!ok_) return;
     std::string_view row;
-    if (!style_.utf8 && !style_.color) {
+    if (shape_ == ListingShape::Whole && !style_.utf8 && !style_.color) {
         // The row is laid out straight into the block that is written.
         char* at = Extend(size + 2);
         WriteRowBytes(at, kind, size, layout);
@@ -248,11 +293,9 @@ void ListingWriter::Put(int64_t index, RowKind kind, size_t size, const Layout& 
         scratch_.resize(size);
         layout(scratch_.data());
         row = scratch_;
-        styled_.clear();
-        AppendRow(styled_, row, kind, style_);
-        std::memcpy(Extend(styled_.size()), styled_.data(), styled_.size());
+        Shape(kind, row);
     }
-    if (report_) report_->Add(kind, row);
+    for (const auto& [id, reader] : readers_) reader(kind, row);
     if (size_ >= kFlushBytes) Flush();
 }
 
@@ -273,9 +316,9 @@ void ListingWriter::TakeRow(int64_t index, RowKind kind, std::string_view text) 
 
 void ListingWriter::TakeSameRows(int64_t index, std::span<const std::string_view> lines,
                                  int firstNo, RowGeometry g) {
-    // Only rows written as they are, with no report to hand them to, are
-    // laid out together; the others go one by one.
-    if (style_.utf8 || style_.color || report_ || !ok_) {
+    // Only rows written whole as they are, with no reader to hand them to,
+    // are laid out together; the others go one by one.
+    if (style_.utf8 || style_.color || !Plain() || !ok_) {
         RowSink::TakeSameRows(index, lines, firstNo, g);
         return;
     }
@@ -346,6 +389,10 @@ void ListingWriter::WriteAll(std::span<const std::string_view> pieces) {
 }
 
 bool ListingWriter::Finish() {
+    if (shape_ == ListingShape::SummaryOnly && !inSummary_ && rowsBefore_ == 1) {
+        WriteRow(firstKind_, firstRow_);
+        rowsBefore_ = 0;
+    }
     Flush();
     if (ok_ && (std::fflush(file_) != 0 || std::ferror(file_))) {
         ok_ = false;

@@ -11,12 +11,23 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
+#include "engine/compare_options.h"
 #include "engine/report_writer.h"
 #include "engine/result_listing.h"
 #include "engine/row_layout.h"
 
 namespace pelmoraw::cli {
+
+// What of the listing goes to the file.
+enum class ListingShape {
+    Whole,
+    ChangesOnly,  // shortened as the saved report is
+    SummaryOnly,  // the summary block only
+    Nothing,      // another output has the file (a page or a table on stdout)
+};
 
 struct ListingStyle {
     bool utf8 = true;    // false: the code page 932 bytes unchanged
@@ -52,15 +63,23 @@ class ListingRowEncoder final : public RowEncoder {
     ListingStyle style_;
 };
 
+// Takes every row of the listing, whatever of it the file gets.
+using RowReader = std::function<void(RowKind kind, std::string_view row)>;
+
 // Writes the rows a listing passes on to a file, in blocks of about a
-// megabyte, and hands each row to the report when there is one.
+// megabyte, and hands each row to the readers (the saved outputs).
 class ListingWriter final : public RowSink {
   public:
     ListingWriter(std::FILE* file, const ListingStyle& style);
     ~ListingWriter() override;
 
-    // Every row written also goes to report (nullptr: none).
-    void SetReport(CompareReport* report) { report_ = report; }
+    // What the file gets; for ChangesOnly the report's shortening of options,
+    // with keptSame same rows of a run when given (else SameLineDisp).
+    void SetShape(ListingShape shape, const CompareOptions& options,
+                  std::optional<int> keptSame = std::nullopt);
+    // Readers get the rows in order; an id from AddReader takes one back.
+    int AddReader(RowReader reader);
+    void RemoveReader(int id);
     // Runs before every write to the file.
     std::function<void()> beforeWrite;
     // Runs once, when the first write fails; nothing is written after that.
@@ -71,9 +90,10 @@ class ListingWriter final : public RowSink {
     void TakeRow(int64_t index, RowKind kind, std::string_view text) override;
     void TakeSameRows(int64_t index, std::span<const std::string_view> lines, int firstNo,
                       RowGeometry g) override;
-    // Rows are laid out elsewhere only while no report takes them.
+    // Rows are laid out elsewhere only while they go to the file whole and
+    // no reader takes them.
     [[nodiscard]] const RowEncoder* Encoder() const override {
-        return report_ ? nullptr : &encoder_;
+        return Plain() ? &encoder_ : nullptr;
     }
     void TakeEncoded(int64_t from, int64_t rows, std::span<const std::string_view> pieces,
                      int64_t firstDifference) override;
@@ -102,11 +122,28 @@ class ListingWriter final : public RowSink {
     // The pieces in one call of the system where it can, after what is
     // gathered: no copy of bytes laid out elsewhere.
     void WriteAll(std::span<const std::string_view> pieces);
+    // One line of the file: the row styled.
+    void WriteRow(RowKind kind, std::string_view row);
+    // A row of a listing not written whole.
+    void Shape(RowKind kind, std::string_view row);
+
+    // Rows are written whole, as they are laid out, and read by no one.
+    [[nodiscard]] bool Plain() const { return shape_ == ListingShape::Whole && readers_.empty(); }
 
     std::FILE* file_;
     ListingStyle style_;
     ListingRowEncoder encoder_{style_};
-    CompareReport* report_ = nullptr;
+    ListingShape shape_ = ListingShape::Whole;
+    std::unique_ptr<CompareReport> shortened_;
+    // SummaryOnly: whether the summary block has begun, and the first row
+    // before it: a run found all the same is that one row, which stands for
+    // the summary.
+    bool inSummary_ = false;
+    int64_t rowsBefore_ = 0;
+    RowKind firstKind_ = RowKind::Info;
+    std::string firstRow_;
+    std::vector<std::pair<int, RowReader>> readers_;
+    int nextReader_ = 0;
     // The bytes gathered for the next write; grown without being cleared.
     std::unique_ptr<char[]> buffer_;
     size_t capacity_ = 0;

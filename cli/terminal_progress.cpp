@@ -102,9 +102,11 @@ void TerminalProgress::Draw() {
     const size_t columns = static_cast<size_t>(TerminalColumns() - 1);
     std::string line = "\r" + cp932::ToUtf8(CutToColumns(percent_ + " " + message_, columns));
     line += "\x1b[K";
+    // Marked before the write: a signal that comes just after it must still
+    // find the line to wipe (wiping a line not yet written harms nothing).
+    g_statusShown.store(true);
     std::fwrite(line.data(), 1, line.size(), stderr);
     lineShown_ = true;
-    g_statusShown.store(true);
 }
 
 void TerminalProgress::Erase() {

@@ -1,5 +1,6 @@
 #include "engine/binary_dump.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -32,10 +33,54 @@ void AppendHexByte(std::string& row, unsigned char b) {
 
 bool IsControl(unsigned char b) { return b < 0x20 || b == 0x7F; }
 
+// One side's bytes to dump: its file, read as the dump goes, or the bytes of
+// a stream, read once for every run (OperandStream).
+class DumpInput {
+  public:
+    SideLoad Open(const platform::FilePath& path, const OperandStream* operand) {
+        SideLoad side;
+        const platform::FileBytes* stream = operand ? &operand->Bytes() : nullptr;
+        if (!stream) {
+            side.problem = file_.Open(path);
+            side.errorNumber = file_.ErrorNumber();
+            return side;
+        }
+        // A stream cut short by a read error shows what arrived, as a file does.
+        const bool read = stream->problem == platform::ReadProblem::None ||
+                          stream->problem == platform::ReadProblem::ReadFailed;
+        side.problem = read ? platform::ReadProblem::None : stream->problem;
+        side.errorNumber = stream->errorNumber;
+        if (read) stream_ = stream;
+        return side;
+    }
+    [[nodiscard]] bool IsOpen() const { return stream_ || file_.IsOpen(); }
+    // The size when it is known: -1 for a stream a read error cut short.
+    [[nodiscard]] long long Size() const {
+        if (!stream_) return file_.Size();
+        return stream_->problem == platform::ReadProblem::None
+                   ? static_cast<long long>(stream_->size)
+                   : -1;
+    }
+    // As InputFile::ReadFull: -1 for a read error before any byte.
+    long ReadFull(char* buffer, size_t size) {
+        if (!stream_) return file_.ReadFull(buffer, size);
+        const size_t n = std::min(size, stream_->size - at_);
+        if (n == 0 && stream_->problem != platform::ReadProblem::None && size != 0) return -1;
+        std::memcpy(buffer, stream_->data.get() + at_, n);
+        at_ += n;
+        return static_cast<long>(n);
+    }
+
+  private:
+    platform::InputFile file_;
+    const platform::FileBytes* stream_ = nullptr;
+    size_t at_ = 0;
+};
+
 // Dumps one open file: blocks until a short read or until the offset reaches
 // the limit; the first block is always dumped. True when the limit stopped
 // it, so the file may hold more.
-bool DumpFile(platform::InputFile& file, int binMax, unsigned char* buffer, TextLines& lines) {
+bool DumpFile(DumpInput& file, int binMax, unsigned char* buffer, TextLines& lines) {
     uint32_t offset = 0;
     for (;;) {
         // A failed read shows only the bytes that did arrive, then stops.
@@ -50,7 +95,7 @@ bool DumpFile(platform::InputFile& file, int binMax, unsigned char* buffer, Text
 
 // Do the rests of two files differ? Read side by side; a read error counts
 // as a difference, as the bytes cannot be shown to be the same.
-bool RestsDiffer(platform::InputFile& a, platform::InputFile& b) {
+bool RestsDiffer(DumpInput& a, DumpInput& b) {
     if (a.Size() >= 0 && b.Size() >= 0 && a.Size() != b.Size()) return true;
     constexpr size_t kChunk = 64 * 1024;
     auto bufferA = std::make_unique_for_overwrite<char[]>(kChunk);
@@ -62,13 +107,6 @@ bool RestsDiffer(platform::InputFile& a, platform::InputFile& b) {
         if (na == 0) return false;
         if (std::memcmp(bufferA.get(), bufferB.get(), static_cast<size_t>(na)) != 0) return true;
     }
-}
-
-SideLoad OpenSide(platform::InputFile& file, const platform::FilePath& path) {
-    SideLoad side;
-    side.problem = file.Open(path);
-    side.errorNumber = file.ErrorNumber();
-    return side;
 }
 
 }  // namespace
@@ -123,9 +161,10 @@ void DumpBlock(uint32_t offset, const unsigned char* bytes, size_t count, TextLi
 }
 
 BinaryPairLoad LoadBinaryPair(const platform::FilePath& oldPath, const platform::FilePath& newPath,
-                              int binMax, TextLines& oldLines, TextLines& newLines) {
-    platform::InputFile oldFile, newFile;
-    BinaryPairLoad load{OpenSide(oldFile, oldPath), OpenSide(newFile, newPath)};
+                              int binMax, TextLines& oldLines, TextLines& newLines,
+                              const PairStreams& streams) {
+    DumpInput oldFile, newFile;
+    BinaryPairLoad load{oldFile.Open(oldPath, streams.Old), newFile.Open(newPath, streams.New)};
     // One block buffer serves both files in turn.
     unsigned char buffer[kBlockSize];
     bool oldMore = false, newMore = false;

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/pair_streams.h"
 #include "engine/side_load.h"
 #include "engine/text_lines.h"
 #include "platform/file_system.h"
@@ -22,9 +23,11 @@ struct BinaryPairLoad {
 // one block) of each file into its list, then appends the end element to both
 // lists. A file that cannot be opened gets only the end element. When both dumps are the
 // same, the rest of the files is compared too: bytes past the dump that
-// differ mark both sides kHiddenBeyondDump.
+// differ mark both sides kHiddenBeyondDump. A side that is a stream is
+// dumped from its bytes.
 BinaryPairLoad LoadBinaryPair(const platform::FilePath& oldPath, const platform::FilePath& newPath,
-                              int binMax, TextLines& oldLines, TextLines& newLines);
+                              int binMax, TextLines& oldLines, TextLines& newLines,
+                              const PairStreams& streams = {});
 
 // Appends the header row, one data row per 16 bytes and the footer row of
 // one block of count bytes (count at most 256) starting at file offset offset.

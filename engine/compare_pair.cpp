@@ -72,10 +72,13 @@ const std::string& RuleRow(int ruleWidth, RowGeometry geometry) {
     return made.row;
 }
 
-// Name and extension of the last path component.
-std::string FileNameOf(const std::string& path) {
-    size_t slash = path.rfind(platform::kPathSeparator);
-    return slash == std::string::npos ? path : path.substr(slash + 1);
+// A row of the step-count table: names as given, the rest from row.
+std::string FormatNamedRow(std::string_view oldName, std::string_view newName,
+                           const SummaryRowValues& row) {
+    return FormatText(texts::SummaryRowFormat(),
+                      {oldName, row.Old.Executable, row.Old.Comment, row.Old.Total, newName,
+                       row.New.Executable, row.New.Comment, row.New.Total, row.Result, row.Changed,
+                       row.Added, row.Deleted});
 }
 
 // The problem loading told about one side, as the result keeps it.
@@ -94,11 +97,23 @@ void AddReportedProblem(const SideLoad& side, const std::string& path,
 
 }  // namespace
 
+std::string_view FileNameOf(std::string_view path) {
+    const size_t slash = path.rfind(platform::kPathSeparator);
+    return slash == std::string_view::npos ? path : path.substr(slash + 1);
+}
+
 std::string FormatSummaryRow(const SummaryRowValues& row) {
-    return FormatText(texts::SummaryRowFormat(),
-                      {row.OldName, row.Old.Executable, row.Old.Comment, row.Old.Total, row.NewName,
-                       row.New.Executable, row.New.Comment, row.New.Total, row.Result, row.Changed,
-                       row.Added, row.Deleted});
+    return FormatNamedRow(FileNameOf(row.OldPath), FileNameOf(row.NewPath), row);
+}
+
+std::string FormatTotalsRow(const RunTotals& t) {
+    return FormatNamedRow(texts::Total(), " ",
+                          {.Old = t.OldSteps(),
+                           .New = t.NewSteps(),
+                           .Result = " ",
+                           .Changed = t.TotalChanged,
+                           .Added = t.TotalAdded,
+                           .Deleted = t.TotalDeleted});
 }
 
 RunTotals& RunTotals::operator+=(const RunTotals& other) {
@@ -114,20 +129,21 @@ RunTotals& RunTotals::operator+=(const RunTotals& other) {
 
 void ComparePair(const CompareOptions& options, const platform::FilePath& oldPath,
                  const platform::FilePath& newPath, bool binary, CompareResults& into,
-                 CompareProgress& progress, const LookAheadPlan& search) {
+                 CompareProgress& progress, const PairStreams& streams,
+                 const LookAheadPlan& search) {
     progress.SetMessage(FormatText(texts::ComparingFormat(), {oldPath.shown, newPath.shown}));
-    LoadPair(options, oldPath, newPath, binary, into.Pair, progress);
+    LoadPair(options, oldPath, newPath, binary, into.Pair, progress, streams);
     WritePairBlock(options, oldPath.shown, newPath.shown, into, progress, search);
 }
 
 void LoadPair(const CompareOptions& options, const platform::FilePath& oldPath,
               const platform::FilePath& newPath, bool binary, PairResult& pair,
-              CompareProgress& progress) {
+              CompareProgress& progress, const PairStreams& streams) {
     // The previous pair's lines go before this pair's are loaded.
     pair = PairResult{};
     if (binary) {
-        BinaryPairLoad loaded =
-            LoadBinaryPair(oldPath, newPath, options.DumpBytes(), pair.OldLines, pair.NewLines);
+        BinaryPairLoad loaded = LoadBinaryPair(oldPath, newPath, options.DumpBytes(), pair.OldLines,
+                                               pair.NewLines, streams);
         pair.oldLoad = loaded.oldSide;
         pair.newLoad = loaded.newSide;
         auto report = [&](const platform::FilePath& path, SideLoad& side) {
@@ -139,11 +155,15 @@ void LoadPair(const CompareOptions& options, const platform::FilePath& oldPath,
         report(newPath, pair.newLoad);
     } else {
         const int tab = options.TabWidth();
-        pair.oldLoad = LoadTextSide(oldPath, tab, options.Comment, pair.OldLines,
-                                    pair.OldCommentLines, progress);
+        // A stream's bytes serve every run that compares it: each takes a copy.
+        auto read = [](const platform::FilePath& path, const OperandStream* stream) {
+            return stream ? stream->Bytes().Copy() : platform::ReadWholeFile(path);
+        };
+        pair.oldLoad = LoadTextSide(oldPath, read(oldPath, streams.Old), tab, options.Comment,
+                                    pair.OldLines, pair.OldCommentLines, progress);
         // Most pairs of a tree have equal bytes: the new side is then made
         // from the old one's lines instead of being loaded again.
-        platform::FileBytes newBytes = platform::ReadWholeFile(newPath);
+        platform::FileBytes newBytes = read(newPath, streams.New);
         pair.SidesEqual =
             LoadTextSideAsLoaded({pair.oldLoad, pair.OldLines, pair.OldCommentLines}, newBytes,
                                  pair.newLoad, pair.NewLines, pair.NewCommentLines);
@@ -174,8 +194,6 @@ void WritePairBlock(const CompareOptions& options, const std::string& oldPath,
     appendTwo(oldPath, newPath, RowKind::FileName);
     listing.Append(rule, RowKind::Info);
 
-    const std::string oldName = FileNameOf(oldPath);
-    const std::string newName = FileNameOf(newPath);
     const int oldTotal = static_cast<int>(pair.OldLines.size()) - 1;
     const int newTotal = static_cast<int>(pair.NewLines.size()) - 1;
     const int oldComments = pair.OldCommentLines;
@@ -188,7 +206,8 @@ void WritePairBlock(const CompareOptions& options, const std::string& oldPath,
         into.SummaryRows.push_back(SummaryEntry{.Text = FormatSummaryRow(row),
                                                 .From = SummaryEntry::Origin::Pair,
                                                 .Unchanged = unchanged,
-                                                .PairIndex = pairIndex});
+                                                .PairIndex = pairIndex,
+                                                .Values = row});
     };
     RunTotals added;
 
@@ -210,9 +229,9 @@ void WritePairBlock(const CompareOptions& options, const std::string& oldPath,
             const std::string& result = c.Cut     ? texts::ResultCut()
                                         : changed ? texts::ResultChanged()
                                                   : texts::ResultUnchanged();
-            addSummary({.OldName = oldName,
+            addSummary({.OldPath = oldPath,
                         .Old = oldSteps,
-                        .NewName = newName,
+                        .NewPath = newPath,
                         .New = newSteps,
                         .Result = result,
                         .Changed = changed ? c.ChangedLines : 0,
@@ -239,9 +258,9 @@ void WritePairBlock(const CompareOptions& options, const std::string& oldPath,
         listing.Append(texts::NoNewFile(), RowKind::Info);
         listing.Append(rule, RowKind::Info);
         appendTwo(oldCount, "", RowKind::Info);
-        addSummary({.OldName = oldName,
+        addSummary({.OldPath = oldPath,
                     .Old = oldSteps,
-                    .NewName = newName,
+                    .NewPath = newPath,
                     .Result = texts::ResultNoNew(),
                     .Deleted = oldTotal});
         added.TotalOldLines = oldTotal;
@@ -251,8 +270,8 @@ void WritePairBlock(const CompareOptions& options, const std::string& oldPath,
         listing.Append(texts::NoOldFile(), RowKind::Info);
         listing.Append(rule, RowKind::Info);
         appendTwo("", newCount, RowKind::Info);
-        addSummary({.OldName = oldName,
-                    .NewName = newName,
+        addSummary({.OldPath = oldPath,
+                    .NewPath = newPath,
                     .New = newSteps,
                     .Result = texts::ResultNoOld(),
                     .Added = newTotal});
@@ -261,7 +280,7 @@ void WritePairBlock(const CompareOptions& options, const std::string& oldPath,
         added.TotalNewCommentLines = newComments;
     } else {
         listing.Append(texts::NoFiles(), RowKind::Info);
-        addSummary({.OldName = oldName, .NewName = newName, .Result = texts::ResultNeither()});
+        addSummary({.OldPath = oldPath, .NewPath = newPath, .Result = texts::ResultNeither()});
     }
     into.Totals += added;
     listing.DisplayWidth = options.DispWidth();

@@ -9,6 +9,7 @@
 
 #include "engine/compare_options.h"
 #include "engine/line_matcher.h"
+#include "engine/pair_streams.h"
 #include "engine/progress.h"
 #include "engine/result_listing.h"
 #include "engine/run_problems.h"
@@ -19,6 +20,33 @@
 
 namespace pelmoraw {
 
+// The program step counts of one side of a summary row.
+struct StepCounts {
+    int Executable = 0;
+    int Comment = 0;
+    int Total = 0;
+
+    // Total lines, of which comments are comment lines.
+    [[nodiscard]] static constexpr StepCounts Of(int total, int comments) {
+        return {total - comments, comments, total};
+    }
+};
+
+// What one row of the step-count table shows, as values, for the row's text
+// and for readers that want the numbers rather than the text (code page
+// 932); a side that was not read counts nothing. A folder row keeps its two
+// folders in the paths, a problem row its path in OldPath.
+struct SummaryRowValues {
+    std::string OldPath{};  // as shown; the row names its last component
+    StepCounts Old{};
+    std::string NewPath{};
+    StepCounts New{};
+    std::string Result{};
+    int Changed = 0;
+    int Added = 0;
+    int Deleted = 0;
+};
+
 // One row of the summary block, with where it came from: the kind of a row
 // and the jump to its pair follow its origin, never the bytes of its text.
 struct SummaryEntry {
@@ -26,8 +54,9 @@ struct SummaryEntry {
     enum class Origin { Pair, DirectoryRule, DirectoryPaths, Problem };
     std::string Text;
     Origin From = Origin::Pair;
-    bool Unchanged = false;  // a pair row whose result is "unchanged"
-    int32_t PairIndex = -1;  // a pair row: its index in FileStartRows
+    bool Unchanged = false;   // a pair row whose result is "unchanged"
+    int32_t PairIndex = -1;   // a pair row: its index in FileStartRows
+    SummaryRowValues Values;  // what Text shows
 };
 
 // What the pair being compared leaves behind until the next pair starts:
@@ -60,6 +89,12 @@ struct RunTotals {
 
     RunTotals& operator+=(const RunTotals& other);
     [[nodiscard]] bool operator==(const RunTotals&) const = default;
+    [[nodiscard]] StepCounts OldSteps() const {
+        return StepCounts::Of(TotalOldLines, TotalOldCommentLines);
+    }
+    [[nodiscard]] StepCounts NewSteps() const {
+        return StepCounts::Of(TotalNewLines, TotalNewCommentLines);
+    }
 };
 
 // A pair whose listing shows no difference though its files' bytes differ
@@ -90,48 +125,33 @@ struct CompareResults {
 // into.Problems; into.Pair is replaced by this pair's. The progress
 // gets the pair's message first. A pair whose matching is cut short by an
 // abort keeps the rows made so far and its summary result reads "cut".
-// The files are read by their file system names; rows and messages show
-// the shown paths. search: how the matcher's look-ahead goes about its work.
+// The files are read by their file system names, or from streams; rows and
+// messages show the shown paths. search: how the matcher's look-ahead goes
+// about its work.
 void ComparePair(const CompareOptions& options, const platform::FilePath& oldPath,
                  const platform::FilePath& newPath, bool binary, CompareResults& into,
-                 CompareProgress& progress, const LookAheadPlan& search = {});
+                 CompareProgress& progress, const PairStreams& streams = {},
+                 const LookAheadPlan& search = {});
 
 // The two halves of ComparePair after its message, for a caller that writes
 // the block of a pair loaded elsewhere.
 // Loads both sides into pair, which is reset first.
 void LoadPair(const CompareOptions& options, const platform::FilePath& oldPath,
               const platform::FilePath& newPath, bool binary, PairResult& pair,
-              CompareProgress& progress);
+              CompareProgress& progress, const PairStreams& streams = {});
 // Matches the loaded into.Pair and writes the pair's block, summary row,
 // totals and the problems its loading met.
 void WritePairBlock(const CompareOptions& options, const std::string& oldPath,
                     const std::string& newPath, CompareResults& into, CompareProgress& progress,
                     const LookAheadPlan& search = {});
 
-// The program step counts of one side of a summary row.
-struct StepCounts {
-    int Executable = 0;
-    int Comment = 0;
-    int Total = 0;
+// The last component of a path as shown (what a pair's summary row names).
+[[nodiscard]] std::string_view FileNameOf(std::string_view path);
 
-    // Total lines, of which comments are comment lines.
-    [[nodiscard]] static constexpr StepCounts Of(int total, int comments) {
-        return {total - comments, comments, total};
-    }
-};
-
-// What one row of the step-count table shows (also the totals row); a side
-// that was not read counts nothing.
-struct SummaryRowValues {
-    std::string OldName{};
-    StepCounts Old{};
-    std::string NewName{};
-    StepCounts New{};
-    std::string Result{};
-    int Changed = 0;
-    int Added = 0;
-    int Deleted = 0;
-};
+// A pair's row of the step-count table, each side named by the last
+// component of its path.
 [[nodiscard]] std::string FormatSummaryRow(const SummaryRowValues& row);
+// The totals row of the step-count table.
+[[nodiscard]] std::string FormatTotalsRow(const RunTotals& totals);
 
 }  // namespace pelmoraw

@@ -40,16 +40,7 @@ void AppendSummaryBlock(CompareResults& run) {
     listing.Append("", RowKind::Separator);
     listing.Append(texts::SummaryHeader(), RowKind::Info);
     for (const SummaryEntry& e : run.SummaryRows) listing.Append(e.Text, SummaryKind(e));
-    const RunTotals& t = run.Totals;
-    listing.Append(FormatSummaryRow({.OldName = texts::Total(),
-                                     .Old = StepCounts::Of(t.TotalOldLines, t.TotalOldCommentLines),
-                                     .NewName = " ",
-                                     .New = StepCounts::Of(t.TotalNewLines, t.TotalNewCommentLines),
-                                     .Result = " ",
-                                     .Changed = t.TotalChanged,
-                                     .Added = t.TotalAdded,
-                                     .Deleted = t.TotalDeleted}),
-                   RowKind::Info);
+    listing.Append(FormatTotalsRow(run.Totals), RowKind::Info);
 }
 
 // Two folders: the pairs the walk finds are compared (ahead, on workers) as
@@ -65,15 +56,16 @@ void CompareFolders(const CompareRequest& request, CompareProgress& progress, co
 
 // The operands themselves as one pair.
 void CompareOperands(const CompareRequest& request, CompareProgress& progress, RunResult& result) {
-    const platform::FilePath& oldFile = request.Named.Old;
-    const platform::FilePath& newFile = request.Named.New;
-    result.Inputs = {oldFile.native, newFile.native};
-    // Standard input has no name to judge: the other side's name decides.
-    const bool newIsInput = platform::IsStandardInput(newFile.shown);
-    const FileClass c = ClassifyFile(newIsInput ? oldFile : newFile, request.Options);
+    const Operands& named = request.Named;
+    result.Inputs = {named.Old.native, named.New.native};
+    // A stream (standard input, /dev/null, a pipe) has no name to judge by:
+    // the other side's name decides.
+    const bool newIsStream = named.NewStream || platform::IsStandardInput(named.New.shown);
+    const FileClass c = ClassifyFile(newIsStream ? named.Old : named.New, request.Options);
     // Only a text extension makes a text pair; anything else is dumped.
     const bool binary = !c.listed || c.binary;
-    ComparePair(request.Options, oldFile, newFile, binary, result, progress);
+    ComparePair(request.Options, named.Old, named.New, binary, result, progress,
+                PairStreams{.Old = named.OldStream.get(), .New = named.NewStream.get()});
 }
 
 }  // namespace

@@ -64,8 +64,8 @@ struct RunResult : CompareResults {
 
 // Compares the request's operands: two folders (when the old operand is a
 // folder; nothing is compared unless the new one is a folder too), or one
-// pair, text or binary by the new operand's extension (standard input takes
-// the other operand's). The summary block closes the listing, or the
+// pair, text or binary by the new operand's extension (a stream, standard
+// input among them, takes the other operand's). The summary block closes the listing, or the
 // all-same rule replaces it. progress is told the run's progress; an abort
 // ends the run with what it has. A run that cannot finish (memory ran out)
 // throws, leaving no result.

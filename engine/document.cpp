@@ -66,16 +66,27 @@ bool CPelmorawDoc::OnNewDocument() {
 void CPelmorawDoc::SetOldOperand(platform::FilePath path) {
     Options.OldPath = path.shown;
     named_.Old = std::move(path);
+    named_.OldStream = nullptr;
 }
 
 void CPelmorawDoc::SetNewOperand(platform::FilePath path) {
     Options.NewPath = path.shown;
     named_.New = std::move(path);
+    named_.NewStream = nullptr;
+}
+
+void CPelmorawDoc::SetOperands(Operands operands) {
+    Options.OldPath = operands.Old.shown;
+    Options.NewPath = operands.New.shown;
+    named_ = std::move(operands);
 }
 
 Operands CPelmorawDoc::NamedOperands() const {
+    const bool oldKept = named_.Old.shown == Options.OldPath;
+    const bool newKept = named_.New.shown == Options.NewPath;
     return Operands{NamedOrShown(named_.Old, Options.OldPath),
-                    NamedOrShown(named_.New, Options.NewPath)};
+                    NamedOrShown(named_.New, Options.NewPath), oldKept ? named_.OldStream : nullptr,
+                    newKept ? named_.NewStream : nullptr};
 }
 
 CompareRequest CPelmorawDoc::Request() const {

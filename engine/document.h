@@ -58,9 +58,13 @@ class CPelmorawDoc {
     // forms, and each name is kept for as long as its path shows so.
     void SetOldOperand(platform::FilePath path);
     void SetNewOperand(platform::FilePath path);
-    // The paths of a run now: for each, the name handed in for it, or, once
-    // the path was set another way (a compare document, a typed text,
-    // --set), the file system's form of its text.
+    // Both at once, with those that are streams (the operands of a command
+    // line, CommandLineOperands): each side's stream is compared for as long
+    // as its name is.
+    void SetOperands(Operands operands);
+    // The paths of a run now: for each, the name handed in for it (and its
+    // stream's bytes), or, once the path was set another way (a compare
+    // document, a typed text, --set), the file system's form of its text.
     [[nodiscard]] Operands NamedOperands() const;
     // The request of a run now: the options and NamedOperands.
     [[nodiscard]] CompareRequest Request() const;

@@ -30,7 +30,8 @@ struct LookAheadPlan {
     // most searches end within a few lines.
     size_t inlineDistances = 256;
     // Searches with fewer distances left after those stay on the calling
-    // thread; 0 picks the length at which sharing pays.
+    // thread; 0 shares those with enough work left to pay, guessed from
+    // what the search and those before it looked at per distance.
     size_t sharedFrom = 0;
     // Distances per shared chunk; 0 picks a size from the search's length.
     size_t chunkDistances = 0;
@@ -38,8 +39,9 @@ struct LookAheadPlan {
     // object during a search; 0 picks a fraction of a millisecond's worth.
     size_t pollWork = 0;
     // Lines the walk passes between two releases of the comparer's keys for
-    // the lines behind it (searches never look back).
-    size_t releaseLines = 8192;
+    // the lines behind it (searches never look back); their room serves the
+    // keys built next, so few pages are ever touched.
+    size_t releaseLines = 1024;
 };
 
 // Appends one row per decision to listing and returns the number of rows

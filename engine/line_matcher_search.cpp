@@ -37,9 +37,15 @@ constexpr size_t kMaxChunk = 8192;
 constexpr size_t kAloneChunk = 4096;
 // Distances searched on the calling thread after a search that was shared.
 constexpr size_t kInlineAfterShared = 16;
-// Searches with fewer distances left than this stay on the calling thread:
-// sharing one costs some microseconds, about what this many take alone.
-constexpr size_t kMinShared = 4096;
+// Searches with less work left than this many lines looked at (about 4,096
+// distances of two sides that look at every line) stay on the calling
+// thread: sharing one costs some microseconds, about what this much takes
+// alone. A test plan's sharedFrom counts distances instead.
+constexpr size_t kMinSharedWork = 8192;
+// What a search is guessed to look at per candidate (blocks passed by whole
+// cost little) blends what it looked at so far with the searches before, as
+// if these had looked at this many candidates more.
+constexpr double kPriorCandidates = 1024;
 
 int ThreadsFor(const LookAheadPlan& plan) {
     if (plan.threads > 0) return std::min(plan.threads, kMaxLookAheadThreads);
@@ -56,8 +62,20 @@ struct LookAhead::SideEvent {
     double similarity = 0.0;
 };
 
+// What scanning a chunk cost: lines looked at (ScanWork) for the candidates
+// passed.
+struct LookAhead::Tally {
+    size_t looked = 0, passed = 0;
+    Tally& operator+=(const Tally& t) {
+        looked += t.looked;
+        passed += t.passed;
+        return *this;
+    }
+};
+
 struct LookAhead::ChunkEvents {
     SideEvent side[2];  // by LineComparer::Side
+    Tally tally;
 };
 
 class LookAhead::Meter {
@@ -93,6 +111,7 @@ class LookAhead::Combiner {
         for (Side s : kSides) alive_[s] = request.count[s] > 0;
     }
     [[nodiscard]] bool Alive(Side s) const { return alive_[s]; }
+    [[nodiscard]] const SearchRequest& Request() const { return request_; }
 
     // The events of the distances up to to; true once the search is decided
     // (result holds a find, or stays Neither).
@@ -235,7 +254,7 @@ LookAhead::LookAhead(const LineComparer& cmp, CompareProgress& progress, const L
       progress_(progress),
       helpers_(ThreadsFor(plan) - 1),
       inlineDistances_(std::max<size_t>(plan.inlineDistances, 1)),
-      sharedFrom_(plan.sharedFrom ? plan.sharedFrom : kMinShared),
+      sharedFrom_(plan.sharedFrom),
       chunkDistances_(plan.chunkDistances),
       pollWork_(plan.pollWork ? plan.pollWork : kCallerPollWork) {}
 
@@ -288,38 +307,70 @@ SearchResult LookAhead::Run(const SearchRequest& request) {
     ChunkEvents events;
     Meter meter(*this);
     bool whole = ScanChunk(state, 0, to, scan, scratch_, meter, events);
+    Tally tally = events.tally;
     lastShared_ = false;
-    if (whole && !combiner.Take(events, to, result)) {
-        lastShared_ = helpers_ > 0 && longest - to >= sharedFrom_;
-        whole = lastShared_ ? RunShared(state, to, combiner, result)
-                            : RunAlone(state, to, combiner, result);
-    }
+    if (whole && !combiner.Take(events, to, result))
+        whole = RunRest(state, to, combiner, result, tally);
+    // The searches of a stretch cost alike.
+    density_ = (static_cast<double>(tally.looked) + density_ * kPriorCandidates) /
+               (static_cast<double>(tally.passed) + kPriorCandidates);
     if (!whole) result = {SearchResult::Outcome::Aborted};
     return result;
 }
 
-bool LookAhead::RunAlone(const State& state, size_t start, Combiner& combiner,
-                         SearchResult& result) {
+bool LookAhead::WorthSharing(const Combiner& combiner, size_t from, const Tally& tally) const {
+    if (helpers_ == 0) return false;
+    const SearchRequest& request = combiner.Request();
+    if (sharedFrom_ != 0) {
+        const size_t longest = std::max(request.count[0], request.count[1]);
+        return longest > from && longest - from >= sharedFrom_;
+    }
+    double left = 0;
+    for (Side s : kSides)
+        if (combiner.Alive(s) && request.count[s] > from)
+            left += static_cast<double>(request.count[s] - from);
+    const double density = (static_cast<double>(tally.looked) + density_ * kPriorCandidates) /
+                           (static_cast<double>(tally.passed) + kPriorCandidates);
+    return density * left >= kMinSharedWork;
+}
+
+// The rest of a search on the calling thread a chunk at a time, until what
+// is left is worth sharing.
+bool LookAhead::RunRest(State& state, size_t start, Combiner& combiner, SearchResult& result,
+                        Tally& tally) {
     const size_t chunk = chunkDistances_ ? chunkDistances_ : kAloneChunk;
     Meter meter(*this);
     for (size_t from = start;; from += chunk) {
+        if (WorthSharing(combiner, from, tally)) {
+            lastShared_ = true;
+            return RunShared(state, from, combiner, result, tally);
+        }
         const bool scan[2] = {combiner.Alive(LineComparer::Old), combiner.Alive(LineComparer::New)};
         ChunkEvents events;
         if (!ScanChunk(state, from, from + chunk, scan, scratch_, meter, events)) return false;
+        tally += events.tally;
         if (combiner.Take(events, from + chunk, result)) return true;
     }
 }
 
-bool LookAhead::RunShared(State& state, size_t start, Combiner& combiner, SearchResult& result) {
+bool LookAhead::RunShared(State& state, size_t start, Combiner& combiner, SearchResult& result,
+                          Tally& tally) {
     const size_t longest = std::max(state.request.count[0], state.request.count[1]);
     const size_t threads = static_cast<size_t>(helpers_) + 1;
     // Chunks shrink as the search goes on (a share of what is left), so the
-    // last ones, which some thread waits for, are short.
+    // last ones, which some thread waits for, are short; but each holds
+    // about kMinChunk candidates' work where blocks are passed by whole (up
+    // to the largest chunk: a find ends the search, and what the helpers
+    // scanned past it was for nothing).
+    const double density = std::clamp(density_, 1.0 / kMaxChunk, 1.0);
+    const size_t least = std::min(
+        kMaxChunk,
+        std::max(kMinChunk, static_cast<size_t>(static_cast<double>(kMinChunk) / density)));
     state.bounds.assign(1, start);
     for (size_t d = start; d < longest;) {
         const size_t size = chunkDistances_
                                 ? chunkDistances_
-                                : std::clamp((longest - d) / (threads * 2), kMinChunk, kMaxChunk);
+                                : std::clamp((longest - d) / (threads * 2), least, kMaxChunk);
         d = std::min(longest, d + size);
         state.bounds.push_back(d);
     }
@@ -336,6 +387,7 @@ bool LookAhead::RunShared(State& state, size_t start, Combiner& combiner, Search
         if (slot.done.load(std::memory_order_acquire)) {
             if (slot.cut) break;  // a helper's chunk threw (see below)
             decided = combiner.Take(slot.events, state.End(k), result);
+            tally += slot.events.tally;
             // The search's progress counts as work here too, so messages are
             // pumped and the abort asked for even when helpers do it all.
             whole = !meter.Add(state.End(k) - state.Start(k));
@@ -357,6 +409,7 @@ bool LookAhead::RunShared(State& state, size_t start, Combiner& combiner, Search
             ChunkEvents events;
             whole = state.WorkCopy(k, scratch_, meter, events);
             if (whole) decided = combiner.Take(events, state.End(k), result);
+            tally += events.tally;
             ++k;
             waited = 0;
         } else {
@@ -376,10 +429,12 @@ bool LookAhead::RunShared(State& state, size_t start, Combiner& combiner, Search
 
 bool LookAhead::ScanChunk(const State& state, size_t from, size_t to, const bool scan[2],
                           LineComparer::Scratch& scratch, Meter& meter, ChunkEvents& out) const {
+    out.tally = {};
     for (Side s : kSides) {
         out.side[s] = {};
         if (!scan[s] || from >= state.request.count[s]) continue;
-        if (!ScanSide(state.request, state.searches[s], from, to, scratch, meter, out.side[s]))
+        if (!ScanSide(state.request, state.searches[s], from, to, scratch, meter, out.side[s],
+                      out.tally))
             return false;
     }
     return true;
@@ -387,13 +442,16 @@ bool LookAhead::ScanChunk(const State& state, size_t from, size_t to, const bool
 
 bool LookAhead::ScanSide(const SearchRequest& request, const LineComparer::Search& search,
                          size_t from, size_t to, LineComparer::Scratch& scratch, Meter& meter,
-                         SideEvent& out) const {
+                         SideEvent& out, Tally& tally) const {
     const Side side = search.side;
     const size_t first = request.first[side];
     const size_t end = first + std::min(to, request.count[side]);
     for (size_t x = first + from; x < end; ++x) {
-        const size_t next = cmp_.NextCandidate(search, x, end);
-        if (meter.Add(next - x)) return false;
+        similarity::ScanWork scanned;
+        const size_t next = cmp_.NextCandidate(search, x, end, scanned);
+        tally.looked += scanned.lines;
+        tally.passed += std::min(next + 1, end) - x;
+        if (meter.Add(scanned.lines)) return false;
         if (next == end) break;
         x = next;
         size_t work = kProbeWork;

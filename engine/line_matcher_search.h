@@ -49,6 +49,7 @@ class LookAhead {
     [[nodiscard]] bool Idle() const;
 
     struct SideEvent;
+    struct Tally;
     struct ChunkEvents;
     class Meter;
     class Combiner;
@@ -60,13 +61,19 @@ class LookAhead {
     bool ScanChunk(const State& state, size_t from, size_t to, const bool scan[2],
                    LineComparer::Scratch& scratch, Meter& meter, ChunkEvents& out) const;
     bool ScanSide(const SearchRequest& request, const LineComparer::Search& search, size_t from,
-                  size_t to, LineComparer::Scratch& scratch, Meter& meter, SideEvent& out) const;
+                  size_t to, LineComparer::Scratch& scratch, Meter& meter, SideEvent& out,
+                  Tally& tally) const;
     [[nodiscard]] SimilarityResult Probe(const SearchRequest& request, size_t oldIndex,
                                          size_t newIndex, LineComparer::Scratch& scratch,
                                          size_t& work) const;
-    // The shared part of a search, from distance start on.
-    bool RunShared(State& state, size_t start, Combiner& combiner, SearchResult& result);
-    bool RunAlone(const State& state, size_t start, Combiner& combiner, SearchResult& result);
+    // The shared part of a search, from distance start on; tally sums what
+    // the search cost.
+    bool RunShared(State& state, size_t start, Combiner& combiner, SearchResult& result,
+                   Tally& tally);
+    bool RunRest(State& state, size_t start, Combiner& combiner, SearchResult& result,
+                 Tally& tally);
+    [[nodiscard]] bool WorthSharing(const Combiner& combiner, size_t from,
+                                    const Tally& tally) const;
     // The state for the next search: one that no helper holds any more.
     State& NextState();
     // Pumps messages and asks for an abort; true when aborted.
@@ -87,6 +94,8 @@ class LookAhead {
     size_t nextState_ = 0;
     bool aborted_ = false;
     bool lastShared_ = false;  // the last search was shared out
+    // Lines looked at per candidate passed, in the searches so far.
+    double density_ = 1.0;
 };
 
 }  // namespace pelmoraw

@@ -262,6 +262,7 @@ void AddDirectoryRow(const CompareOptions& options, const WalkEntry& walk,
         entry.Text = ProblemRow(walk.OldText, cp932::FromUtf8(platform::ErrorText(
                                                   walk.Error, platform::Language::Japanese)));
         entry.From = SummaryEntry::Origin::Problem;
+        entry.Values.OldPath = walk.OldText;
         into.SummaryRows.push_back(std::move(entry));
         return;
     }
@@ -270,6 +271,8 @@ void AddDirectoryRow(const CompareOptions& options, const WalkEntry& walk,
                           kNoLineNumber, geometry);
     entry.From = walk.Kind == WalkKind::DirectoryPaths ? SummaryEntry::Origin::DirectoryPaths
                                                        : SummaryEntry::Origin::DirectoryRule;
+    entry.Values.OldPath = walk.OldText;
+    entry.Values.NewPath = walk.NewText;
     into.SummaryRows.push_back(std::move(entry));
 }
 
@@ -508,7 +511,7 @@ struct PairsAhead::Pool {
             // The workers keep the processors busy with pairs: a search stays
             // on its worker's thread (its find is the same on any number).
             ComparePair(options_, slot.oldFile, slot.newFile, slot.binary, results, ws.progress,
-                        LookAheadPlan{.threads = 1});
+                        PairStreams{}, LookAheadPlan{.threads = 1});
             slot.held = HeldBytes(slot, ws);
         } catch (...) {
             slot.failure = std::current_exception();

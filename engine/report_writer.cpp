@@ -10,8 +10,32 @@
 
 namespace pelmoraw {
 
-CompareReport::CompareReport(const CompareOptions& options, ReportSink sink)
-    : sink_(std::move(sink)), geometry_{options.DispWidth(), options.DispLineNo == 1} {
+namespace {
+
+// The lines of a report as bytes. The report is a text-mode file: every
+// line feed is written as CR LF, also one a row holds of its own (a
+// converted line may), and each line is ended by CR LF.
+ShortenedRowSink ReportLines(ReportSink sink) {
+    return [sink = std::move(sink), line = std::string()](RowKind, std::string_view text) mutable {
+        line.clear();
+        for (size_t lf; (lf = text.find('\n')) != std::string_view::npos;
+             text.remove_prefix(lf + 1)) {
+            line.append(text.substr(0, lf));
+            line += "\r\n";
+        }
+        line.append(text);
+        line += "\r\n";
+        return sink(line);
+    };
+}
+
+}  // namespace
+
+CompareReport::CompareReport(const CompareOptions& options, const ReportSink& sink)
+    : CompareReport(options, ReportLines(sink)) {}
+
+CompareReport::CompareReport(const CompareOptions& options, ShortenedRowSink rows)
+    : rows_(std::move(rows)), geometry_{options.DispWidth(), options.DispLineNo == 1} {
     const int columns = options.RuleWidth();
     half_.assign(columns >= 2 ? static_cast<size_t>(columns / 2) : 0, '-');
     plusHalf_ = "+" + half_;
@@ -22,22 +46,14 @@ CompareReport::CompareReport(const CompareOptions& options, ReportSink sink)
     keep_ = options.ReportSameRows();
 }
 
-void CompareReport::Emit(std::string_view text) {
+void CompareReport::Emit(RowKind kind, std::string_view text) {
     if (!ok_) return;
-    // The report is a text-mode file: every line feed is written as CR LF,
-    // also one a row holds of its own (a converted line may).
-    line_.clear();
-    for (size_t lf; (lf = text.find('\n')) != std::string_view::npos; text.remove_prefix(lf + 1)) {
-        line_.append(text.substr(0, lf));
-        line_ += "\r\n";
-    }
-    line_.append(text);
-    line_ += "\r\n";
-    ok_ = sink_(line_);
+    ok_ = rows_(kind, text);
 }
 
 void CompareReport::Marker(std::string_view left, std::string_view right) {
-    Emit(BuildRow(RowLayout::TwoTexts, left, kNoLineNumber, right, kNoLineNumber, geometry_));
+    Emit(RowKind::Info,
+         BuildRow(RowLayout::TwoTexts, left, kNoLineNumber, right, kNoLineNumber, geometry_));
 }
 
 bool CompareReport::Add(RowKind k, std::string_view row) {
@@ -68,7 +84,7 @@ bool CompareReport::Add(RowKind k, std::string_view row) {
     } else if (!IsDifference(k)) {
         same_ = havePrev_ && prev_ == RowKind::Same ? same_ + 1 : 1;
     }
-    if (keep_ == 0 || same_ <= keep_) Emit(row);
+    if (keep_ == 0 || same_ <= keep_) Emit(k, row);
     prev_ = k;
     havePrev_ = true;
     return ok_;
@@ -92,21 +108,27 @@ bool ReportNameLacksFileName(std::string_view cp932Path) {
     return stem.empty();
 }
 
-SaveResult SaveCompareReport(const ResultListing& listing, const CompareOptions& options,
-                             const std::string& nativePath,
-                             const std::vector<std::string>& nativeInputs,
-                             platform::Language language) {
+SaveResult SaveResultFile(const std::string& nativePath, const platform::FileProducer& produce,
+                          const std::vector<std::string>& nativeInputs,
+                          platform::Language language) {
     SaveResult result;
     if (ReportNameLacksFileName(nativePath)) {
         result.ok = false;
         result.message = "FileOpen NG";
         return result;
     }
-    result.message = platform::SaveFile(
-        nativePath, [&](const auto& write) { return WriteCompareReport(listing, options, write); },
-        nativeInputs, language);
+    result.message = platform::SaveFile(nativePath, produce, nativeInputs, language);
     result.ok = result.message.empty();
     return result;
+}
+
+SaveResult SaveCompareReport(const ResultListing& listing, const CompareOptions& options,
+                             const std::string& nativePath,
+                             const std::vector<std::string>& nativeInputs,
+                             platform::Language language) {
+    return SaveResultFile(
+        nativePath, [&](const auto& write) { return WriteCompareReport(listing, options, write); },
+        nativeInputs, language);
 }
 
 }  // namespace pelmoraw

@@ -12,19 +12,26 @@
 #include "engine/result_listing.h"
 #include "engine/row_layout.h"
 #include "platform/read_problem.h"
+#include "platform/safe_save.h"
 
 namespace pelmoraw {
 
 // Receives the report's bytes in order; returns false to stop (write error).
 using ReportSink = std::function<bool(std::string_view bytes)>;
+// Receives the lines of the shortened listing in order: a row of the
+// listing with its kind, or a marker row or left-out row (RowKind::Info).
+// Returns false to stop.
+using ShortenedRowSink = std::function<bool(RowKind kind, std::string_view text)>;
 
 // The report made row by row, as the rows of a listing come: each row in
-// listing order goes to Add, and the report lines, each ended by CR LF, go
-// to the sink. Uses SameLineDisp (below 0 taken as 0), OutputColumns,
-// DispColumn and DispLineNo. Nothing is left to write after the last row.
+// listing order goes to Add, and the report lines, each ended by CR LF (a
+// line feed inside a row too), go to the sink. Uses SameLineDisp (below 0 taken as 0),
+// OutputColumns, DispColumn and DispLineNo. Nothing is left to write after the last row.
 class CompareReport {
   public:
-    CompareReport(const CompareOptions& options, ReportSink sink);
+    CompareReport(const CompareOptions& options, const ReportSink& sink);
+    // The same shortening, each line going to rows without a line end.
+    CompareReport(const CompareOptions& options, ShortenedRowSink rows);
 
     // The next row of the listing; false once the sink refused bytes (the
     // rows after that are ignored).
@@ -32,15 +39,14 @@ class CompareReport {
     [[nodiscard]] bool Ok() const { return ok_; }
 
   private:
-    void Emit(std::string_view text);
+    void Emit(RowKind kind, std::string_view text);
     void Marker(std::string_view left, std::string_view right);
 
-    ReportSink sink_;
+    ShortenedRowSink rows_;
     RowGeometry geometry_;
     std::string half_;
     std::string plusHalf_, openChanged_, openAdded_;
     int keep_ = 0;
-    std::string line_;
     bool ok_ = true;
     bool havePrev_ = false;
     RowKind prev_ = RowKind::Same;
@@ -59,6 +65,15 @@ struct SaveResult {
     bool ok = true;
     std::string message;  // code page 932; empty when ok
 };
+
+// Saves what produce writes to nativePath through the platform's safe save,
+// as every result file is saved: a name that is nothing but an extension
+// gets "FileOpen NG" and nothing is written; a failed save's message gives
+// the reason in language. See SaveCompareReport.
+[[nodiscard]] SaveResult SaveResultFile(const std::string& nativePath,
+                                        const platform::FileProducer& produce,
+                                        const std::vector<std::string>& nativeInputs,
+                                        platform::Language language);
 
 // Saves the report to nativePath (a file system name) through the platform's
 // safe save: a failed save (disk full, no permission, a special file, one of

@@ -145,17 +145,17 @@ void LineComparer::StartSearch(Search& s, Side side, size_t fixedIndex, bool sto
     if (!f.onlyEqual && !f.outrightOnly && !(f.fixed.flags & LineKey::kUnbounded)) {
         const similarity::MeasureForms forms =
             similarity::MakeForms(Text(fixedSide, fixedIndex), rules_, s.buffers);
-        f.subsequence.Prepare(rules_.skipSpace ? forms.compact : forms.folded, !rules_.upper);
+        f.WantSubsequence(rules_.skipSpace ? forms.compact : forms.folded, !rules_.upper);
+    } else {
+        f.NoSubsequence();
     }
 }
 
-size_t LineComparer::NextCandidate(const Search& search, size_t from, size_t to) const {
-    // Keys are built a block at a time as searches reach them; the matcher
-    // asks for ranges of a few blocks, so a search that ends early builds
-    // little more than it looked at.
-    const similarity::LineKeys& keys = keys_[search.side];
-    keys.Ensure(from, to);
-    return similarity::NextCandidate(keys, search.filter, from, to);
+size_t LineComparer::NextCandidate(const Search& search, size_t from, size_t to,
+                                   similarity::ScanWork& work) const {
+    // Keys are built a block at a time as the scan reaches them, so a search
+    // that ends early builds little more than it looked at.
+    return similarity::NextCandidate(keys_[search.side], search.filter, from, to, work);
 }
 
 }  // namespace pelmoraw

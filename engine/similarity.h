@@ -89,7 +89,13 @@ class LineComparer {
     // (window 1) against the fixed element might match, or that is a closing
     // line when the search stops at one; to when there is none. Every element
     // skipped is one whose probe gives no match.
-    [[nodiscard]] size_t NextCandidate(const Search& search, size_t from, size_t to) const;
+    [[nodiscard]] size_t NextCandidate(const Search& search, size_t from, size_t to) const {
+        similarity::ScanWork work;
+        return NextCandidate(search, from, to, work);
+    }
+    // The same, adding its cost to work.
+    [[nodiscard]] size_t NextCandidate(const Search& search, size_t from, size_t to,
+                                       similarity::ScanWork& work) const;
     // The keys of lines before oldFirst and newFirst are given back: no
     // search starts before them any more. Only while no search runs.
     void ReleaseKeysBefore(size_t oldFirst, size_t newFirst) {

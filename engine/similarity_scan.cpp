@@ -8,9 +8,6 @@
 
 #include "engine/similarity_rules.h"
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
 #if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
 #include <immintrin.h>
 #define PELMORAW_WIDE_SCAN 1
@@ -56,32 +53,32 @@ class Scanner {
         // lines have equal buckets, whose bound is the whole form.
         if (k.flags & ineligible_) return k.rawSize == filter_.fixed.rawSize ? Pass(x) : kNoOne;
         if (k.flags & LineKey::kUnbounded) return Pass(x);
-        return reaches ? Queue(x) : kNoOne;
+        return reaches ? Queue(x, k) : kNoOne;
     }
     // An ordinary candidate (no flag of Special()) whose buckets reach its
-    // need.
-    size_t Queue(size_t x) {
-        if (!filter_.subsequence.Usable()) return Pass(x);
+    // need, with its keys.
+    size_t Queue(size_t x, const LineKey& k) {
+        if (!bound_) bound_ = &filter_.Subsequence();
+        if (!bound_->Usable()) return Pass(x);
         // The need of the longer form is the larger need: it never falls as
         // the form grows.
-        const size_t need = std::max(keys_.Needs()[x], filter_.fixed.need);
+        const size_t need = std::max(k.need, filter_.fixed.need);
+        const bool collapse = k.flags & LineKey::kCollapses;
         const std::string_view text = keys_.Text(x);
-        // The line's bytes are far from its keys: ask for them now, so they
-        // are near by the time the batch is full.
-        __builtin_prefetch(text.data());
         waiting_[count_] = x;
-        texts_[count_] = text;
-        needs_[count_] = need;
+        // Trimmed as the keys tell, so that the text is first read where the
+        // bound reads it, for four candidates at once.
+        if (k.lead != kUntold && k.trail != kUntold)
+            forms_[count_] = {reinterpret_cast<const unsigned char*>(text.data()) + k.lead,
+                              text.size() - k.lead - k.trail, need, skipSpace_ && collapse};
+        else
+            forms_[count_] = SubsequenceBound::Read(text, skipSpace_, collapse, need);
         return ++count_ == SubsequenceBound::kBatch ? Settle() : kNoOne;
     }
     // The first waiting candidate whose subsequence bound reaches its need.
     size_t Settle() {
         if (count_ == 0) return kNoOne;
-        SubsequenceBound::Candidate forms[SubsequenceBound::kBatch];
-        for (size_t k = 0; k < count_; ++k)
-            forms[k] = SubsequenceBound::Read(
-                texts_[k], skipSpace_, keys_.Flags()[waiting_[k]] & LineKey::kCollapses, needs_[k]);
-        const unsigned reach = filter_.subsequence.Reach(forms, count_);
+        const unsigned reach = bound_->Reach(forms_, count_);
         const size_t n = count_;
         count_ = 0;
         for (size_t k = 0; k < n; ++k)
@@ -102,102 +99,148 @@ class Scanner {
     // Candidates for the subsequence bound wait here to be taken four at a
     // time; each comes before any candidate looked at after it.
     size_t waiting_[SubsequenceBound::kBatch];
-    std::string_view texts_[SubsequenceBound::kBatch];
-    size_t needs_[SubsequenceBound::kBatch];
+    SubsequenceBound::Candidate forms_[SubsequenceBound::kBatch];
     size_t count_ = 0;
+    // The filter's bound, once a candidate asked for it (see Subsequence).
+    const SubsequenceBound* bound_ = nullptr;
 };
 
-unsigned Need(const LineKeys& keys, size_t x, unsigned fixedNeed) {
-    return std::max<unsigned>(keys.Needs()[x], fixedNeed);
+// Blocks [from, to) in order, each made sure of first: scan(block, lines
+// start, lo, hi) looks at the lines lo to hi - 1 of the block (numbered from
+// 0 in the block, line start + i of the side) and gives the candidate found,
+// or kNoOne to go on. Blocks that out(bound) rules out are passed by whole.
+template <class Out, class Scan>
+size_t WalkBlocks(const LineKeys& keys, size_t from, size_t to, ScanWork& work, Out out,
+                  Scan scan) {
+    for (size_t b = from / kBlockLines; from < to; ++b) {
+        const size_t start = b * kBlockLines, end = std::min(to, start + kBlockLines);
+        keys.EnsureBlock(b);
+        if (out(keys.Bound(b))) {
+            ++work.lines;
+        } else {
+            work.lines += end - from;
+            if (const size_t c = scan(keys.Block(b), start, from - start, end - start); c != kNoOne)
+                return c;
+        }
+        from = end;
+    }
+    return kNoOne;
 }
 
-// The buckets of candidates first to first + 3: bit i when candidate
-// first + i reaches its need.
-unsigned Reach4(const LineKeys& keys, size_t first, const ByteBuckets& fixed, unsigned fixedNeed) {
-#if defined(__SSE2__)
-    const __m128i zero = _mm_setzero_si128();
-    const __m128i flo = _mm_load_si128(reinterpret_cast<const __m128i*>(fixed.count));
-    const __m128i fhi = _mm_load_si128(reinterpret_cast<const __m128i*>(fixed.count + 16));
-    __m128i s[4];
-    for (size_t k = 0; k < 4; ++k) {
-        const auto* c = reinterpret_cast<const __m128i*>(keys.Buckets(first + k).count);
-        const __m128i lo = _mm_min_epu8(flo, _mm_load_si128(c));
-        const __m128i hi = _mm_min_epu8(fhi, _mm_load_si128(c + 1));
-        s[k] = _mm_add_epi64(_mm_sad_epu8(lo, zero), _mm_sad_epu8(hi, zero));
-    }
-    // Each sum is two 64-bit halves; add them pairwise and keep the low 32
-    // bits of each total (they are below 2^16).
-    const __m128i t01 =
-        _mm_add_epi64(_mm_unpacklo_epi64(s[0], s[1]), _mm_unpackhi_epi64(s[0], s[1]));
-    const __m128i t23 =
-        _mm_add_epi64(_mm_unpacklo_epi64(s[2], s[3]), _mm_unpackhi_epi64(s[2], s[3]));
-    const __m128i totals = _mm_castps_si128(
-        _mm_shuffle_ps(_mm_castsi128_ps(t01), _mm_castsi128_ps(t23), _MM_SHUFFLE(2, 0, 2, 0)));
-    const __m128i needs = _mm_setr_epi32(static_cast<int>(Need(keys, first, fixedNeed)),
-                                         static_cast<int>(Need(keys, first + 1, fixedNeed)),
-                                         static_cast<int>(Need(keys, first + 2, fixedNeed)),
-                                         static_cast<int>(Need(keys, first + 3, fixedNeed)));
-    const __m128i lack = _mm_cmpgt_epi32(needs, totals);
-    return ~static_cast<unsigned>(_mm_movemask_ps(_mm_castsi128_ps(lack))) & 0xF;
-#else
+// The bits below bit n.
+uint64_t LowBits(size_t n) { return n >= 64 ? ~uint64_t{0} : (uint64_t{1} << n) - 1; }
+
+bool HasSize(uint64_t sizes, uint16_t size) { return (sizes >> (size % 64) & 1) != 0; }
+
+// Can no line of a block pass Scanner::Take, or none that could agree? Lines
+// with a flag that is always reported, or whose buckets give no bound, might.
+// A line flagged ineligible agrees only when byte-equal to the fixed line,
+// and every other line needs a count of at least its need and the fixed
+// line's: the bucket maxima bound each line's count (a byte-equal line's is
+// its whole form, more than any need), and so does the block's longest form
+// (a count is at most the shorter form), while the need is at least the
+// block's least.
+bool GeneralRulesOut(const BlockBound& bound, const CandidateFilter& filter, uint8_t always) {
+    if (bound.anyFlags & (always | LineKey::kUnbounded)) return false;
+    const unsigned reach = BucketBound(filter.fixedBuckets, bound.maxima);
+    return std::min<unsigned>(reach, bound.longestForm) <
+           std::max(bound.leastNeed, filter.fixed.need);
+}
+
+uint8_t AlwaysFlags(const CandidateFilter& filter) {
+    return (filter.stopAtClosing ? LineKey::kClosing : 0) | (filter.fixed.flags & LineKey::kMarker);
+}
+uint8_t IneligibleFlags(const CandidateFilter& filter) {
+    return LineKey::kShort | (filter.candidatesAreNew ? uint8_t{LineKey::kClosing} : uint8_t{0});
+}
+
+// The reaching lines of one block part, one bit each: line i of the block
+// in bit i % 64 of word i / 64, for the lines whose buckets reach their
+// needs and the flagged ones (KeyBlock::kScanFlags), so that Scanner::Take
+// sees them. Groups of four start on multiples of four, so a group's bits
+// never straddle two words; lines of a group outside [lo, hi) are masked off
+// (a block's room past its last line holds zeros).
+struct ReachingLines {
+    const KeyBlock* block = nullptr;
+    size_t start = 0;  // the block's first line
+    uint64_t mask[2] = {0, 0};
+};
+using MarkReaching = void (*)(ReachingLines& lines, const CandidateFilter& filter, size_t lo,
+                              size_t hi);
+
+// The word w's lines of [lo, hi), as bits of that word.
+struct WordPart {
+    size_t first, last;
+};
+WordPart PartOfWord(size_t w, size_t lo, size_t hi) {
+    return {std::clamp(lo, 64 * w, 64 * w + 64) - 64 * w,
+            std::clamp(hi, 64 * w, 64 * w + 64) - 64 * w};
+}
+uint64_t BitsOf(WordPart part) { return LowBits(part.last) & ~LowBits(part.first); }
+
+// Bit k when candidate first + k of a block reaches its need or is flagged.
+unsigned ReachFourPlain(const KeyBlock& block, size_t first, const CandidateFilter& filter) {
     unsigned bits = 0;
-    for (size_t k = 0; k < 4; ++k)
-        bits |=
-            (BucketBound(fixed, keys.Buckets(first + k)) >= Need(keys, first + k, fixedNeed) ? 1u
-                                                                                             : 0u)
-            << k;
-    return bits;
-#endif
-}
-
-uint32_t Flags4(const LineKeys& keys, size_t x) {
-    uint32_t f;
-    std::memcpy(&f, keys.Flags() + x, 4);
-    return f;
-}
-
-// Index entries this many candidates ahead are asked for in each group.
-constexpr size_t kPrefetchAhead = 64;
-
-// Groups of four: most have neither a flag of Special() nor a candidate whose
-// buckets reach its need, and are passed by in one test.
-#define PELMORAW_TAKE_GROUP(reach)                                                              \
-    do {                                                                                        \
-        if ((Flags4(keys, x) & special4) == 0) {                                                \
-            for (unsigned bits = (reach); bits != 0; bits &= bits - 1)                          \
-                if (const size_t c =                                                            \
-                        scanner.Queue(x + static_cast<size_t>(std::countr_zero(bits)));         \
-                    c != kNoOne)                                                                \
-                    return c;                                                                   \
-        } else {                                                                                \
-            const unsigned bits = (reach);                                                      \
-            for (size_t i = 0; i < 4; ++i)                                                      \
-                if (const size_t c = scanner.Take(x + i, bits >> i & 1); c != kNoOne) return c; \
-        }                                                                                       \
-    } while (false)
-
-size_t Finish(const LineKeys& keys, const CandidateFilter& filter, Scanner& scanner, size_t x,
-              size_t to) {
-    for (; x < to; ++x) {
-        const bool reaches =
-            BucketBound(filter.fixedBuckets, keys.Buckets(x)) >= Need(keys, x, filter.fixed.need);
-        if (const size_t c = scanner.Take(x, reaches); c != kNoOne) return c;
+    for (size_t k = 0; k < 4; ++k) {
+        const size_t i = first + k;
+        const unsigned need = std::max<unsigned>(block.needs[i], filter.fixed.need);
+        if (block.scanNeeds[i] == KeyBlock::kFlagged ||
+            BucketBound(filter.fixedBuckets, block.buckets[i]) >= need)
+            bits |= 1u << k;
     }
+    return bits;
+}
+
+void MarkReachingPlain(ReachingLines& lines, const CandidateFilter& filter, size_t lo, size_t hi) {
+    for (size_t w = 0; w < 2; ++w) {
+        const WordPart part = PartOfWord(w, lo, hi);
+        uint64_t word = 0;
+        for (size_t g = part.first & ~size_t{3}; g < part.last; g += 4)
+            word |= uint64_t{ReachFourPlain(*lines.block, 64 * w + g, filter)} << g;
+        lines.mask[w] = word & BitsOf(part);
+    }
+}
+
+// The reaching lines in order through the scanner: Take for those with a
+// flag of its own, Queue for the rest (whose buckets reach their needs).
+size_t TakeReaching(Scanner& scanner, const ReachingLines& lines) {
+    const uint8_t special = scanner.Special();
+    for (size_t w = 0; w < 2; ++w)
+        for (uint64_t bits = lines.mask[w]; bits != 0; bits &= bits - 1) {
+            const size_t i = 64 * w + static_cast<size_t>(std::countr_zero(bits));
+            const size_t x = lines.start + i;
+            const uint8_t flags = lines.block->flags[i];
+            const size_t c =
+                (flags & special) ? scanner.Take(x, true) : scanner.Queue(x, lines.block->Key(i));
+            if (c != kNoOne) return c;
+        }
+    return kNoOne;
+}
+
+// The general scan a block at a time: a block the bound rules out is passed
+// by whole; in the others the reaching lines are found first, without a
+// branch, and then taken through the scanner in order.
+size_t ScanGeneral(const LineKeys& keys, const CandidateFilter& filter, size_t from, size_t to,
+                   ScanWork& work, MarkReaching mark) {
+    Scanner scanner(keys, filter);
+    const uint8_t always = AlwaysFlags(filter);
+    size_t found = kNoOne;
+    for (size_t b = from / kBlockLines; from < to && found == kNoOne; ++b) {
+        const size_t start = b * kBlockLines, end = std::min(to, start + kBlockLines);
+        keys.EnsureBlock(b);
+        if (GeneralRulesOut(keys.Bound(b), filter, always)) {
+            ++work.lines;
+        } else {
+            ReachingLines lines{&keys.Block(b), start, {0, 0}};
+            work.lines += end - from;
+            mark(lines, filter, from - start, end - start);
+            found = TakeReaching(scanner, lines);
+        }
+        from = end;
+    }
+    if (found != kNoOne) return found;
     const size_t c = scanner.Settle();
     return c != kNoOne ? c : to;
-}
-
-size_t ScanGeneral(const LineKeys& keys, const CandidateFilter& filter, size_t from, size_t to) {
-    Scanner scanner(keys, filter);
-    const uint32_t special4 = scanner.Special() * 0x01010101u;
-    size_t x = from;
-    for (; x + 4 <= to; x += 4) {
-        __builtin_prefetch(keys.TextEntry(x + kPrefetchAhead));
-        const unsigned reach = Reach4(keys, x, filter.fixedBuckets, filter.fixed.need);
-        if (reach == 0 && (Flags4(keys, x) & special4) == 0) continue;
-        PELMORAW_TAKE_GROUP(reach);
-    }
-    return Finish(keys, filter, scanner, x, to);
 }
 
 #if defined(PELMORAW_WIDE_SCAN)
@@ -206,93 +249,119 @@ bool HasAvx2() {
     return has;
 }
 
-// ScanGeneral with the buckets of four candidates in four 256-bit loads.
-// (Written without lambdas: they would not take the function's target.)
-__attribute__((target("avx2"))) size_t ScanGeneralWide(const LineKeys& keys,
-                                                       const CandidateFilter& filter, size_t from,
-                                                       size_t to) {
-    Scanner scanner(keys, filter);
-    const uint32_t special4 = scanner.Special() * 0x01010101u;
+// ReachFourPlain with the buckets of four candidates in four 256-bit loads.
+__attribute__((target("avx2"))) inline unsigned ReachFourWide(const KeyBlock& block, size_t first,
+                                                              const CandidateFilter& filter) {
     const __m256i fixed =
         _mm256_load_si256(reinterpret_cast<const __m256i*>(filter.fixedBuckets.count));
-    const __m256i fixedNeed = _mm256_set1_epi64x(filter.fixed.need);
-    const __m256i flagged = _mm256_set1_epi64x(LineKeys::kFlagged);
     const __m256i zero = _mm256_setzero_si256();
-    // Read once: the scan's calls could otherwise make each be read again.
-    const ByteBuckets* buckets = &keys.Buckets(0);
-    const uint16_t* scanNeeds = keys.ScanNeeds();
-    const uintptr_t entries = reinterpret_cast<uintptr_t>(keys.TextEntry(0));
-    size_t x = from;
-    for (; x + 4 <= to; x += 4) {
-        // An address past the index's end is harmless to a prefetch.
-        __builtin_prefetch(reinterpret_cast<const void*>(entries + (x + kPrefetchAhead) *
-                                                                       sizeof(std::string_view)));
-        const auto* b = reinterpret_cast<const __m256i*>(buckets + x);
-        const __m256i s0 = _mm256_sad_epu8(_mm256_min_epu8(fixed, _mm256_load_si256(b)), zero);
-        const __m256i s1 = _mm256_sad_epu8(_mm256_min_epu8(fixed, _mm256_load_si256(b + 1)), zero);
-        const __m256i s2 = _mm256_sad_epu8(_mm256_min_epu8(fixed, _mm256_load_si256(b + 2)), zero);
-        const __m256i s3 = _mm256_sad_epu8(_mm256_min_epu8(fixed, _mm256_load_si256(b + 3)), zero);
-        // Four 64-bit partial sums per candidate, added to one total each.
-        const __m256i t01 =
-            _mm256_add_epi64(_mm256_unpacklo_epi64(s0, s1), _mm256_unpackhi_epi64(s0, s1));
-        const __m256i t23 =
-            _mm256_add_epi64(_mm256_unpacklo_epi64(s2, s3), _mm256_unpackhi_epi64(s2, s3));
-        const __m256i totals = _mm256_add_epi64(_mm256_permute2x128_si256(t01, t23, 0x20),
-                                                _mm256_permute2x128_si256(t01, t23, 0x31));
-        // The larger need of each pair; needs are below 2^16. A flagged line
-        // counts as reaching, so that its group goes to Take.
-        const __m256i own =
-            _mm256_cvtepu16_epi64(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(scanNeeds + x)));
-        const __m256i lack =
-            _mm256_andnot_si256(_mm256_cmpeq_epi64(own, flagged),
-                                _mm256_cmpgt_epi64(_mm256_max_epu32(own, fixedNeed), totals));
-        const unsigned reach =
-            ~static_cast<unsigned>(_mm256_movemask_pd(_mm256_castsi256_pd(lack))) & 0xF;
-        if (reach == 0) continue;
-        PELMORAW_TAKE_GROUP(reach);
+    const auto* b = reinterpret_cast<const __m256i*>(block.buckets + first);
+    const __m256i s0 = _mm256_sad_epu8(_mm256_min_epu8(fixed, _mm256_load_si256(b)), zero);
+    const __m256i s1 = _mm256_sad_epu8(_mm256_min_epu8(fixed, _mm256_load_si256(b + 1)), zero);
+    const __m256i s2 = _mm256_sad_epu8(_mm256_min_epu8(fixed, _mm256_load_si256(b + 2)), zero);
+    const __m256i s3 = _mm256_sad_epu8(_mm256_min_epu8(fixed, _mm256_load_si256(b + 3)), zero);
+    // Four 64-bit partial sums per candidate, added to one total each.
+    const __m256i t01 =
+        _mm256_add_epi64(_mm256_unpacklo_epi64(s0, s1), _mm256_unpackhi_epi64(s0, s1));
+    const __m256i t23 =
+        _mm256_add_epi64(_mm256_unpacklo_epi64(s2, s3), _mm256_unpackhi_epi64(s2, s3));
+    const __m256i totals = _mm256_add_epi64(_mm256_permute2x128_si256(t01, t23, 0x20),
+                                            _mm256_permute2x128_si256(t01, t23, 0x31));
+    // The larger need of each pair; needs are below 2^16. A flagged line
+    // counts as reaching.
+    const __m256i own = _mm256_cvtepu16_epi64(
+        _mm_loadl_epi64(reinterpret_cast<const __m128i*>(block.scanNeeds + first)));
+    const __m256i lack = _mm256_andnot_si256(
+        _mm256_cmpeq_epi64(own, _mm256_set1_epi64x(KeyBlock::kFlagged)),
+        _mm256_cmpgt_epi64(_mm256_max_epu32(own, _mm256_set1_epi64x(filter.fixed.need)), totals));
+    return ~static_cast<unsigned>(_mm256_movemask_pd(_mm256_castsi256_pd(lack))) & 0xF;
+}
+
+// MarkReachingPlain with ReachFourWide, which only a function of its target
+// takes inline.
+__attribute__((target("avx2"))) void MarkReachingWide(ReachingLines& lines,
+                                                      const CandidateFilter& filter, size_t lo,
+                                                      size_t hi) {
+    for (size_t w = 0; w < 2; ++w) {
+        const WordPart part = PartOfWord(w, lo, hi);
+        uint64_t word = 0;
+        for (size_t g = part.first & ~size_t{3}; g < part.last; g += 4)
+            word |= uint64_t{ReachFourWide(*lines.block, 64 * w + g, filter)} << g;
+        lines.mask[w] = word & BitsOf(part);
     }
-    return Finish(keys, filter, scanner, x, to);
 }
 #endif
 
 }  // namespace
 
+void CandidateFilter::WantSubsequence(std::string_view form, bool foldAll) {
+    form_ = form;
+    foldAll_ = foldAll;
+    prepared_.Reset();
+}
+
+void CandidateFilter::NoSubsequence() {
+    subsequence_.Prepare({}, false);
+    prepared_.MarkBuilt();
+}
+
 // With only outright agreement possible (threshold 1 or more), unequal lines
 // agree only when their folded or trimmed forms are equal, which needs equal
-// sizes of the lines or of their forms.
-size_t NextCandidate(const LineKeys& keys, const CandidateFilter& filter, size_t from, size_t to) {
-    const uint8_t always =
-        (filter.stopAtClosing ? LineKey::kClosing : 0) | (filter.fixed.flags & LineKey::kMarker);
+// sizes of the lines or of their forms. A block is passed by whole when none
+// of its lines has the size, the form size or a flag that lets a line
+// through.
+size_t NextCandidate(const LineKeys& keys, const CandidateFilter& filter, size_t from, size_t to,
+                     ScanWork& work) {
+    const uint8_t always = AlwaysFlags(filter), ineligible = IneligibleFlags(filter);
     const uint16_t size = filter.fixed.rawSize;
     if (filter.onlyEqual) {
-        for (size_t x = from; x < to; ++x) {
-            const LineKey k = keys.Key(x);
-            if (k.rawSize == size || (k.flags & always)) return x;
-        }
-        return to;
+        const size_t c = WalkBlocks(
+            keys, from, to, work,
+            [&](const BlockBound& bound) {
+                return !(bound.anyFlags & always) && !HasSize(bound.rawSizes, size);
+            },
+            [&](const KeyBlock& block, size_t start, size_t i, size_t hi) {
+                for (; i < hi; ++i)
+                    if (block.rawSizes[i] == size || (block.flags[i] & always)) return start + i;
+                return kNoOne;
+            });
+        return c != kNoOne ? c : to;
     }
-    const uint8_t ineligible =
-        LineKey::kShort | (filter.candidatesAreNew ? uint8_t{LineKey::kClosing} : uint8_t{0});
     if (filter.outrightOnly) {
         const uint16_t form = filter.fixed.formSize;
-        for (size_t x = from; x < to; ++x) {
-            const LineKey k = keys.Key(x);
-            if (k.rawSize == size || (k.flags & always)) return x;
-            if (!(k.flags & ineligible) && k.formSize == form) return x;
-        }
-        return to;
+        const size_t c = WalkBlocks(
+            keys, from, to, work,
+            [&](const BlockBound& bound) {
+                return !(bound.anyFlags & always) && !HasSize(bound.rawSizes, size) &&
+                       !HasSize(bound.formSizes, form);
+            },
+            [&](const KeyBlock& block, size_t start, size_t i, size_t hi) {
+                for (; i < hi; ++i) {
+                    const LineKey k = block.Key(i);
+                    if (k.rawSize == size || (k.flags & always)) return start + i;
+                    if (!(k.flags & ineligible) && k.formSize == form) return start + i;
+                }
+                return kNoOne;
+            });
+        return c != kNoOne ? c : to;
     }
     if (filter.fixed.flags & LineKey::kUnbounded) {
-        for (size_t x = from; x < to; ++x) {
-            const LineKey k = keys.Key(x);
-            if (k.rawSize == size || (k.flags & always) || !(k.flags & ineligible)) return x;
-        }
-        return to;
+        const size_t c = WalkBlocks(
+            keys, from, to, work, [](const BlockBound&) { return false; },
+            [&](const KeyBlock& block, size_t start, size_t i, size_t hi) {
+                for (; i < hi; ++i) {
+                    const LineKey k = block.Key(i);
+                    if (k.rawSize == size || (k.flags & always) || !(k.flags & ineligible))
+                        return start + i;
+                }
+                return kNoOne;
+            });
+        return c != kNoOne ? c : to;
     }
 #if defined(PELMORAW_WIDE_SCAN)
-    if (HasAvx2()) return ScanGeneralWide(keys, filter, from, to);
+    if (HasAvx2()) return ScanGeneral(keys, filter, from, to, work, MarkReachingWide);
 #endif
-    return ScanGeneral(keys, filter, from, to);
+    return ScanGeneral(keys, filter, from, to, work, MarkReachingPlain);
 }
 
 }  // namespace pelmoraw::similarity

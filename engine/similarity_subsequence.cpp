@@ -78,17 +78,6 @@ bool SubsequenceBound::Prepare(std::string_view form, bool foldAll) {
     return true;
 }
 
-SubsequenceBound::Candidate SubsequenceBound::Read(std::string_view raw, bool skipSpace,
-                                                   bool collapses, size_t need) {
-    size_t first = 0, last = raw.size();
-    if (skipSpace) {
-        while (first < last && IsBlank(raw[first])) ++first;
-        while (last > first && IsBlank(raw[last - 1])) --last;
-    }
-    return {reinterpret_cast<const unsigned char*>(raw.data()) + first, last - first, need,
-            skipSpace && collapses};
-}
-
 // V holds a 0 for every fixed byte on the best common subsequence so far;
 // each candidate byte c updates it as V' = (V + (V & M[c])) | (V & ~M[c]),
 // the addition carrying from word to word. The subsequence grows by at most
@@ -152,6 +141,10 @@ bool SubsequenceBound::ReachesOne(const Candidate& c) const {
 unsigned SubsequenceBound::Reach(const Candidate* candidates, size_t count) const {
 #if defined(PELMORAW_WIDE_SUBSEQUENCE)
     if (words_ <= 2 && HasAvx2()) {
+        // A full batch without runs of spaces goes as it is.
+        if (count == kBatch && !candidates[0].collapse && !candidates[1].collapse &&
+            !candidates[2].collapse && !candidates[3].collapse)
+            return words_ == 1 ? ReachFourWide(candidates) : ReachFourWideTwoWords(candidates);
         Candidate four[kBatch];
         unsigned wide = 0, reach = 0;
         for (size_t k = 0; k < kBatch; ++k) {

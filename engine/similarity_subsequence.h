@@ -9,6 +9,8 @@
 #include <cstdint>
 #include <string_view>
 
+#include "engine/text_scan.h"
+
 namespace pelmoraw::similarity {
 
 class SubsequenceBound {
@@ -31,14 +33,23 @@ class SubsequenceBound {
 
     // A candidate's compared form, read straight from its raw line: trimmed
     // (skipSpace) and, when it has runs of spaces, collapsed on the way.
+    // (Filled by Read: left unset when made, as a scan makes a few per search.)
     struct Candidate {
-        const unsigned char* bytes = nullptr;
-        size_t size = 0;
-        size_t need = 0;
-        bool collapse = false;
+        const unsigned char* bytes;
+        size_t size;
+        size_t need;
+        bool collapse;
     };
     [[nodiscard]] static Candidate Read(std::string_view raw, bool skipSpace, bool collapses,
-                                        size_t need);
+                                        size_t need) {
+        size_t first = 0, last = raw.size();
+        if (skipSpace) {
+            while (first < last && IsBlank(raw[first])) ++first;
+            while (last > first && IsBlank(raw[last - 1])) --last;
+        }
+        return {reinterpret_cast<const unsigned char*>(raw.data()) + first, last - first, need,
+                skipSpace && collapses};
+    }
 
     // Bit k set when the bound against candidates[k] reaches its need
     // (count at most 4).

@@ -11,6 +11,7 @@
 #include <utility>
 
 #include "platform/file_system.h"
+#include "platform/page_memory.h"
 
 namespace pelmoraw::platform {
 
@@ -20,6 +21,7 @@ namespace {
 // finds the end needs no new room) and doubles when a stream or a growing
 // file brings more.
 constexpr size_t kStreamChunk = 64 * 1024;
+constexpr long long kPrefaultFrom = 256 * 1024;
 
 }  // namespace
 
@@ -190,6 +192,7 @@ FileBytes ReadOpened(InputFile& file, size_t limit) {
     size_t capacity = known >= 0 ? static_cast<size_t>(known) + 1 : kStreamChunk;
     if (limit != kNoLimit) capacity = std::min(capacity, limit + 1);
     out.data = std::make_unique_for_overwrite<char[]>(capacity);
+    if (known >= kPrefaultFrom) PrefaultForWrite(out.data.get(), static_cast<size_t>(known));
     for (;;) {
         if (out.size == capacity) {
             // More than the size said (or a stream): room doubles, up to one
@@ -223,6 +226,31 @@ FileBytes ReadOpened(InputFile& file, size_t limit) {
 }
 
 }  // namespace
+
+FileBytes FileBytes::Copy() const {
+    FileBytes out;
+    out.data = std::make_unique_for_overwrite<char[]>(size == 0 ? 1 : size);
+    if (size != 0) std::memcpy(out.data.get(), data.get(), size);
+    out.size = size;
+    out.problem = problem;
+    out.errorNumber = errorNumber;
+    return out;
+}
+
+bool IsStreamOperand(const FilePath& path, FileIdentity* identity) {
+    struct stat st {};
+    const bool input = IsStandardInput(path.shown);
+    const bool found =
+        input ? ::fstat(STDIN_FILENO, &st) == 0 : ::stat(path.native.c_str(), &st) == 0;
+    if (!input && !(found && (S_ISFIFO(st.st_mode) || S_ISCHR(st.st_mode)))) return false;
+    if (identity) {
+        // Standard input that is closed is a stream of its own, like no other.
+        *identity =
+            found ? FileIdentity{static_cast<uint64_t>(st.st_dev), static_cast<uint64_t>(st.st_ino)}
+                  : FileIdentity{UINT64_MAX, UINT64_MAX};
+    }
+    return true;
+}
 
 FileBytes ReadWholeFile(const FilePath& path, size_t limit, SpecialFiles special) {
     InputFile file;

@@ -89,6 +89,8 @@ struct FileBytes {
     int errorNumber = 0;
 
     [[nodiscard]] std::string_view Bytes() const { return {data.get(), size}; }
+    // The same bytes and outcome in a buffer of their own.
+    [[nodiscard]] FileBytes Copy() const;
 };
 
 inline constexpr size_t kNoLimit = SIZE_MAX;
@@ -98,5 +100,13 @@ inline constexpr size_t kNoLimit = SIZE_MAX;
 // its size is known; a stream over kMaxStreamInputBytes as StreamTooLarge.
 [[nodiscard]] FileBytes ReadWholeFile(const FilePath& path, size_t limit = kNoLimit,
                                       SpecialFiles special = SpecialFiles::Refuse);
+
+// Whether a top-level operand is a stream, to be read once (ReadOnce)
+// rather than opened by each reader of it: standard input ("-", whatever it
+// is), a pipe or a character device. With identity, which stream it is, so
+// that two names of one stream (standard input as "-" and as /dev/stdin, one
+// pipe named twice) can be read once for both. Looks the path up; opens
+// nothing, so it never waits.
+[[nodiscard]] bool IsStreamOperand(const FilePath& path, FileIdentity* identity = nullptr);
 
 }  // namespace pelmoraw::platform

@@ -216,7 +216,10 @@ while read -r sum name; do
     [[ "$(sha256sum <"$out/$name" | cut -d' ' -f1)" == "$sum" ]] && continue
     status=1
     echo "differs: $name"
-    [[ -e "$golden/out/$name" ]] && diff -a "$golden/out/$name" "$out/$name" | head -n 8
+    # diff's status 1 says only that they differ: every output is checked.
+    if [[ -e "$golden/out/$name" ]]; then
+        diff -a "$golden/out/$name" "$out/$name" | head -n 8 || true
+    fi
 done <"$golden/SHA256SUMS"
 extra="$(cd "$out" && ls | sort | comm -13 <(cut -d' ' -f3 "$golden/SHA256SUMS" | sort) - || true)"
 [[ -z "$extra" ]] || { echo "not in the corpus: $extra"; status=1; }

@@ -8,7 +8,8 @@ packages=(
   qt6-base-dev libgl-dev libx11-dev qt6-translations-l10n
   fonts-ipafont-mincho fonts-ipafont-gothic
   xvfb xauth imagemagick xdotool
-  diffutils time python3 clang-format
+  diffutils time python3 clang-format git
+  chromium
   clang libclang-rt-14-dev
 )
 missing=()

@@ -6,19 +6,25 @@
 # 1. A 50,000-line pair with no line in common (make_pair.py: prose-like
 #    lines of the same words on both sides, none similar enough to agree):
 #    every old line is searched against every new line and back, 2.5e9
-#    probes. Goals: <= 2 s on every core, <= 10 s on two cores.
-# 2. Two unrelated 20,000-line C-like files compared with SameLineComp =
+#    probes, and nearly every block of lines holds one whose letters could
+#    agree.
+# 2. The same old file against a Japanese one (a document against its
+#    translation): as many searches, but the two files' lines hardly share a
+#    byte, so the searches pass whole blocks of lines by.
+#    Goals for both: <= 1.0 s on one core, two cores faster than one,
+#    <= 0.3 s on every core; with LINES=100000, <= 4 s on one core.
+# 3. Two unrelated 20,000-line C-like files compared with SameLineComp =
 #    999999: every candidate is confirmed with a window of the rest of the
 #    file. No goal; shows that windows cost no copy per probe.
 #
 # The listings must be what they were before the matcher was made fast. For
-# the default pair the script knows the listing's digest from then; for other
+# the default pairs the script knows the listing's digest from then; for other
 # sizes give REFERENCE_CLI, an older pelmoraw-cli, and the script runs it
 # once (slowly) to compare.
 #
 #   bench/disjoint_pair/run.sh [BUILD_DIR] [RUNS]
-#   LINES=N         lines of each side of the first pair (default 50000)
-#   WINDOW_LINES=N  lines of each side of the second pair (default 20000; 0 skips it)
+#   LINES=N         lines of each side of the first two pairs (default 50000)
+#   WINDOW_LINES=N  lines of each side of the third pair (default 20000; 0 skips it)
 set -euo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
 source "$here/../lib.sh"
@@ -28,37 +34,55 @@ lines="${LINES:-50000}"
 window_lines="${WINDOW_LINES:-20000}"
 
 # The listings of the default pairs before the change (md5 of pelmoraw-cli's
-# listing, run in the pair's folder with the arguments below).
-known_lines=50000
-known_digest=675ce2f05ef262cb3a54c7a810fbe01d
+# listing, run in the pair's folder with the arguments below), by lines.
+declare -A known_digest=([50000]=675ce2f05ef262cb3a54c7a810fbe01d)
+declare -A known_translated_digest=([50000]=0e860d18aeb17690999d18230962961d
+    [100000]=237e4ee6fc991c8ddfbda379ef658bea)
 known_window_lines=20000
 known_window_digest=526e4cb85acdb257d645dd715d0db70e
 
-# Times one case: table rows for every CPU set. $1 title, $2 goal for two
-# cores, $3 goal for every core (empty: none), then the pelmoraw-cli
+# The goal on one core: 1 s for 50,000 lines a side, 4 s for 100,000.
+goal1=""
+[[ "$lines" == 50000 ]] && goal1=1.0
+[[ "$lines" == 100000 ]] && goal1=4
+goalall=""
+[[ "$lines" == 50000 ]] && goalall=0.3
+
+# Times one case: table rows for every CPU set. $1 title, $2 goal for one
+# core, $3 goal for every core (empty: none; on two cores the goal, when
+# there is one, is to be faster than on one), then the pelmoraw-cli
 # arguments; diff -y -W 230 gets the last two.
 table() {
-    local title="$1" goal2="$2" goalall="$3"
+    local title="$1" goalone="$2" goalevery="$3"
     shift 3
     local args=("$@")
-    local old="${args[-2]}" new="${args[-1]}"
+    local old="${args[-2]}" new="${args[-1]}" one=""
     echo "$title"
     printf "%-6s %-28s %-26s %-8s %s\n" cores "pelmoraw-cli s (min-max)" "diff -y s (min-max)" ratio goal
     while read -r cpus; do
         local pin=()
         [[ "$cpus" != all ]] && pin=(taskset -c "$cpus")
         interleave "$runs" "${pin[@]}" "$cli" "${args[@]}" --vs "${pin[@]}" diff -y -W 230 "$old" "$new"
-        local n goal=""
+        local n verdict=""
         n="$("${pin[@]}" nproc)"
-        if [[ "$cpus" == "0,1" ]]; then goal="$goal2"; fi
-        if [[ "$cpus" == all ]]; then
-            goal="$goalall"
-            n="$n*"
-        fi
+        case "$cpus" in
+            0)
+                one="$a_time"
+                [[ -n "$goalone" ]] && verdict="$(awk -v t="$a_time" -v g="$goalone" \
+                    'BEGIN { printf "<= %s s %s", g, (t <= g + 0) ? "met" : "NOT met" }')"
+                ;;
+            0,1)
+                [[ -n "$goalone" ]] && verdict="$(awk -v t="$a_time" -v o="$one" \
+                    'BEGIN { printf "< one core %s", (t < o + 0) ? "met" : "NOT met" }')"
+                ;;
+            all)
+                n="$n*"
+                [[ -n "$goalevery" ]] && verdict="$(awk -v t="$a_time" -v g="$goalevery" \
+                    'BEGIN { printf "<= %s s %s", g, (t <= g + 0) ? "met" : "NOT met" }')"
+                ;;
+        esac
         awk -v n="$n" -v pt="$a_time" -v plo="$a_lo" -v phi="$a_hi" -v dt="$b_time" -v dlo="$b_lo" \
-            -v dhi="$b_hi" -v goal="$goal" 'BEGIN {
-            verdict = ""
-            if (goal != "") verdict = sprintf("<= %s s %s", goal, (pt <= goal + 0) ? "met" : "NOT met")
+            -v dhi="$b_hi" -v verdict="$verdict" 'BEGIN {
             printf "%-6s %8.3f (%.3f-%.3f)   %7.3f (%.3f-%.3f)   %7.0fx %s\n",
                 n, pt, plo, phi, dt, dlo, dhi, (dt > 0) ? pt / dt : 0, verdict
         }'
@@ -86,14 +110,19 @@ same_listing() {
     fi
 }
 
-mkdir -p "$work/disjoint"
+mkdir -p "$work/disjoint" "$work/translated"
 python3 "$here/make_pair.py" "$work/disjoint" "$lines" 1
+python3 "$here/make_pair.py" "$work/translated" "$lines" 1 translated
 cd "$work/disjoint"
-table "disjoint pair: $lines lines a side, $runs runs each, interleaved" 10 2 \
+table "disjoint pair: $lines lines a side, $runs runs each, interleaved" "$goal1" "$goalall" \
     --encoding cp932 old.txt new.txt
-known=""
-[[ "$lines" == "$known_lines" ]] && known="$known_digest"
-same_listing "$known" --encoding cp932 old.txt new.txt
+same_listing "${known_digest[$lines]:-}" --encoding cp932 old.txt new.txt
+
+cd "$work/translated"
+echo
+table "a document against its translation: $lines lines a side, $runs runs each, interleaved" \
+    "$goal1" "$goalall" --encoding cp932 old.txt new.txt
+same_listing "${known_translated_digest[$lines]:-}" --encoding cp932 old.txt new.txt
 
 if ((window_lines > 0)); then
     mkdir -p "$work/window"

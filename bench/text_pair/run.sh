@@ -10,7 +10,7 @@
 #
 #   bench/text_pair/run.sh [BUILD_DIR] [RUNS]
 #   LINES=N     lines of the old file (default 200000)
-# Goals: time ratio <= 0.70 on every row; pelmoraw-cli peak <= 0.5 x the
+# Goals: time ratio <= 0.50 on every row; pelmoraw-cli peak <= 0.5 x the
 # listing's bytes, the desktop program's <= 1.0 x.
 set -euo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
@@ -41,8 +41,8 @@ while read -r cpus; do
     awk -v n="$label" -v pt="$a_time" -v plo="$a_lo" -v phi="$a_hi" \
         -v dt="$b_time" -v dlo="$b_lo" -v dhi="$b_hi" -v pm="$a_peak" -v dm="$b_peak" 'BEGIN {
         r = dt > 0 ? pt / dt : 0
-        printf "%-6s %.3f (%.3f-%.3f)    %.3f (%.3f-%.3f)    %-6.2f <= 0.70 %-7s %d / %d\n",
-            n, pt, plo, phi, dt, dlo, dhi, r, r <= 0.70 ? "met" : "NOT met", pm, dm
+        printf "%-6s %.3f (%.3f-%.3f)    %.3f (%.3f-%.3f)    %-6.2f <= 0.50 %-7s %d / %d\n",
+            n, pt, plo, phi, dt, dlo, dhi, r, r <= 0.50 ? "met" : "NOT met", pm, dm
     }'
 done < <(cpu_sets)
 echo "(* not pinned)"

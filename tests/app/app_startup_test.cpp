@@ -1,3 +1,5 @@
+#include <unistd.h>
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -14,6 +16,7 @@
 #include "engine/compare_options.h"
 #include "engine/document.h"
 #include "engine/result_listing.h"
+#include "engine/row_kind.h"
 #include "platform/file_system.h"
 #include "platform/qt/profile_store.h"
 #include "platform/qt/qt_text.h"
@@ -154,6 +157,10 @@ TEST(CommandLineTest, StandardRules) {
         {{"a", "b", "c"}, A::Open, "a", ""},
         // An absolute path is no switch.
         {{"/tmp/p"}, A::Open, "/tmp/p", ""},
+        // After "--" every word is a name.
+        {{"--", "/p", "-old.txt"}, A::Compare, "/p", ""},
+        {{"--", "-P"}, A::Open, "-P", ""},
+        {{"/p", "--", "/pt"}, A::Print, "/pt", ""},
     };
     for (const Case& c : cases) {
         const CommandLineInfo info = ParseCommandLine(testing::Natives(c.args));
@@ -214,6 +221,44 @@ TEST_F(StartupTest, TwoPathsTitleTheWindowForAsLongAsTheyAreCompared) {
     emoji->SetModifiedFlag(true);
     EXPECT_EQ(emojiTitle(), "無題 - ソルテア");
     emoji->ExitInstance(0);
+}
+
+// Operands git names for an added or a deleted file (/dev/null), and pipes,
+// are read once before the window shows; a run again compares the same
+// bytes, though the pipe is empty by then.
+TEST_F(StartupTest, StreamOperandsAreReadOnceForEveryRun) {
+    const QString right = WriteFile("right.txt", "a\nb\n");
+    int ends[2];
+    ASSERT_EQ(::pipe(ends), 0);
+    ASSERT_EQ(::write(ends[1], "a\nc\n", 4), 4);
+    ::close(ends[1]);
+    const QString pipe = QStringLiteral("/dev/fd/%1").arg(ends[0]);
+    const struct {
+        QStringList args;
+        const char* title;
+        std::string kinds;  // the rows of the pair
+    } cases[] = {
+        {{"/dev/null", right}, "null ⇔ right.txt - ソルテア", "AA"},
+        {{right, "/dev/null"}, "right.txt ⇔ null - ソルテア", "DD"},
+        {{pipe, right}, "%1 ⇔ right.txt - ソルテア", " C"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.args.join(' ').toStdString());
+        auto app = Start(c.args);
+        const QString title = QString::fromUtf8(c.title).arg(ends[0]);
+        EXPECT_EQ(app->MainFrame()->windowTitle(), title);
+        for (int run = 0; run < 2; ++run) {
+            const ResultListing& listing = app->Document().Result.Listing;
+            std::string kinds;
+            for (int64_t i = 3; i < listing.RowCount() && listing.Kind(i) != RowKind::Info; ++i)
+                kinds += Marker(listing.Kind(i));
+            EXPECT_EQ(kinds, c.kinds) << "run " << run;
+            ASSERT_TRUE(app->StartCompare());
+        }
+        EXPECT_TRUE(messages_.isEmpty()) << messages_.join('\n').toStdString();
+        app->ExitInstance(0);
+    }
+    ::close(ends[0]);
 }
 
 TEST_F(StartupTest, PrintingWithoutAPrinterSaysSoAndFails) {

@@ -27,6 +27,8 @@ TEST(CommandLineInfoTest, HelpAndVersionAreAnsweredWhereverTheyStand) {
         {{"-help"}, nullptr},
         {{"--helpful"}, nullptr},
         {{"old.txt", "new.txt"}, nullptr},
+        // A name after "--".
+        {{"--", "--help"}, nullptr},
     };
     for (const auto& c : cases) {
         const auto text = StandardOutputRequest(c.args);
@@ -57,6 +59,69 @@ TEST(CommandLineInfoTest, TheProgramAnswersWithoutAWindowOrADisplay) {
         EXPECT_EQ(out, std::string(arg) == "--help" ? DesktopUsageText() : DesktopVersionText());
         EXPECT_EQ(program.readAllStandardError().toStdString(), "") << arg;
     }
+}
+
+// A word that starts with "-" and is no switch is a mistake, not a file
+// name; "/" starts a path as well as a switch, so it never is one.
+TEST(CommandLineInfoTest, UnknownSwitchesAreMistakes) {
+    const struct {
+        std::vector<std::string> args;
+        const char* mistake;  // nullptr: none
+    } cases[] = {
+        {{"--foo"}, "unknown switch '--foo'"},
+        {{"old.txt", "-x"}, "unknown switch '-x'"},
+        {{"--p", "a.cmp"}, "unknown switch '--p'"},
+        {{"-p", "a.cmp"}, nullptr},
+        {{"-PT", "a.cmp", "printer"}, nullptr},
+        {{"/dde", "/embedding", "-Automation", "-regserver", "-UnregServer", "-unregister"},
+         nullptr},
+        {{"/foo", "/tmp/x"}, nullptr},
+        {{"-", "new.txt"}, nullptr},
+        {{"--", "--foo", "-x"}, nullptr},
+    };
+    for (const auto& c : cases) {
+        const auto mistake = CommandLineMistake(c.args);
+        ASSERT_EQ(mistake.has_value(), c.mistake != nullptr) << c.args[0];
+        if (mistake) {
+            EXPECT_EQ(mistake->rfind(c.mistake, 0), 0u) << *mistake;
+        }
+    }
+}
+
+// Also where there is no display to start on: the mistake is told first.
+TEST(CommandLineInfoTest, AnUnknownSwitchEndsTheProgramWithoutAWindow) {
+    for (const char* platform : {"offscreen", "xcb"}) {
+        QProcess program;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("QT_QPA_PLATFORM", platform);
+        env.remove("DISPLAY");
+        env.remove("WAYLAND_DISPLAY");
+        program.setProcessEnvironment(env);
+        program.start(QStringLiteral(PELMORAW_BIN_DIR "/Pelmoraw"), {"--frobnicate", "a.txt"});
+        ASSERT_TRUE(program.waitForFinished(30000)) << "the window opened";
+        EXPECT_EQ(program.exitStatus(), QProcess::NormalExit) << platform;
+        EXPECT_EQ(program.exitCode(), 2) << platform;
+        EXPECT_EQ(program.readAllStandardOutput().toStdString(), "");
+        EXPECT_NE(program.readAllStandardError().toStdString().find(
+                      "Pelmoraw: unknown switch '--frobnicate'"),
+                  std::string::npos)
+            << platform;
+    }
+}
+
+// Qt's own options (and their values) are no mistakes of ours.
+TEST(CommandLineInfoTest, QtOptionsAreLeftToQt) {
+    const struct {
+        std::vector<std::string_view> args;
+        std::vector<std::string> rest;
+    } cases[] = {
+        {{"-platform", "offscreen", "a.cmp"}, {"a.cmp"}},
+        {{"-platform=offscreen", "--style", "Fusion", "-reverse", "a", "b"}, {"a", "b"}},
+        {{"-geometry", "10x10", "--foo"}, {"--foo"}},
+        {{"--", "-platform", "x"}, {"--", "-platform", "x"}},
+        {{"-p", "a.cmp"}, {"-p", "a.cmp"}},
+    };
+    for (const auto& c : cases) EXPECT_EQ(WithoutQtOptions(c.args), c.rest) << c.args[0];
 }
 
 TEST(CommandLineInfoTest, APairIsTitledByTheLastPartOfEachPath) {

@@ -120,12 +120,27 @@ class BadInputTest : public ::testing::Test {
 
 const std::vector<BadInput>& Cases() {
     static const std::vector<BadInput> cases = {
+        // An operand the user named is read, as any reader would; its open
+        // waits for the writer.
         {"named pipe as the old file",
          [](const fs::path& s) {
              ::mkfifo((s / "pipe.txt").c_str(), 0644);
+             const std::string writer = "(sleep 0.2; printf 'one\\nthree\\n' >" +
+                                        ShellQuote((s / "pipe.txt").string()) + ") &";
+             EXPECT_EQ(std::system(("timeout 60 sh -c " + ShellQuote(writer)).c_str()), 0);
              return std::vector<std::string>{"pipe.txt", "new.txt"};
          },
-         2, "pipe.txt: not a regular file"},
+         0, ""},
+        // Nothing is compared, so nothing is read: no wait for a writer.
+        {"named pipe in a compare document to save",
+         [](const fs::path& s) {
+             ::mkfifo((s / "pipe.txt").c_str(), 0644);
+             return std::vector<std::string>{"--save-cmp", "set.cmp", "pipe.txt", "new.txt"};
+         },
+         0, "", false,
+         [](const CliResult&, const fs::path& s) {
+             EXPECT_TRUE(fs::is_regular_file(s / "set.cmp"));
+         }},
         {"named pipe as the settings file",
          [](const fs::path& s) {
              ::mkfifo((s / "pipe.ini").c_str(), 0644);
@@ -145,7 +160,7 @@ const std::vector<BadInput>& Cases() {
              MakeDevice(s / "zero.txt", "/dev/zero", 5);
              return std::vector<std::string>{"old.txt", "zero.txt"};
          },
-         2, "zero.txt: not a regular file"},
+         2, "zero.txt: more than 1024 MiB from a pipe or device"},
         {"zero device as the settings file",
          [](const fs::path& s) {
              MakeDevice(s / "zero.ini", "/dev/zero", 5);
@@ -157,7 +172,12 @@ const std::vector<BadInput>& Cases() {
              MakeDevice(s / "null.txt", "/dev/null", 3);
              return std::vector<std::string>{"null.txt", "new.txt"};
          },
-         2, "null.txt: not a regular file"},
+         1, "", false,
+         [](const CliResult& r, const fs::path&) {
+             // An empty file: every line of the new one added.
+             EXPECT_NE(r.out.find("\nA "), std::string::npos) << r.out;
+             EXPECT_EQ(r.out.find("旧ファイルなし"), std::string::npos) << r.out;
+         }},
         {"report onto a pipe nobody reads",
          [](const fs::path& s) {
              ::mkfifo((s / "report.txt").c_str(), 0644);

@@ -173,6 +173,145 @@ TEST_F(CliOutputsTest, ReportFailureIsAnError) {
     EXPECT_EQ(ReadFile(dir_ / "new/sub/b.h"), "int b;\n");
 }
 
+// The lines of text, split at each line end.
+std::vector<std::string> SplitLines(const std::string& text, const std::string& end) {
+    std::vector<std::string> lines;
+    for (size_t p = 0, q; (q = text.find(end, p)) != std::string::npos; p = q + end.size())
+        lines.push_back(text.substr(p, q - p));
+    return lines;
+}
+
+TEST_F(CliOutputsTest, SummaryOnlyWritesTheListingsSummaryBlock) {
+    const std::vector<std::string> cases[] = {
+        {"old", "new"},
+        {"--color=always", "old/a.txt", "new/a.txt"},
+        {"--encoding", "cp932", "--set", "CountStep=0", "old", "new"},
+    };
+    for (const auto& args : cases) {
+        SCOPED_TRACE(args[0]);
+        CliResult whole = Run(args);
+        std::vector<std::string> summaryArgs = {"--summary-only"};
+        summaryArgs.insert(summaryArgs.end(), args.begin(), args.end());
+        CliResult summary = Run(summaryArgs);
+        EXPECT_EQ(summary.exit, whole.exit);
+        const size_t block = whole.out.find("\n=\n");
+        ASSERT_NE(block, std::string::npos) << whole.out;
+        EXPECT_EQ(summary.out, whole.out.substr(block + 1));
+    }
+    // A run found all the same is its one row.
+    CliResult same = Run({"--settings", "ini", "--summary-only", "old/sub", "new/sub"});
+    EXPECT_EQ(same.exit, 1);  // c.cpp is new
+    same = Run({"--settings", "ini", "--summary-only", "old/sub/b.h", "new/sub/b.h"});
+    EXPECT_EQ(same.exit, 0);
+    EXPECT_EQ(same.out, "_全て同じです。\n");
+}
+
+TEST_F(CliOutputsTest, ChangesOnlyIsTheReportAsAListing) {
+    const struct {
+        const char* option;
+        const char* sameLineDisp;  // the report that matches it
+    } cases[] = {
+        {"--changes-only", "5"},  // SameLineDisp's own value
+        {"--changes-only=2", "2"},
+        {"--changes-only=0", "0"},  // nothing left out
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.option);
+        CliResult changes = Run({"--encoding", "cp932", c.option, "old", "new"});
+        CliResult report = Run({"--set", std::string("SameLineDisp=") + c.sameLineDisp, "--report",
+                                "report.txt", "old", "new"});
+        EXPECT_EQ(changes.exit, 1);
+        EXPECT_EQ(report.exit, 1);
+        const std::vector<std::string> reportLines =
+            SplitLines(ReadFile(dir_ / "report.txt"), "\r\n");
+        const std::vector<std::string> listed = SplitLines(changes.out, "\n");
+        ASSERT_EQ(listed.size(), reportLines.size());
+        for (size_t i = 0; i < listed.size(); ++i) {
+            EXPECT_EQ(listed[i].substr(1), reportLines[i]) << i;
+            // Rows keep their kinds; the report's own rows are information.
+            const bool own = reportLines[i].find("+ Changed") != std::string::npos ||
+                             reportLines[i].find(" same lines ---") != std::string::npos;
+            if (own) {
+                EXPECT_EQ(listed[i][0], '_') << i;
+            }
+            if (reportLines[i].find("x = 2;") != std::string::npos) {
+                EXPECT_EQ(listed[i][0], 'C') << i;
+            }
+        }
+    }
+    // Coloured like the listing: the changed character on the changed colour.
+    CliResult coloured = Run({"--color=always", "--changes-only", "old/a.txt", "new/a.txt"});
+    EXPECT_NE(coloured.out.find("\x1b[30;43m2\x1b[0m"), std::string::npos) << coloured.out;
+}
+
+// The shortened listing is a listing: a line feed inside a row (the UTF-8
+// form C0 8A of one) goes out as the listing writes it, not as the report's
+// CR LF.
+TEST_F(CliOutputsTest, ChangesOnlyWritesALineFeedInARowAsTheListingDoes) {
+    Write("lf/old.txt", "\x61\xc0\x8a\x62\x0a");
+    Write("lf/new.txt", "\x78\x0a");
+    auto run = [&](std::vector<std::string> args) {
+        args.insert(args.begin(), {"--set", "DispColumn=4", "--set", "OutputColumns=4"});
+        args.insert(args.end(), {"lf/old.txt", "lf/new.txt"});
+        return Run(args);
+    };
+    const CliResult whole = run({});
+    const CliResult changes = run({"--changes-only"});
+    ASSERT_EQ(changes.exit, 1) << changes.err;
+    for (const CliResult* r : {&whole, &changes}) {
+        EXPECT_NE(r->out.find("\nCa\nb |x"), std::string::npos) << r->out;
+        EXPECT_EQ(r->out.find('\r'), std::string::npos) << r->out;
+    }
+}
+
+TEST_F(CliOutputsTest, ReportPageAndTableGoBesideTheListingOrInItsPlace) {
+    CliResult plain = Run({"old", "new"});
+    CliResult saved =
+        Run({"--report", "report.txt", "--html", "page.html", "--csv", "steps.csv", "old", "new"});
+    EXPECT_EQ(saved.exit, 1);
+    EXPECT_EQ(saved.out, plain.out);
+    const std::string page = ReadFile(dir_ / "page.html");
+    EXPECT_EQ(page.rfind("<!DOCTYPE html>\n", 0), 0u);
+    EXPECT_EQ(page.substr(page.size() - 8), "</html>\n");
+    // "-" is standard output, in place of the listing; no file is named "-".
+    CliResult reportOut = Run({"--report", "-", "old", "new"});
+    EXPECT_EQ(reportOut.exit, 1);
+    EXPECT_EQ(reportOut.out, ReadFile(dir_ / "report.txt"));
+    EXPECT_FALSE(fs::exists(dir_ / "-"));
+    CliResult pageOut = Run({"--html", "-", "old", "new"});
+    EXPECT_EQ(pageOut.exit, 1);
+    EXPECT_EQ(pageOut.out, page);
+    CliResult tableOut = Run({"--csv", "-", "old", "new"});
+    EXPECT_EQ(tableOut.exit, 1);
+    EXPECT_EQ(tableOut.out, ReadFile(dir_ / "steps.csv"));
+    // A stream named otherwise meets the listing: the page follows it whole.
+    CliResult stream = Run({"--html", "/dev/stdout", "old", "new"});
+    EXPECT_EQ(stream.out, plain.out + page);
+}
+
+TEST_F(CliOutputsTest, PageAndTableAreSavedAsTheReportIs) {
+    const struct {
+        const char* option;
+        const char* target;
+        const char* inStderr;
+    } cases[] = {
+        {"--html", "new/a.txt", "cannot save HTML report: new/a.txt: is one of the compared files"},
+        {"--html", ".html", "no file name"},
+        {"--html", "no/such/page.html", "cannot save HTML report"},
+        {"--csv", "old/a.txt", "cannot save CSV: old/a.txt: is one of the compared files"},
+        {"--csv", "old", "cannot save CSV"},  // a folder
+    };
+    const std::string input = ReadFile(dir_ / "new/a.txt");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.option) + " " + c.target);
+        CliResult r = Run({c.option, c.target, "old/a.txt", "new/a.txt"});
+        EXPECT_EQ(r.exit, 2);
+        EXPECT_NE(r.err.find(c.inStderr), std::string::npos) << r.err;
+    }
+    EXPECT_EQ(ReadFile(dir_ / "new/a.txt"), input);
+    EXPECT_FALSE(fs::exists(dir_ / ".html"));
+}
+
 TEST_F(CliOutputsTest, SavedCompareDocumentRunsFromAnyFolder) {
     CliResult saved = Run(
         {"--set", "TabColumn=8", "--set", "DispColumn=50", "--save-cmp", "set.cmp", "old", "new"});

@@ -1,6 +1,7 @@
 // Runs the built pelmoraw-cli on small fixtures and checks what it writes and
 // how it exits.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -108,6 +109,36 @@ TEST_F(CliTest, ExitStatusAndMessages) {
          "",
          "cannot read settings file"},
         {"folder against file", {folder, kNew}, 2, "", "nothing compared"},
+        {"summary only, same", {"--summary-only", kOld, kOld}, 0, "変更無", ""},
+        {"summary only, different", {"--summary-only", kOld, kNew}, 1, "変更有", ""},
+        {"changes only, same", {"--changes-only=0", kOld, kOld}, 0, "変更無", ""},
+        {"both short listings",
+         {"--summary-only", "--changes-only", kOld, kNew},
+         2,
+         "",
+         "cannot go together"},
+        {"two outputs on standard output",
+         {"--html", "-", "--csv", "-", kOld, kNew},
+         2,
+         "",
+         "cannot both write"},
+        {"a report and a page on standard output",
+         {"--report", "-", "--html", "-", kOld, kNew},
+         2,
+         "",
+         "--report - and --html - cannot both write"},
+        {"short listing beside a report on standard output",
+         {"--report", "-", "--summary-only", kOld, kNew},
+         2,
+         "",
+         "--report - writes to standard output in place of the listing"},
+        {"short listing beside a table on standard output",
+         {"--csv", "-", "--changes-only", kOld, kNew},
+         2,
+         "",
+         "in place of the listing"},
+        {"bad number of same rows", {"--changes-only=-1", kOld, kNew}, 2, "", "--changes-only"},
+        {"bad CSV encoding", {"--csv-encoding", "latin1", kOld, kNew}, 2, "", "--csv-encoding"},
         {"operands after --", {"--", kOld, kOld}, 0, "", ""},
     };
     for (const ExitCase& c : cases) {
@@ -417,6 +448,105 @@ TEST_F(CliTest, DashReadsStandardInputAsTheOtherSidesKind) {
     }
 }
 
+// A pipe or a device named as an operand is read once: /dev/null is an
+// empty file (git names it for an added or a deleted file), a shell's
+// <(...) and /dev/stdin are read as "-" is, and one stream on both sides is
+// compared with itself.
+TEST_F(CliTest, AStreamNamedAsAnOperandIsReadOnce) {
+    const std::string a = dir_.Write("a.txt", "a\nb\n");
+    const std::string c = dir_.Write("c.txt", "c\nb\n");
+    const std::string cli = ShellQuote(PELMORAW_BIN_DIR "/pelmoraw-cli") + " -W 80 ";
+    const std::string fifo = Path("fifo");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    const struct {
+        const char* name;
+        std::string pipeline;  // for bash
+        int exit;
+        std::vector<std::string> rows;  // the rows of the pair, each cut to 4 bytes
+    } cases[] = {
+        {"/dev/null as the new file", cli + ShellQuote(a) + " /dev/null", 1, {"Da  ", "Db  "}},
+        {"/dev/null as the old file", cli + "/dev/null " + ShellQuote(a), 1, {"A   ", "A   "}},
+        {"process substitution",
+         cli + ShellQuote(a) + " <(cat " + ShellQuote(c) + ")",
+         1,
+         {"Ca  ", " b  "}},
+        {"one stream on both sides",
+         "cat " + ShellQuote(a) + " | " + cli + "- -",
+         0,
+         {" a  ", " b  "}},
+        {"/dev/stdin and -",
+         "cat " + ShellQuote(a) + " | " + cli + "/dev/stdin -",
+         0,
+         {" a  ", " b  "}},
+        {"a named pipe waits for its writer",
+         "(sleep 0.2; cat " + ShellQuote(c) + " >" + ShellQuote(fifo) + ") & " + cli +
+             ShellQuote(fifo) + " " + ShellQuote(a) + "; s=$?; wait; exit $s",
+         1,
+         {"Cc  ", " b  "}},
+    };
+    for (const auto& t : cases) {
+        SCOPED_TRACE(t.name);
+        const CliResult r =
+            pelmoraw::testing::RunCli(dir_.Root(), {"-c", t.pipeline}, {}, "", "bash");
+        EXPECT_EQ(r.exit, t.exit) << r.err;
+        EXPECT_EQ(r.err, "");
+        // The pair's rows lie between the second and the third rule.
+        const std::vector<std::string> lines = Lines(r.out);
+        std::vector<std::string> rows;
+        for (size_t i = 3; i < lines.size() && lines[i][0] != '_'; ++i)
+            rows.push_back(lines[i].substr(0, 4));
+        EXPECT_EQ(rows, t.rows) << r.out;
+    }
+}
+
+// Git runs its external diff with seven words (a path, then each side's
+// file, object name and mode) and stops the whole diff at any status but 0.
+// Through git's pager the listing is coloured and fitted as on a terminal.
+TEST_F(CliTest, GitsExternalDiffCallNamesTheRepositoryPaths) {
+    const std::string copy = dir_.Write("git-blob-x/a.txt", "a\nb\n");
+    const std::string work = dir_.Write("a.txt", "a\nc\n");
+    const std::string hex(40, 'a');
+    auto call = [&](const std::string& oldFile) {
+        std::string words;
+        for (const std::string& w : {std::string("src/a.txt"), oldFile, hex, std::string("100644"),
+                                     work, hex, std::string("100644")})
+            words += " " + ShellQuote(w);
+        return words;
+    };
+    const std::string words = call(copy);
+    const std::string cli = ShellQuote(PELMORAW_BIN_DIR "/pelmoraw-cli");
+    const struct {
+        const char* name;
+        std::string command;
+        int exit;
+        std::string inStdout;
+        bool fitted;  // coloured, every row within 80 columns
+    } cases[] = {
+        {"differing files", "GIT_DIFF_PATH_COUNTER=1 " + cli + words, 0, "Fsrc/a.txt", false},
+        {"through git's pager",
+         "GIT_DIFF_PATH_COUNTER=1 GIT_PAGER_IN_USE=true COLUMNS=80 " + cli + words, 0, "src/a.txt",
+         true},
+        {"an unmerged path", "GIT_DIFF_PATH_COUNTER=1 " + cli + " src/both.txt", 0,
+         "* Unmerged path src/both.txt\n", false},
+        {"a file git named that is gone", "GIT_DIFF_PATH_COUNTER=1 " + cli + call(Path("gone")), 2,
+         "", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const CliResult r = pelmoraw::testing::RunCli(dir_.Root(), {"-c", c.command}, {}, "", "sh");
+        EXPECT_EQ(r.exit, c.exit) << r.err;
+        EXPECT_NE(r.out.find(c.inStdout), std::string::npos) << r.out;
+        EXPECT_EQ(r.out.find(copy), std::string::npos) << "named by git's copy";
+        EXPECT_EQ(r.out.find("\x1b[") != std::string::npos, c.fitted) << r.out;
+        if (c.exit == 0 && !c.fitted && !r.out.starts_with("*")) {
+            EXPECT_GT(r.out.find('\n'), 80u) << "the rows as the options lay them out";
+        }
+        if (c.fitted) {
+            EXPECT_EQ(r.out.find('\n'), 79u) << "the rows within 80 columns";
+        }
+    }
+}
+
 TEST(ColorTest, AutoFollowsTheTerminalAndTheEnvironment) {
     using cli::ColorMode;
     const struct {
@@ -468,6 +598,10 @@ TEST(WidthTest, HalfWidthFollowsTheRequestAndTheTerminal) {
         {"a terminal of unknown width", {}, true, std::nullopt, std::nullopt},
         {"DispColumn asked for", {"--set", "DispColumn=50"}, true, 80, std::nullopt},
         {"a report keeps its width", {"--report", "r.txt"}, true, 80, std::nullopt},
+        {"a web page keeps its width", {"--html", "p.html"}, true, 80, std::nullopt},
+        {"a page on the terminal keeps its width", {"--html", "-"}, true, 80, std::nullopt},
+        {"step counts take no width", {"--csv", "s.csv"}, true, 80, 32},
+        {"a short listing fits the terminal", {"--changes-only"}, true, 80, 32},
         {"a saved document keeps its width", {"--save-cmp", "x.cmp"}, true, 80, std::nullopt},
         {"auto asked for on a pipe", {"-W", "auto"}, false, 100, 42},
         {"auto asked for with a report", {"--width=auto", "--report", "r.txt"}, true, 80, 32},

@@ -2,6 +2,7 @@
 #include "engine/document.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <string>
@@ -257,6 +258,66 @@ TEST_F(DocumentTest, OperandsKeepTheirNamesWhileTheirPathsShowSo) {
     ASSERT_TRUE(doc.OnNewDocument());
     doc.Options.OldPath = "/x/?.txt";
     EXPECT_EQ(doc.Request().Named.Old.native, "/x/?.txt");
+}
+
+// An unnamed pipe holding bytes, its writer gone: read once it is empty.
+std::string PipeHolding(const std::string& bytes, std::vector<int>& opened) {
+    int ends[2];
+    if (::pipe(ends) != 0) return "";
+    EXPECT_EQ(::write(ends[1], bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
+    ::close(ends[1]);
+    opened.push_back(ends[0]);
+    return "/dev/fd/" + std::to_string(ends[0]);
+}
+
+// An operand of a command line that is a stream is read once and compared
+// on every run; its name has no extension to judge, so the other side's
+// decides. Named any other way (a dialog, a drop) the same path stays
+// refused, as in a walk.
+TEST_F(DocumentTest, StreamOperandsAreReadOnceAndComparedOnEveryRun) {
+    std::vector<int> opened;
+    const std::string text = Write("a.txt", "x\ny\n");
+    const std::string bytes(300, '\x01');
+    const std::string bmp = Write("pic.bmp", bytes);
+    const std::string pipeOfText = PipeHolding("x\nz\n", opened);
+    const std::string pipeTwice = PipeHolding("x\n", opened);
+    const struct {
+        const char* name;
+        std::string oldPath, newPath;
+        bool commandLine;
+        std::string kinds;
+    } cases[] = {
+        {"/dev/null is an empty file", text, "/dev/null", true, "_F_DD_____=_C_"},
+        {"... on either side", "/dev/null", text, true, "_F_AA_____=_C_"},
+        {"a pipe is text by the other side's name", text, pipeOfText, true, "_F_ C_____=_C_"},
+        // No extension on either side: dumped.
+        {"one pipe named twice is itself", pipeTwice, pipeTwice, true, "_F_   _____=___"},
+        {"a pipe is dumped by the other side's name", bmp, PipeHolding(bytes, opened), true,
+         "_F_" + std::string(23, ' ') + "_____=___"},
+        {"named in a dialog /dev/null is refused", text, "/dev/null", false, "_F____=_C_"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto oldPath = platform::FilePath::FromNative(c.oldPath);
+        const auto newPath = platform::FilePath::FromNative(c.newPath);
+        if (c.commandLine) {
+            doc.SetOperands(CommandLineOperands(oldPath, newPath));
+        } else {
+            doc.SetOldOperand(oldPath);
+            doc.SetNewOperand(newPath);
+        }
+        for (int run = 0; run < 2; ++run) {
+            ASSERT_TRUE(doc.StartCompare());
+            EXPECT_EQ(Kinds(), c.kinds) << "run " << run;
+        }
+    }
+    // Another path for a side drops its stream.
+    doc.SetOperands(CommandLineOperands(platform::FilePath::FromNative(text),
+                                        platform::FilePath::FromNative("/dev/null")));
+    ASSERT_NE(doc.Request().Named.NewStream, nullptr);
+    doc.Options.NewPath = text;
+    EXPECT_EQ(doc.Request().Named.NewStream, nullptr);
+    for (int fd : opened) ::close(fd);
 }
 
 TEST_F(DocumentTest, NewDocumentEmptiesListingAndRestoresDefaults) {

@@ -8,6 +8,7 @@
 #include <thread>
 #include <vector>
 
+#include "block_lines.h"
 #include "engine/build_row.h"
 #include "engine/row_layout.h"
 #include "platform/codepage932.h"
@@ -335,6 +336,34 @@ TEST(LineMatcherDifferentialTest, SameRowsAsLiteralMatcher) {
     }
 }
 
+// Pairs whose blocks the look-ahead passes by whole (see block_lines.h),
+// with lines that agree only at a block's edge or the list's end: the rows
+// are the literal matcher's, windows confirming the finds or not.
+TEST(LineMatcherDifferentialTest, BlocksPassedByGiveTheLiteralRows) {
+    for (uint32_t seed = 0; seed < 8; ++seed) {
+        const testing::BlockLinesPair pair =
+            testing::MakeBlockLinesPair(100 + seed, 120 + 30 * seed);
+        const Lines oldLines(pair.oldLines.begin(), pair.oldLines.end() - 1);
+        const Lines newLines(pair.newLines.begin(), pair.newLines.end() - 1);
+        for (const char* window : {"1", "3", "10"}) {
+            SCOPED_TRACE("seed " + std::to_string(seed) + " window " + window);
+            CompareOptions options;
+            options.SameLineComp = window;
+            options.SkipSpace = seed % 4 != 3;
+            options.Upper = seed % 3 == 1;
+            const reference::MatchResult ref =
+                reference::MatchLines(pair.oldLines, pair.newLines, options);
+            const Outcome out = RunMatch(oldLines, newLines, options);
+            ASSERT_EQ(out.returned, ref.returned);
+            ASSERT_EQ(out.rows.size(), ref.rows.size());
+            for (size_t i = 0; i < ref.rows.size(); ++i) {
+                ASSERT_EQ(out.kinds[i], ref.rows[i].kind) << "row " << i;
+                ASSERT_EQ(out.rows[i], ref.rows[i].text) << "row " << i;
+            }
+        }
+    }
+}
+
 // --- The shared look-ahead -------------------------------------------------
 
 // Prose-like lines, each unlike every other: no look-ahead finds anything,
@@ -384,6 +413,10 @@ TEST(LineMatcherLookAheadTest, EveryPlanGivesTheRowsOfOneThread) {
     Lines late = Unrelated(3, 1200);
     late.push_back(unrelated[700]);
     pairs.push_back({unrelated, late});
+    // Blocks passed by whole, the finds at their edges.
+    const testing::BlockLinesPair blocks = testing::MakeBlockLinesPair(7, 1400);
+    pairs.push_back({Lines(blocks.oldLines.begin(), blocks.oldLines.end() - 1),
+                     Lines(blocks.newLines.begin(), blocks.newLines.end() - 1)});
     const char* windows[] = {"1", "3", "999999"};
     for (size_t p = 0; p < pairs.size(); ++p) {
         for (const char* window : windows) {

@@ -127,6 +127,25 @@ TEST(ReportWriterTest, DefaultGeometryLeftOutRow) {
     EXPECT_EQ(line.substr(100, 11), "+ Changed -");
 }
 
+// The shortened listing row by row: the report's lines without their line
+// ends, each row with its own kind, the marker rows as information.
+TEST(ReportWriterTest, ShortenedRowsKeepTheirKinds) {
+    const ResultListing listing = ListingOf("_F_" + std::string(8, ' ') + "CAAD_");
+    const CompareOptions options = SmallOptions("2");
+    std::string lines, kinds;
+    CompareReport shortened(options, [&](RowKind kind, std::string_view text) {
+        lines.append(text).append("\r\n");
+        kinds += Marker(kind);
+        return true;
+    });
+    std::string scratch;
+    for (int64_t i = 0; i < listing.RowCount(); ++i)
+        shortened.Add(listing.Kind(i), listing.Row(i, scratch));
+    EXPECT_EQ(lines, Report(listing, options));
+    // _0 F1 _2 s3 s4, left-out, <oc> C11 <cc>, <oa> A12 A13 <ca>, <od> D14 <cd>, _15.
+    EXPECT_EQ(kinds, "_F_  __C__AA__D__");
+}
+
 TEST(ReportWriterTest, StopsWhenTheSinkFails) {
     int calls = 0;
     bool ok = WriteCompareReport(ListingOf("_____"), CompareOptions{},

@@ -5,10 +5,13 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <random>
 #include <string>
 #include <vector>
 
+#include "block_lines.h"
+#include "engine/similarity_keys.h"
 #include "similarity_reference.h"
 #include "support/lines_of.h"
 
@@ -299,6 +302,109 @@ TEST(SimilarityDifferentialTest, ComparerMatchesLiteralRulesForEveryPairAndWindo
     }
 }
 
+// A line's keys count the bytes of its compared form (trimmed and collapsed
+// with SkipSpace), whichever way the count reads them (whole vectors,
+// overlapping pieces, byte by byte): as the sum of the keys of those bytes
+// taken one at a time, where each byte counts once and a capital with its
+// small letter.
+TEST(SimilarityKeysTest, BucketsCountTheComparedForm) {
+    using similarity::ByteBuckets;
+    using similarity::LineKey;
+    const TextLines noLines;
+    const similarity::NeedTable needs(0.75);
+    SimilarityRules byByte = Rules(false, false);
+    const similarity::LineKeys single(noLines, byByte, needs);
+    ByteBuckets of[256];
+    for (int b = 0; b < 256; ++b) {
+        LineKey key;
+        single.Build(std::string(1, static_cast<char>(b)), key, of[b]);
+        unsigned total = 0;
+        for (uint8_t c : of[b].count) total += c;
+        ASSERT_EQ(total, 1u) << b;
+    }
+    for (char c = 'A'; c <= 'Z'; ++c)
+        ASSERT_EQ(std::memcmp(of[static_cast<unsigned char>(c)].count,
+                              of[static_cast<unsigned char>(c + 32)].count, similarity::kBuckets),
+                  0);
+
+    LineMaker maker(91, true);
+    for (bool skipSpace : {false, true}) {
+        const SimilarityRules rules = Rules(false, skipSpace);
+        const similarity::LineKeys keys(noLines, rules, needs);
+        for (size_t length = 0; length <= 300; ++length) {
+            for (int variant = 0; variant < 4; ++variant) {
+                std::string line;
+                while (line.size() < length) line += maker.Line() + (variant % 2 ? "  " : " ");
+                line.resize(length);
+                LineKey key;
+                ByteBuckets buckets;
+                keys.Build(line, key, buckets);
+                SCOPED_TRACE("[" + line + "]" + (skipSpace ? " skip" : ""));
+                ASSERT_EQ((key.flags & LineKey::kShort) != 0,
+                          line.size() < similarity::kStrictMinBytes);
+                std::string form = skipSpace ? std::string(TrimBlanks(line)) : line;
+                // Where the trimmed line lies in the line, when told (a
+                // blank line is all lead).
+                size_t lead = 0;
+                while (skipSpace && lead < line.size() && IsBlank(line[lead])) ++lead;
+                const size_t trail = line.size() - lead - form.size();
+                ASSERT_EQ(key.lead, std::min<size_t>(lead, similarity::kUntold));
+                ASSERT_EQ(key.trail, std::min<size_t>(trail, similarity::kUntold));
+                if (skipSpace && rules.StartsWithMarker(form)) {
+                    ASSERT_TRUE(key.flags & LineKey::kUnbounded);
+                    continue;
+                }
+                const size_t trimmed = form.size();
+                if (skipSpace)
+                    for (size_t p; (p = form.find("  ")) != std::string::npos;) form.erase(p, 1);
+                uint32_t counts[similarity::kBuckets] = {};
+                for (unsigned char c : form)
+                    for (size_t b = 0; b < similarity::kBuckets; ++b) counts[b] += of[c].count[b];
+                if (*std::max_element(std::begin(counts), std::end(counts)) > 255) {
+                    ASSERT_TRUE(key.flags & LineKey::kUnbounded);
+                    continue;
+                }
+                ASSERT_FALSE(key.flags & LineKey::kUnbounded);
+                ASSERT_EQ(key.formSize, form.size());
+                ASSERT_EQ((key.flags & LineKey::kCollapses) != 0, form.size() != trimmed);
+                for (size_t b = 0; b < similarity::kBuckets; ++b)
+                    ASSERT_EQ(buckets.count[b], counts[b]) << "bucket " << b;
+            }
+        }
+    }
+}
+
+// Every line that NextCandidate passes by from from on (side against the
+// fixed element of the other side) is one whose strict probe the literal
+// rules reject, and no closing line where the search stops at one.
+void ExpectSkippedLinesCannotMatch(const LineComparer& cmp, LineComparer::Search& search,
+                                   const std::vector<std::string>& oldLines,
+                                   const std::vector<std::string>& newLines,
+                                   const SimilarityRules& rules, LineComparer::Side side,
+                                   size_t fixed, size_t from, bool stopAtClosing) {
+    const size_t size = cmp.Size(side) + 1;
+    cmp.StartSearch(search, side, fixed, stopAtClosing);
+    size_t next = cmp.NextCandidate(search, from, size);
+    for (size_t x = from; x < size; ++x) {
+        if (x == next) {
+            next = cmp.NextCandidate(search, x + 1, size);
+            continue;
+        }
+        const size_t oi = side == LineComparer::Old ? x : fixed;
+        const size_t ni = side == LineComparer::New ? x : fixed;
+        const std::string ot(cmp.Text(LineComparer::Old, oi));
+        const std::string nt(cmp.Text(LineComparer::New, ni));
+        const SimilarityResult ref =
+            reference::LinesSimilar(ot, nt, oldLines, std::min(oi + 1, oldLines.size()), newLines,
+                                    std::min(ni + 1, newLines.size()), 1, kStrict, rules);
+        SCOPED_TRACE(Describe(ot, nt, 1, kStrict, rules) + " at " + std::to_string(x));
+        ASSERT_FALSE(ref.match);
+        if (stopAtClosing) {
+            ASSERT_FALSE(reference::IsClosingLine(std::string(cmp.Text(side, x)), rules));
+        }
+    }
+}
+
 // The look-ahead's rejection never skips a candidate whose strict probe
 // matches, nor a closing line where the search would stop.
 TEST(SimilarityDifferentialTest, CandidateScanSkipsOnlyLinesThatCannotMatch) {
@@ -318,29 +424,49 @@ TEST(SimilarityDifferentialTest, CandidateScanSkipsOnlyLinesThatCannotMatch) {
                 side == LineComparer::New ? LineComparer::Old : LineComparer::New;
             for (int probe = 0; probe < 6; ++probe) {
                 const size_t fixed = static_cast<size_t>(maker.Pick(cmp.Size(other) + 1));
-                const size_t size = cmp.Size(side) + 1;
-                const size_t from = static_cast<size_t>(maker.Pick(size));
-                cmp.StartSearch(search, side, fixed, stopAtClosing);
-                size_t next = cmp.NextCandidate(search, from, size);
-                for (size_t x = from; x < size; ++x) {
-                    if (x == next) {
-                        next = cmp.NextCandidate(search, x + 1, size);
-                        continue;
-                    }
-                    const size_t oi = side == LineComparer::Old ? x : fixed;
-                    const size_t ni = side == LineComparer::New ? x : fixed;
-                    const std::string ot(cmp.Text(LineComparer::Old, oi));
-                    const std::string nt(cmp.Text(LineComparer::New, ni));
-                    const SimilarityResult ref = reference::LinesSimilar(
-                        ot, nt, oldLines, std::min(oi + 1, oldLines.size()), newLines,
-                        std::min(ni + 1, newLines.size()), 1, kStrict, rules);
-                    SCOPED_TRACE(Describe(ot, nt, 1, kStrict, rules));
-                    ASSERT_FALSE(ref.match);
-                    if (stopAtClosing) {
-                        ASSERT_FALSE(
-                            reference::IsClosingLine(std::string(cmp.Text(side, x)), rules));
-                    }
-                }
+                const size_t from = static_cast<size_t>(maker.Pick(cmp.Size(side) + 1));
+                ExpectSkippedLinesCannotMatch(cmp, search, oldLines, newLines, rules, side, fixed,
+                                              from, stopAtClosing);
+            }
+        }
+    }
+}
+
+// Blocks of lines that share no byte with the fixed line but white space are
+// passed by whole; a block with one line that can agree, at its first or last
+// line or at the list's end, with a short, closing, marker or unbounded line,
+// is not.
+TEST(SimilarityDifferentialTest, BlockBoundSkipsOnlyBlocksThatCannotMatch) {
+    LineMaker picks(57);
+    const double thresholds[] = {0.75, 0.75, 0.5, 0.9, 1.0, 0.0};
+    for (uint32_t seed = 0; seed < 36; ++seed) {
+        SimilarityRules rules;
+        rules.threshold = thresholds[seed % std::size(thresholds)];
+        rules.skipSpace = seed % 4 != 3;
+        rules.upper = seed % 5 == 1;
+        rules.closingMarker = seed % 7 == 6 ? "" : "}";
+        const testing::BlockLinesPair pair = testing::MakeBlockLinesPair(seed, 200 + 20 * seed);
+        const TextLines oldList = testing::LinesOf(pair.oldLines);
+        const TextLines newList = testing::LinesOf(pair.newLines);
+        LineComparer cmp(oldList, newList, rules);
+        LineComparer::Search search;
+        for (LineComparer::Side side : {LineComparer::New, LineComparer::Old}) {
+            const LineComparer::Side other =
+                side == LineComparer::New ? LineComparer::Old : LineComparer::New;
+            const size_t size = cmp.Size(side) + 1;
+            // The copied lines, whose copies are the only lines of their
+            // blocks that can agree, and some others.
+            std::vector<size_t> fixed = side == LineComparer::New ? pair.oldCopied : pair.newCopied;
+            for (int k = 0; k < 4; ++k)
+                fixed.push_back(static_cast<size_t>(picks.Pick(cmp.Size(other) + 1)));
+            for (size_t f : fixed) {
+                // From the start, a block's start, inside a block, near the end.
+                const size_t froms[] = {0, static_cast<size_t>(picks.Pick(size / 128 + 1)) * 128,
+                                        static_cast<size_t>(picks.Pick(size)), size - 2};
+                for (size_t from : froms)
+                    ExpectSkippedLinesCannotMatch(cmp, search, pair.oldLines, pair.newLines, rules,
+                                                  side, f, std::min(from, size - 1),
+                                                  picks.Pick(2) == 0);
             }
         }
     }
