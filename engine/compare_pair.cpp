@@ -75,10 +75,10 @@ const std::string& RuleRow(int ruleWidth, RowGeometry geometry) {
 // A row of the step-count table: names as given, the rest from row.
 std::string FormatNamedRow(std::string_view oldName, std::string_view newName,
                            const SummaryRowValues& row) {
-    return FormatText(texts::SummaryRowFormat(),
-                      {oldName, row.Old.Executable, row.Old.Comment, row.Old.Total, newName,
-                       row.New.Executable, row.New.Comment, row.New.Total, row.Result, row.Changed,
-                       row.Added, row.Deleted});
+    return FormatText(
+        texts::SummaryRowFormat(),
+        {oldName, row.Old.Executable, row.Old.Comment, row.Old.Total, newName, row.New.Executable,
+         row.New.Comment, row.New.Total, row.Result, row.Changed, row.Added, row.Deleted});
 }
 
 // The problem loading told about one side, as the result keeps it.
