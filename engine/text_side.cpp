@@ -55,11 +55,24 @@ inline bool CommentLine(std::string_view line, std::string_view comment) {
     return rest.size() >= comment.size() && rest[0] == comment[0] && rest.starts_with(comment);
 }
 
-// Every byte below 0x80; a loop the compiler does many bytes at a time.
-bool AllAscii(std::string_view bytes) {
-    unsigned char seen = 0;
-    for (const char c : bytes) seen |= static_cast<unsigned char>(c);
-    return seen < 0x80;
+// Every byte below 0x80, and none a zero byte, an end mark or an escape:
+// one pass, 32 bytes a step.
+bool AllPlainAscii(std::string_view bytes) {
+    auto odd = [](uint64_t w) {
+        return (w & kWordHighBits) | BytesEqual(w, 0) |
+               BytesEqual(w, static_cast<unsigned char>(kEndOfFileMark)) | BytesEqual(w, 0x1B);
+    };
+    const char* s = bytes.data();
+    size_t p = 0;
+    for (; p + 32 <= bytes.size(); p += 32)
+        if (odd(LoadWord(s + p)) | odd(LoadWord(s + p + 8)) | odd(LoadWord(s + p + 16)) |
+            odd(LoadWord(s + p + 24)))
+            return false;
+    for (; p < bytes.size(); ++p) {
+        const unsigned char c = static_cast<unsigned char>(s[p]);
+        if (c >= 0x80 || c == 0 || c == kEndOfFileMark || c == 0x1B) return false;
+    }
+    return true;
 }
 
 size_t TabWidth(int n) { return n > 0 ? static_cast<size_t>(n) : 0; }
@@ -72,9 +85,7 @@ size_t TabWidth(int n) { return n > 0 ? static_cast<size_t>(n) : 0; }
 bool IsPlainAsciiText(const platform::FileBytes& read) {
     if (read.problem != platform::ReadProblem::None) return false;
     const std::string_view bytes = read.Bytes();
-    return AllAscii(bytes) && bytes.find('\0') == std::string_view::npos &&
-           bytes.find(kEndOfFileMark) == std::string_view::npos &&
-           bytes.find('\x1B') == std::string_view::npos;
+    return AllPlainAscii(bytes);
 }
 
 }  // namespace
@@ -137,8 +148,9 @@ SideLoad LoadPlainAsciiSide(platform::FileBytes read, int tabWidth, std::string_
     lines.Reserve(bytes.size() / kBytesPerLineGuess + 2);
     const size_t width = TabWidth(tabWidth);
     size_t nextTab = std::min(bytes.find('\t'), bytes.size());
+    LineFeeds feeds;
     for (size_t pos = 0; pos < bytes.size();) {
-        const size_t lf = std::min(bytes.find('\n', pos), bytes.size());
+        const size_t lf = feeds.Next(bytes.data(), pos, bytes.size());
         size_t end = lf;
         // A last line without LF keeps its CR, as the reader's does.
         if (lf < bytes.size() && end > pos && bytes[end - 1] == '\r') --end;

@@ -141,8 +141,23 @@ TEST(LoadTextSideTest, PlainTextInOnePassReadsAsTheReaderReadsIt) {
         "tabs\tin\tthe\r\n\t\n\t",
         std::string(500, 'w') + "\t\n" + std::string(3, '\t') + "#x\n",
     };
+    std::vector<std::string> cases(std::begin(texts), std::end(texts));
+    // Lines of every length across the 64 bytes a look at line feeds takes.
+    std::string lengths;
+    for (int n = 0; n < 70; ++n)
+        lengths += std::string(static_cast<size_t>(n), 'a' + n % 26) + "\n";
+    cases.push_back(lengths);
+    // A byte that makes the text no plain ASCII, wherever it stands in a
+    // step of the one-pass test: the reader's lines all the same.
+    for (const char odd : {'\0', '\x1A', '\x1B', '\x82'}) {
+        for (const size_t at : {0, 7, 8, 31, 32, 63, 64, 69}) {
+            std::string text = std::string(35, 'x') + "\n" + std::string(34, 'y') + "\n";
+            text[at] = odd;
+            cases.push_back(text);
+        }
+    }
     const testing::TempDir dir("pelmoraw-side-");
-    for (const std::string& text : texts) {
+    for (const std::string& text : cases) {
         for (int n : {4, 0}) {
             for (std::string_view comment : {"//", "", "#", "// "}) {
                 SCOPED_TRACE("'" + text + "' tab " + std::to_string(n) + " comment '" +
