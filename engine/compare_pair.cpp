@@ -116,6 +116,10 @@ std::string FormatTotalsRow(const RunTotals& t) {
                            .Deleted = t.TotalDeleted});
 }
 
+std::string SummaryEntry::Text() const {
+    return From == Origin::Pair && Row.empty() ? FormatSummaryRow(Values) : Row;
+}
+
 RunTotals& RunTotals::operator+=(const RunTotals& other) {
     TotalOldLines += other.TotalOldLines;
     TotalOldCommentLines += other.TotalOldCommentLines;
@@ -203,8 +207,7 @@ void WritePairBlock(const CompareOptions& options, const std::string& oldPath,
     const CountRow oldCount("OLD      LINES", oldTotal);
     const CountRow newCount("NEW      LINES", newTotal);
     auto addSummary = [&](const SummaryRowValues& row, bool unchanged = false) {
-        into.SummaryRows.push_back(SummaryEntry{.Text = FormatSummaryRow(row),
-                                                .From = SummaryEntry::Origin::Pair,
+        into.SummaryRows.push_back(SummaryEntry{.From = SummaryEntry::Origin::Pair,
                                                 .Unchanged = unchanged,
                                                 .PairIndex = pairIndex,
                                                 .Values = row});

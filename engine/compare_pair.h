@@ -52,7 +52,10 @@ struct SummaryRowValues {
 struct SummaryEntry {
     // Problem: a folder or path of a walk that could not be read.
     enum class Origin { Pair, DirectoryRule, DirectoryPaths, Problem };
-    std::string Text;
+    // The row's text: that of a pair row is made from Values when it is
+    // read, so a walk of many pairs keeps each row's values only.
+    [[nodiscard]] std::string Text() const;
+    std::string Row{};  // the text of a row that Values do not make
     Origin From = Origin::Pair;
     bool Unchanged = false;   // a pair row whose result is "unchanged"
     int32_t PairIndex = -1;   // a pair row: its index in FileStartRows

@@ -27,7 +27,7 @@ RowKind SummaryKind(const SummaryEntry& e) {
         case SummaryEntry::Origin::DirectoryPaths: return RowKind::Separator;
         case SummaryEntry::Origin::DirectoryRule:
             // A rule too short to read as one is shown like a changed row.
-            return e.Text.find("-----") != std::string::npos ? RowKind::Info : RowKind::Changed;
+            return e.Row.find("-----") != std::string::npos ? RowKind::Info : RowKind::Changed;
         case SummaryEntry::Origin::Problem: return RowKind::Changed;
         case SummaryEntry::Origin::Pair: break;
     }
@@ -39,7 +39,7 @@ void AppendSummaryBlock(CompareResults& run) {
     if (run.SummaryRows.empty()) return;
     listing.Append("", RowKind::Separator);
     listing.Append(texts::SummaryHeader(), RowKind::Info);
-    for (const SummaryEntry& e : run.SummaryRows) listing.Append(e.Text, SummaryKind(e));
+    for (const SummaryEntry& e : run.SummaryRows) listing.Append(e.Text(), SummaryKind(e));
     listing.Append(FormatTotalsRow(run.Totals), RowKind::Info);
 }
 

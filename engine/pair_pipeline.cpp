@@ -259,16 +259,16 @@ void AddDirectoryRow(const CompareOptions& options, const WalkEntry& walk,
         const platform::ReadProblem problem = platform::ProblemOfError(walk.Error);
         progress.ReportUnreadable(walk.OldText, problem, walk.Error);
         into.Problems.push_back(RunProblem::Unreadable(walk.OldText, problem, walk.Error));
-        entry.Text = ProblemRow(walk.OldText, cp932::FromUtf8(platform::ErrorText(
-                                                  walk.Error, platform::Language::Japanese)));
+        entry.Row = ProblemRow(walk.OldText, cp932::FromUtf8(platform::ErrorText(
+                                                 walk.Error, platform::Language::Japanese)));
         entry.From = SummaryEntry::Origin::Problem;
         entry.Values.OldPath = walk.OldText;
         into.SummaryRows.push_back(std::move(entry));
         return;
     }
     const RowGeometry geometry{options.DispWidth(), options.DispLineNo == 1};
-    entry.Text = BuildRow(RowLayout::TwoTexts, walk.OldText, kNoLineNumber, walk.NewText,
-                          kNoLineNumber, geometry);
+    entry.Row = BuildRow(RowLayout::TwoTexts, walk.OldText, kNoLineNumber, walk.NewText,
+                         kNoLineNumber, geometry);
     entry.From = walk.Kind == WalkKind::DirectoryPaths ? SummaryEntry::Origin::DirectoryPaths
                                                        : SummaryEntry::Origin::DirectoryRule;
     entry.Values.OldPath = walk.OldText;
