@@ -1,6 +1,8 @@
 #include "cli/listing_output.h"
 
 #include <sys/ioctl.h>
+#include <sys/uio.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -29,6 +31,9 @@ constexpr std::string_view kReset = "\x1b[0m";
 
 // Blocks of about this size go to one fwrite each.
 constexpr size_t kFlushBytes = size_t{256} << 10;
+// Rows laid out elsewhere go out from where they lie from this size on:
+// copying them into the block would cost more than the write it saves.
+constexpr size_t kDirectBytes = size_t{16} << 10;
 // Room for a block and one row of the usual widths beyond it.
 constexpr size_t kBufferBytes = kFlushBytes + (size_t{64} << 10);
 
@@ -98,6 +103,24 @@ void AppendMarkedRow(std::string& out, std::string_view row, const std::vector<C
     if (current != CharMark::None) out += kReset;
 }
 
+// Same rows as the listing has them, into the blanks at out: the marker of a
+// same row is a blank too, so each row needs only its text and line feed.
+void WriteSameRows(char* out, std::span<const std::string_view> lines, int firstNo, RowGeometry g) {
+    const size_t size = RowWidth(g.width);
+    for (size_t k = 0; k < lines.size(); ++k, out += size + 2) {
+        PaintSameRowOnBlanks(lines[k], firstNo + static_cast<int>(k), g, out + 1);
+        out[size + 1] = '\n';
+    }
+}
+
+// One row as the listing has it: marker, the size bytes layout writes, line feed.
+template <typename Layout>
+void WriteRowBytes(char* at, RowKind kind, size_t size, const Layout& layout) {
+    at[0] = Marker(kind);
+    layout(at + 1);
+    at[size + 1] = '\n';
+}
+
 }  // namespace
 
 std::optional<int> TerminalColumns(int fd, const char* columns) {
@@ -137,6 +160,51 @@ void AppendRow(std::string& out, std::string_view row, RowKind kind, const Listi
     out += '\n';
 }
 
+template <typename Layout>
+void ListingRowEncoder::EncodeRow(RowKind kind, size_t size, const Layout& layout, RowBytes& out,
+                                  std::string& scratch) const {
+    if (!style_.utf8 && !style_.color) {
+        WriteRowBytes(out.Extend(size + 2), kind, size, layout);
+        return;
+    }
+    // Laid out, then recoded and coloured as AppendRow does; the room for
+    // the row itself is the thread's, as the encoder is shared.
+    thread_local std::string row;
+    row.assign(size, ' ');
+    layout(row.data());
+    scratch.clear();
+    AppendRow(scratch, row, kind, style_);
+    out.Append(scratch);
+}
+
+void ListingRowEncoder::Encode(RowKind kind, const RowParts& parts, RowBytes& out,
+                               std::string& scratch) const {
+    EncodeRow(
+        kind, RowWidth(parts.width), [&](char* at) { PaintRow(parts, at); }, out, scratch);
+}
+
+void ListingRowEncoder::Encode(RowKind kind, std::string_view text, RowBytes& out,
+                               std::string& scratch) const {
+    EncodeRow(
+        kind, text.size(),
+        [&](char* at) {
+            if (!text.empty()) std::memcpy(at, text.data(), text.size());
+        },
+        out, scratch);
+}
+
+void ListingRowEncoder::EncodeSame(std::span<const std::string_view> lines, int firstNo,
+                                   RowGeometry g, RowBytes& out, std::string& scratch) const {
+    if (style_.utf8 || style_.color) {
+        RowEncoder::EncodeSame(lines, firstNo, g, out, scratch);
+        return;
+    }
+    const size_t bytes = lines.size() * (RowWidth(g.width) + 2);
+    char* at = out.Extend(bytes);
+    std::memset(at, ' ', bytes);
+    WriteSameRows(at, lines, firstNo, g);
+}
+
 ListingWriter::ListingWriter(std::FILE* file, const ListingStyle& style)
     : file_(file), style_(style) {}
 
@@ -150,16 +218,19 @@ void ListingWriter::Grow(size_t bytes) {
     capacity_ = capacity;
 }
 
+void ListingWriter::Write(const char* bytes, size_t size) {
+    if (!ok_) return;
+    if (beforeWrite) beforeWrite();
+    if (std::fwrite(bytes, 1, size, file_) != size) {
+        ok_ = false;
+        error_ = errno;
+        if (onFailure) onFailure();
+    }
+}
+
 void ListingWriter::Flush() {
     if (size_ == 0) return;
-    if (ok_) {
-        if (beforeWrite) beforeWrite();
-        if (std::fwrite(buffer_.get(), 1, size_, file_) != size_) {
-            ok_ = false;
-            error_ = errno;
-            if (onFailure) onFailure();
-        }
-    }
+    Write(buffer_.get(), size_);
     size_ = 0;
 }
 
@@ -216,9 +287,7 @@ void ListingWriter::Put(int64_t index, RowKind kind, size_t size, const Layout& 
     if (shape_ == ListingShape::Whole && !style_.utf8 && !style_.color) {
         // The row is laid out straight into the block that is written.
         char* at = Extend(size + 2);
-        at[0] = Marker(kind);
-        layout(at + 1);
-        at[size + 1] = '\n';
+        WriteRowBytes(at, kind, size, layout);
         row = std::string_view(at + 1, size);
     } else {
         scratch_.resize(size);
@@ -243,6 +312,80 @@ void ListingWriter::TakeRow(int64_t index, RowKind kind, std::string_view text) 
     Put(index, kind, text.size(), [&](char* out) {
         if (!text.empty()) std::memcpy(out, text.data(), text.size());
     });
+}
+
+void ListingWriter::TakeSameRows(int64_t index, std::span<const std::string_view> lines,
+                                 int firstNo, RowGeometry g) {
+    // Only rows written whole as they are, with no reader to hand them to,
+    // are laid out together; the others go one by one.
+    if (style_.utf8 || style_.color || !Plain() || !ok_) {
+        RowSink::TakeSameRows(index, lines, firstNo, g);
+        return;
+    }
+    const size_t bytes = lines.size() * (RowWidth(g.width) + 2);
+    char* out = Extend(bytes);
+    std::memset(out, ' ', bytes);
+    WriteSameRows(out, lines, firstNo, g);
+    if (size_ >= kFlushBytes) Flush();
+}
+
+void ListingWriter::TakeEncoded(int64_t, int64_t, std::span<const std::string_view> pieces,
+                                int64_t firstDifference) {
+    if (firstDifference_ < 0) firstDifference_ = firstDifference;
+    if (!ok_) return;
+    size_t bytes = 0;
+    for (std::string_view piece : pieces) bytes += piece.size();
+    if (bytes >= kDirectBytes) {
+        Flush();
+        WriteAll(pieces);
+        return;
+    }
+    for (std::string_view piece : pieces)
+        if (!piece.empty()) std::memcpy(Extend(piece.size()), piece.data(), piece.size());
+    if (size_ >= kFlushBytes) Flush();
+}
+
+void ListingWriter::WriteAll(std::span<const std::string_view> pieces) {
+    if (!ok_) return;
+    if (beforeWrite) beforeWrite();
+    // What the stream holds goes first; the pieces then go past it.
+    if (std::fflush(file_) != 0) {
+        ok_ = false;
+        error_ = errno;
+        if (onFailure) onFailure();
+        return;
+    }
+    const int fd = fileno(file_);
+    constexpr size_t kAtOnce = 64;  // pieces per call, well within IOV_MAX
+    iovec io[kAtOnce];
+    size_t next = 0;  // the first piece not handed over whole
+    size_t skip = 0;  // of its bytes, those already written
+    while (next < pieces.size()) {
+        size_t n = 0;
+        size_t asked = 0;
+        for (size_t k = next; k < pieces.size() && n < kAtOnce; ++k, ++n) {
+            const size_t from = k == next ? skip : 0;
+            io[n].iov_base = const_cast<char*>(pieces[k].data() + from);
+            io[n].iov_len = pieces[k].size() - from;
+            asked += io[n].iov_len;
+        }
+        const ssize_t written = ::writev(fd, io, static_cast<int>(n));
+        if (written < 0 && errno == EINTR) continue;
+        if (written < 0 || (written == 0 && asked > 0)) {
+            ok_ = false;
+            error_ = written < 0 ? errno : EIO;
+            if (onFailure) onFailure();
+            return;
+        }
+        // Past the pieces written whole, into the one written in part.
+        size_t left = static_cast<size_t>(written);
+        while (next < pieces.size() && left >= pieces[next].size() - skip) {
+            left -= pieces[next].size() - skip;
+            skip = 0;
+            ++next;
+        }
+        skip += left;
+    }
 }
 
 bool ListingWriter::Finish() {

@@ -8,6 +8,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -44,6 +45,24 @@ struct ListingStyle {
 // Appends one row (marker, text, line feed) to out.
 void AppendRow(std::string& out, std::string_view row, RowKind kind, const ListingStyle& style);
 
+// Lays rows out as the listing writes them (see ListingWriter), on any thread.
+class ListingRowEncoder final : public RowEncoder {
+  public:
+    explicit ListingRowEncoder(const ListingStyle& style) : style_(style) {}
+    void Encode(RowKind kind, const RowParts& parts, RowBytes& out,
+                std::string& scratch) const override;
+    void Encode(RowKind kind, std::string_view text, RowBytes& out,
+                std::string& scratch) const override;
+    void EncodeSame(std::span<const std::string_view> lines, int firstNo, RowGeometry g,
+                    RowBytes& out, std::string& scratch) const override;
+
+  private:
+    template <typename Layout>
+    void EncodeRow(RowKind kind, size_t size, const Layout& layout, RowBytes& out,
+                   std::string& scratch) const;
+    ListingStyle style_;
+};
+
 // Takes every row of the listing, whatever of it the file gets.
 using RowReader = std::function<void(RowKind kind, std::string_view row)>;
 
@@ -69,6 +88,15 @@ class ListingWriter final : public RowSink {
     void TakeRows(const ResultListing& listing, int64_t from, int64_t to) override;
     void TakeRow(int64_t index, RowKind kind, const RowParts& parts) override;
     void TakeRow(int64_t index, RowKind kind, std::string_view text) override;
+    void TakeSameRows(int64_t index, std::span<const std::string_view> lines, int firstNo,
+                      RowGeometry g) override;
+    // Rows are laid out elsewhere only while they go to the file whole and
+    // no reader takes them.
+    [[nodiscard]] const RowEncoder* Encoder() const override {
+        return Plain() ? &encoder_ : nullptr;
+    }
+    void TakeEncoded(int64_t from, int64_t rows, std::span<const std::string_view> pieces,
+                     int64_t firstDifference) override;
     // Writes what is gathered and flushes the file; false when a write failed.
     [[nodiscard]] bool Finish();
     // The errno of the write that failed, 0 while none did.
@@ -90,13 +118,21 @@ class ListingWriter final : public RowSink {
     }
     void Grow(size_t bytes);
     void Flush();
+    void Write(const char* bytes, size_t size);
+    // The pieces in one call of the system where it can, after what is
+    // gathered: no copy of bytes laid out elsewhere.
+    void WriteAll(std::span<const std::string_view> pieces);
     // One line of the file: the row styled.
     void WriteRow(RowKind kind, std::string_view row);
     // A row of a listing not written whole.
     void Shape(RowKind kind, std::string_view row);
 
+    // Rows are written whole, as they are laid out, and read by no one.
+    [[nodiscard]] bool Plain() const { return shape_ == ListingShape::Whole && readers_.empty(); }
+
     std::FILE* file_;
     ListingStyle style_;
+    ListingRowEncoder encoder_{style_};
     ListingShape shape_ = ListingShape::Whole;
     std::unique_ptr<CompareReport> shortened_;
     // SummaryOnly: whether the summary block has begun, and the first row

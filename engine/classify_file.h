@@ -3,7 +3,9 @@
 #pragma once
 
 #include <optional>
+#include <string>
 #include <string_view>
+#include <unordered_set>
 
 #include "engine/compare_options.h"
 #include "platform/file_system.h"
@@ -21,6 +23,22 @@ struct FileClass {
 [[nodiscard]] std::string_view ExtensionOf(std::string_view path);
 // Is ext one of the ";"-separated entries (same length, ASCII case ignored)?
 [[nodiscard]] bool ExtensionListed(std::string_view ext, std::string_view list);
+
+// The extension lists of options, read once, so the many entries of a walk
+// are each judged by one look-up instead of a walk along the lists.
+class ExtensionLists {
+  public:
+    explicit ExtensionLists(const CompareOptions& options);
+    // As ClassifyFile(path, options, kind): listed, and text or binary, by
+    // the extension of the path as shown.
+    [[nodiscard]] FileClass Classify(std::string_view shownPath, platform::PathKind kind) const;
+
+  private:
+    // Every entry, ASCII letters upper-cased: entries match without regard
+    // to their case, and only an entry of the same length can.
+    std::unordered_set<std::string> text_;
+    std::unordered_set<std::string> binary_;
+};
 
 // A directory is never listed; a missing path is judged by its extension.
 // The extension is read from the shown path, the kind from the file system,

@@ -2,9 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
-#include <cstdarg>
 #include <cstdint>
-#include <cstdio>
 #include <cstring>
 #include <new>
 #include <stdexcept>
@@ -15,6 +13,7 @@
 #include "engine/build_row.h"
 #include "engine/minimal_matcher.h"
 #include "engine/row_layout.h"
+#include "engine/text_format.h"
 #include "engine/text_side.h"
 #include "engine/texts.h"
 #include "platform/file_reader.h"
@@ -25,48 +24,61 @@ namespace pelmoraw {
 
 namespace {
 
-std::string Format(const char* format, ...) {
-    va_list args;
-    va_start(args, format);
-    va_list copy;
-    va_copy(copy, args);
-    // One pass for the rows of a pair (they are short); a longer text is
-    // printed again into room of its size.
-    char room[256];
-    const int n = std::vsnprintf(room, sizeof room, format, copy);
-    va_end(copy);
-    std::string out;
-    if (n > 0 && static_cast<size_t>(n) < sizeof room) {
-        out.assign(room, static_cast<size_t>(n));
-    } else if (n > 0) {
-        out.resize(static_cast<size_t>(n));
-        std::vsnprintf(out.data(), out.size() + 1, format, args);
-    }
-    va_end(args);
-    return out;
-}
-
 // " *** <label> = %5d ***": the count rows of every pair, without a
-// formatted print (a number right-aligned in five columns, its sign too).
-std::string CountRow(std::string_view label, int count) {
-    char digits[16];
-    const auto [end, ec] = std::to_chars(digits, digits + sizeof digits, count);
-    const size_t size = static_cast<size_t>(end - digits);
-    std::string out;
-    out.reserve(label.size() + 16);
-    out.append(" *** ").append(label).append(" = ");
-    if (size < 5) out.append(5 - size, ' ');
-    out.append(digits, size).append(" ***");
-    return out;
+// formatted print (a number right-aligned in five columns, its sign too),
+// in room of their own: five of them for every pair.
+class CountRow {
+  public:
+    CountRow(std::string_view label, int count) {
+        char digits[16];
+        const auto end = std::to_chars(digits, digits + sizeof digits, count).ptr;
+        const size_t size = static_cast<size_t>(end - digits);
+        Put(" *** ");
+        Put(label.substr(0, kLabelRoom));
+        Put(" = ");
+        if (size < 5) Put(std::string_view("     ").substr(size));
+        Put(std::string_view(digits, size));
+        Put(" ***");
+    }
+    operator std::string_view() const { return {text_, size_}; }
+
+  private:
+    // The labels are the fixed ones of the count rows.
+    static constexpr size_t kLabelRoom = 32;
+    void Put(std::string_view s) {
+        std::memcpy(text_ + size_, s.data(), s.size());
+        size_ += s.size();
+    }
+    char text_[kLabelRoom + 40];
+    size_t size_ = 0;
+};
+
+// The dash rule of a pair's block: the same for every pair of a run, so
+// made once per thread for the widths of the last run.
+const std::string& RuleRow(int ruleWidth, RowGeometry geometry) {
+    thread_local struct {
+        int ruleWidth = -1;
+        RowGeometry geometry;
+        std::string row;
+    } made;
+    if (made.ruleWidth != ruleWidth || made.geometry.width != geometry.width ||
+        made.geometry.lineNumbers != geometry.lineNumbers) {
+        const std::string dash(ruleWidth > 0 ? static_cast<size_t>(ruleWidth) : 0, '-');
+        made.row =
+            BuildRow(RowLayout::TwoTexts, dash, kNoLineNumber, dash, kNoLineNumber, geometry);
+        made.ruleWidth = ruleWidth;
+        made.geometry = geometry;
+    }
+    return made.row;
 }
 
 // A row of the step-count table: names as given, the rest from row.
-std::string FormatNamedRow(const std::string& oldName, const std::string& newName,
+std::string FormatNamedRow(std::string_view oldName, std::string_view newName,
                            const SummaryRowValues& row) {
-    return Format(texts::SummaryRowFormat().c_str(), oldName.c_str(), row.Old.Executable,
-                  row.Old.Comment, row.Old.Total, newName.c_str(), row.New.Executable,
-                  row.New.Comment, row.New.Total, row.Result.c_str(), row.Changed, row.Added,
-                  row.Deleted);
+    return FormatText(
+        texts::SummaryRowFormat(),
+        {oldName, row.Old.Executable, row.Old.Comment, row.Old.Total, newName, row.New.Executable,
+         row.New.Comment, row.New.Total, row.Result, row.Changed, row.Added, row.Deleted});
 }
 
 // The problem loading told about one side, as the result keeps it.
@@ -91,8 +103,7 @@ std::string_view FileNameOf(std::string_view path) {
 }
 
 std::string FormatSummaryRow(const SummaryRowValues& row) {
-    return FormatNamedRow(std::string(FileNameOf(row.OldPath)),
-                          std::string(FileNameOf(row.NewPath)), row);
+    return FormatNamedRow(FileNameOf(row.OldPath), FileNameOf(row.NewPath), row);
 }
 
 std::string FormatTotalsRow(const RunTotals& t) {
@@ -103,6 +114,10 @@ std::string FormatTotalsRow(const RunTotals& t) {
                            .Changed = t.TotalChanged,
                            .Added = t.TotalAdded,
                            .Deleted = t.TotalDeleted});
+}
+
+std::string SummaryEntry::Text() const {
+    return From == Origin::Pair && Row.empty() ? FormatSummaryRow(Values) : Row;
 }
 
 RunTotals& RunTotals::operator+=(const RunTotals& other) {
@@ -118,11 +133,11 @@ RunTotals& RunTotals::operator+=(const RunTotals& other) {
 
 void ComparePair(const CompareOptions& options, const platform::FilePath& oldPath,
                  const platform::FilePath& newPath, bool binary, CompareResults& into,
-                 CompareProgress& progress, const PairStreams& streams) {
-    progress.SetMessage(
-        Format(texts::ComparingFormat().c_str(), oldPath.shown.c_str(), newPath.shown.c_str()));
+                 CompareProgress& progress, const PairStreams& streams,
+                 const LookAheadPlan& search) {
+    progress.SetMessage(FormatText(texts::ComparingFormat(), {oldPath.shown, newPath.shown}));
     LoadPair(options, oldPath, newPath, binary, into.Pair, progress, streams);
-    WritePairBlock(options, oldPath.shown, newPath.shown, into, progress);
+    WritePairBlock(options, oldPath.shown, newPath.shown, into, progress, search);
 }
 
 void LoadPair(const CompareOptions& options, const platform::FilePath& oldPath,
@@ -163,7 +178,8 @@ void LoadPair(const CompareOptions& options, const platform::FilePath& oldPath,
 }
 
 void WritePairBlock(const CompareOptions& options, const std::string& oldPath,
-                    const std::string& newPath, CompareResults& into, CompareProgress& progress) {
+                    const std::string& newPath, CompareResults& into, CompareProgress& progress,
+                    const LookAheadPlan& search) {
     PairResult& pair = into.Pair;
     AddReportedProblem(pair.oldLoad, oldPath, into.Problems);
     AddReportedProblem(pair.newLoad, newPath, into.Problems);
@@ -173,13 +189,11 @@ void WritePairBlock(const CompareOptions& options, const std::string& oldPath,
     listing.FileStartRows.push_back(static_cast<int32_t>(listing.RowCount()));
 
     const RowGeometry geometry{options.DispWidth(), options.DispLineNo == 1};
-    const std::string dash(ruleWidth > 0 ? static_cast<size_t>(ruleWidth) : 0, '-');
     auto appendTwo = [&](std::string_view left, std::string_view right, RowKind kind) {
         AppendBuiltRow(listing, kind, RowLayout::TwoTexts, left, kNoLineNumber, right,
                        kNoLineNumber, geometry);
     };
-    const std::string rule =
-        BuildRow(RowLayout::TwoTexts, dash, kNoLineNumber, dash, kNoLineNumber, geometry);
+    const std::string& rule = RuleRow(ruleWidth, geometry);
     listing.Append(rule, RowKind::Info);
     appendTwo(oldPath, newPath, RowKind::FileName);
     listing.Append(rule, RowKind::Info);
@@ -190,11 +204,10 @@ void WritePairBlock(const CompareOptions& options, const std::string& oldPath,
     const int newComments = pair.NewCommentLines;
     const StepCounts oldSteps = StepCounts::Of(oldTotal, oldComments);
     const StepCounts newSteps = StepCounts::Of(newTotal, newComments);
-    const std::string oldCount = CountRow("OLD      LINES", oldTotal);
-    const std::string newCount = CountRow("NEW      LINES", newTotal);
+    const CountRow oldCount("OLD      LINES", oldTotal);
+    const CountRow newCount("NEW      LINES", newTotal);
     auto addSummary = [&](const SummaryRowValues& row, bool unchanged = false) {
-        into.SummaryRows.push_back(SummaryEntry{.Text = FormatSummaryRow(row),
-                                                .From = SummaryEntry::Origin::Pair,
+        into.SummaryRows.push_back(SummaryEntry{.From = SummaryEntry::Origin::Pair,
                                                 .Unchanged = unchanged,
                                                 .PairIndex = pairIndex,
                                                 .Values = row});
@@ -206,7 +219,7 @@ void WritePairBlock(const CompareOptions& options, const std::string& oldPath,
         pair.PairRows = static_cast<int32_t>(
             pair.SidesEqual      ? MatchEqualLines(o, n, options, listing, pair, progress)
             : options.Align == 1 ? MatchLinesMinimal(o, n, options, listing, pair, progress)
-                                 : MatchLines(o, n, options, listing, pair, progress));
+                                 : MatchLines(o, n, options, listing, pair, progress, search));
         listing.Append(rule, RowKind::Info);
         if (options.CountStep == 1) {
             const MatchCounters& c = pair;

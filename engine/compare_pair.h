@@ -52,7 +52,10 @@ struct SummaryRowValues {
 struct SummaryEntry {
     // Problem: a folder or path of a walk that could not be read.
     enum class Origin { Pair, DirectoryRule, DirectoryPaths, Problem };
-    std::string Text;
+    // The row's text: that of a pair row is made from Values when it is
+    // read, so a walk of many pairs keeps each row's values only.
+    [[nodiscard]] std::string Text() const;
+    std::string Row{};  // the text of a row that Values do not make
     Origin From = Origin::Pair;
     bool Unchanged = false;   // a pair row whose result is "unchanged"
     int32_t PairIndex = -1;   // a pair row: its index in FileStartRows
@@ -126,10 +129,12 @@ struct CompareResults {
 // gets the pair's message first. A pair whose matching is cut short by an
 // abort keeps the rows made so far and its summary result reads "cut".
 // The files are read by their file system names, or from streams; rows and
-// messages show the shown paths.
+// messages show the shown paths. search: how the matcher's look-ahead goes
+// about its work.
 void ComparePair(const CompareOptions& options, const platform::FilePath& oldPath,
                  const platform::FilePath& newPath, bool binary, CompareResults& into,
-                 CompareProgress& progress, const PairStreams& streams = {});
+                 CompareProgress& progress, const PairStreams& streams = {},
+                 const LookAheadPlan& search = {});
 
 // The two halves of ComparePair after its message, for a caller that writes
 // the block of a pair loaded elsewhere.
@@ -140,7 +145,8 @@ void LoadPair(const CompareOptions& options, const platform::FilePath& oldPath,
 // Matches the loaded into.Pair and writes the pair's block, summary row,
 // totals and the problems its loading met.
 void WritePairBlock(const CompareOptions& options, const std::string& oldPath,
-                    const std::string& newPath, CompareResults& into, CompareProgress& progress);
+                    const std::string& newPath, CompareResults& into, CompareProgress& progress,
+                    const LookAheadPlan& search = {});
 
 // The last component of a path as shown (what a pair's summary row names).
 [[nodiscard]] std::string_view FileNameOf(std::string_view path);

@@ -27,7 +27,7 @@ RowKind SummaryKind(const SummaryEntry& e) {
         case SummaryEntry::Origin::DirectoryPaths: return RowKind::Separator;
         case SummaryEntry::Origin::DirectoryRule:
             // A rule too short to read as one is shown like a changed row.
-            return e.Text.find("-----") != std::string::npos ? RowKind::Info : RowKind::Changed;
+            return e.Row.find("-----") != std::string::npos ? RowKind::Info : RowKind::Changed;
         case SummaryEntry::Origin::Problem: return RowKind::Changed;
         case SummaryEntry::Origin::Pair: break;
     }
@@ -39,23 +39,19 @@ void AppendSummaryBlock(CompareResults& run) {
     if (run.SummaryRows.empty()) return;
     listing.Append("", RowKind::Separator);
     listing.Append(texts::SummaryHeader(), RowKind::Info);
-    for (const SummaryEntry& e : run.SummaryRows) listing.Append(e.Text, SummaryKind(e));
+    for (const SummaryEntry& e : run.SummaryRows) listing.Append(e.Text(), SummaryKind(e));
     listing.Append(FormatTotalsRow(run.Totals), RowKind::Info);
 }
 
-// Two folders: the walk is collected while the pairs it finds are compared
-// ahead, then taken in walk order.
+// Two folders: the pairs the walk finds are compared (ahead, on workers) as
+// it goes on, and taken in walk order.
 void CompareFolders(const CompareRequest& request, CompareProgress& progress, const RunPlan& plan,
                     RunResult& result) {
     const CompareOptions& options = request.Options;
     PairsAhead ahead(options, plan.PairWorkers);
-    result.Walk = CollectWalk(options, request.Named.Old, request.Named.New, progress, &ahead);
-    CompareWalkEntries(options, result.Walk, ahead, progress, result);
-    for (const WalkEntry& e : result.Walk.Entries) {
-        if (!e.IsPair()) continue;
-        result.Inputs.push_back(e.OldNative);
-        result.Inputs.push_back(e.NewNative);
-    }
+    DirectoryWalker walker(options, request.Named.Old, request.Named.New, progress, result.Walk);
+    CompareWalk(options, result.Walk, &walker, ahead, progress, result);
+    result.Inputs = RunInputs(result.Walk.Entries);
 }
 
 // The operands themselves as one pair.
@@ -73,6 +69,20 @@ void CompareOperands(const CompareRequest& request, CompareProgress& progress, R
 }
 
 }  // namespace
+
+std::string RunInputs::operator[](size_t i) const {
+    // A run has the names of its operands or those of its walk, never both.
+    if (!names_.empty()) return names_[i];
+    const size_t entry = walk_.PairEntry(i / 2);
+    return i % 2 == 0 ? walk_.OldNative(entry) : walk_.NewNative(entry);
+}
+
+RunInputs::operator std::vector<std::string>() const {
+    std::vector<std::string> all;
+    all.reserve(size());
+    for (size_t i = 0; i < size(); ++i) all.push_back((*this)[i]);
+    return all;
+}
 
 RunResult RunComparison(const CompareRequest& request, CompareProgress& progress,
                         const RunPlan& plan) {

@@ -4,6 +4,7 @@
 // problems); nothing it finds is written anywhere else on the way.
 #pragma once
 
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -25,14 +26,31 @@ struct RunPlan {
     RowSink* Stream = nullptr;
 };
 
+// The files of a run's pairs as file system names, old then new of each,
+// in pair order (of a folder compare, every pair its walk found): outputs of
+// the run must never replace them. A folder compare's are read from its
+// walk, which holds them already.
+class RunInputs {
+  public:
+    RunInputs() = default;
+    RunInputs(std::initializer_list<std::string> names) : names_(names) {}
+    explicit RunInputs(WalkEntries walk) : walk_(std::move(walk)) {}
+
+    [[nodiscard]] size_t size() const { return names_.size() + 2 * walk_.PairCount(); }
+    [[nodiscard]] std::string operator[](size_t i) const;
+    // Every name at once, for a save that must replace none of them.
+    operator std::vector<std::string>() const;
+
+  private:
+    std::vector<std::string> names_;
+    WalkEntries walk_;
+};
+
 // What a run found. Its Problems name each path once.
 struct RunResult : CompareResults {
     // A folder compare's walk (empty for a file pair).
     DirectoryWalk Walk;
-    // The files of the run's pairs as file system names, old then new of
-    // each, in pair order (of a folder compare, every pair its walk found):
-    // outputs of the run must never replace them.
-    std::vector<std::string> Inputs;
+    RunInputs Inputs;
 
     // The file system's name of pair's old (or new) file: pair indexes
     // FileStartRows. Empty for a pair the run has none of.

@@ -23,6 +23,17 @@ using platform::DirEntry;
 using platform::FilePath;
 using platform::JoinPath;
 
+// What a listed entry of dir is: by its name against lists, and by the kind
+// the listing told, or, where it told none, a look-up of the entry's path.
+FileClass ClassifyEntry(const ExtensionLists& lists, const FilePath& dir, const DirEntry& e) {
+    if (e.kind) return lists.Classify(e.name, *e.kind);
+    int error = 0;
+    const platform::PathKind kind = platform::GetPathKind(JoinPath(dir, e), &error);
+    FileClass c = lists.Classify(e.name, kind);
+    c.error = error;
+    return c;
+}
+
 // An entry that is neither listed nor a folder to enter.
 bool LeftOutByLists(const FileClass& c) {
     return !c.listed && c.kind != platform::PathKind::Directory &&
@@ -37,7 +48,7 @@ class OldFolder {
   public:
     // Not listed: no files, no error.
     OldFolder() = default;
-    OldFolder(const CompareOptions& options, const FilePath& dir) {
+    OldFolder(const ExtensionLists& lists, const FilePath& dir) {
         std::vector<DirEntry> entries;
         if (!platform::ListDirectory(dir, entries, &error_)) {
             // A folder only the new tree has: its files have no old partner.
@@ -45,7 +56,7 @@ class OldFolder {
             return;
         }
         for (DirEntry& e : entries) {
-            const FileClass c = ClassifyFile(JoinPath(dir, e), options, e.kind);
+            const FileClass c = ClassifyEntry(lists, dir, e);
             if (c.listed) {
                 byName_.emplace(e.native, files_.size());
                 files_.push_back(File{std::move(e), c, false});
@@ -85,75 +96,89 @@ class OldFolder {
     int error_ = 0;
 };
 
-// Collects one walk, folder pair by folder pair.
-class TreeWalk {
-  public:
-    TreeWalk(const CompareOptions& options, const CompareProgress& progress, PairFound* found)
-        : options_(options),
-          progress_(progress),
-          found_(found),
-          dash_(options.RuleWidth() > 0 ? static_cast<size_t>(options.RuleWidth()) : 0, '-') {}
+}  // namespace
 
-    // The top folder pair and everything below it, in pre-order: a folder
-    // pair's rows and files, then each subfolder pair's whole tree in turn.
-    DirectoryWalk Walk(const FilePath& oldDir, const FilePath& newDir) {
+// Collects one walk, folder pair by folder pair.
+struct DirectoryWalker::State {
+    State(const CompareOptions& options, const CompareProgress& progress, DirectoryWalk& walk)
+        : options_(options), lists_(options), progress_(progress), walk_(walk) {
+        walk_.Entries.SetRule(std::string(
+            options.RuleWidth() > 0 ? static_cast<size_t>(options.RuleWidth()) : 0, '-'));
+    }
+
+    // The top folder pair's rows and files; its subfolder pairs are walked
+    // step by step, each one's whole tree in turn (pre-order).
+    void Start(const FilePath& oldDir, const FilePath& newDir) {
         int error = 0;
         if (platform::FileIdentity top; platform::IdentifyPath(newDir, top, error))
             chain_.push_back(top);
-        // The folders on the way down and the subfolder pairs each has left
-        // to enter, kept here and not on the call stack: a tree thousands of
-        // folders deep would overflow that.
-        std::vector<Level> down;
-        down.push_back(Level{.subfolders = FolderPair(oldDir, newDir)});
-        while (!down.empty()) {
-            Level& level = down.back();
+        down_.push_back(Level{.subfolders = FolderPair(oldDir, newDir)});
+    }
+
+    // Enters the next subfolder pair, stepping back up over the folders done
+    // first; false when none is left.
+    bool Step() {
+        while (!down_.empty()) {
+            Level& level = down_.back();
             if (level.next == level.subfolders.size()) {
-                down.pop_back();
-                if (down.empty()) break;
+                down_.pop_back();
+                if (down_.empty()) return false;
                 // Back in the folder above, after the subfolder just walked.
                 chain_.pop_back();
-                StopAtAbort(down.back());
+                StopAtAbort(down_.back());
                 continue;
             }
             const auto& [oldSub, newSub] = level.subfolders[level.next++];
             if (Subfolders below; Enter(oldSub, newSub, below)) {
-                down.push_back(Level{.subfolders = std::move(below)});
-                continue;
+                down_.push_back(Level{.subfolders = std::move(below)});
+                return true;
             }
             StopAtAbort(level);
+            return true;
         }
-        return std::move(walk_);
+        return false;
+    }
+    [[nodiscard]] bool Done() const { return down_.empty(); }
+    void KeepAbortAsNow() {
+        if (!abortKept_) abortKept_ = progress_.IsAborted() ? 1 : 0;
     }
 
   private:
     using Subfolders = std::vector<std::pair<FilePath, FilePath>>;
+    // The folders on the way down and the subfolder pairs each has left to
+    // enter, kept here and not on the call stack: a tree thousands of folders
+    // deep would overflow that.
     struct Level {
         Subfolders subfolders;
         size_t next = 0;  // the next one to enter
     };
 
+    [[nodiscard]] bool Aborted() const {
+        return abortKept_ >= 0 ? abortKept_ == 1 : progress_.IsAborted();
+    }
     // An abort (asked after every subfolder pair) enters no more subfolders.
     void StopAtAbort(Level& level) const {
-        if (progress_.IsAborted()) level.next = level.subfolders.size();
+        if (Aborted()) level.next = level.subfolders.size();
     }
 
     // A folder pair's rows and its files; returns its subfolder pairs.
     Subfolders FolderPair(const FilePath& oldDir, const FilePath& newDir) {
-        OldFolder old = options_.IncludeOldFile == 1 ? OldFolder(options_, oldDir) : OldFolder();
-        std::vector<DirEntry> entries;
+        OldFolder old = options_.IncludeOldFile == 1 ? OldFolder(lists_, oldDir) : OldFolder();
         int error = 0;
-        if (!platform::ListDirectory(newDir, entries, &error)) {
+        if (!platform::ListDirectory(newDir, entries_, &error)) {
             AddProblem(newDir, error);
             if (old.Error()) AddProblem(oldDir, old.Error());
             return {};
         }
-        AddRow(dash_, dash_, WalkKind::DirectoryRule);
-        AddRow(oldDir.shown, newDir.shown, WalkKind::DirectoryPaths);
-        AddRow(dash_, dash_, WalkKind::DirectoryRule);
+        WalkEntries& out = walk_.Entries;
+        out.AddFolderPair(oldDir, newDir);
+        out.AddRule();
+        out.AddFolderRow();
+        out.AddRule();
         if (old.Error()) AddProblem(oldDir, old.Error());
-        walk_.LeftOut += old.LeftOutBeyond(entries);
-        Subfolders subfolders = NewFiles(oldDir, newDir, entries, old);
-        OldOnlyFiles(oldDir, newDir, old);
+        walk_.LeftOut += old.LeftOutBeyond(entries_);
+        Subfolders subfolders = NewFiles(oldDir, newDir, entries_, old);
+        OldOnlyFiles(old);
         return subfolders;
     }
 
@@ -164,17 +189,16 @@ class TreeWalk {
                         const std::vector<DirEntry>& entries, OldFolder& old) {
         Subfolders subfolders;
         for (const DirEntry& e : entries) {
-            FilePath newChild = JoinPath(newDir, e);
-            const FileClass c = ClassifyFile(newChild, options_, e.kind);
+            const FileClass c = ClassifyEntry(lists_, newDir, e);
             if (c.listed) {
-                AddPair(JoinPath(oldDir, e), std::move(newChild), c);
+                walk_.Entries.AddPair(e, c.binary);
                 old.Pair(e.native);
             } else if (c.kind == platform::PathKind::Directory) {
                 if (options_.SubDir == 1)
-                    subfolders.emplace_back(JoinPath(oldDir, e), std::move(newChild));
+                    subfolders.emplace_back(JoinPath(oldDir, e), JoinPath(newDir, e));
             } else if (c.kind == platform::PathKind::Unreadable) {
                 // It may be a folder; leaving it out unsaid would hide its files.
-                AddProblem(newChild, c.error);
+                AddProblem(JoinPath(newDir, e), c.error);
             } else {
                 ++walk_.LeftOut;
             }
@@ -184,9 +208,9 @@ class TreeWalk {
 
     // The old folder's listed files that the new folder lacks, after the
     // new folder's files.
-    void OldOnlyFiles(const FilePath& oldDir, const FilePath& newDir, const OldFolder& old) {
+    void OldOnlyFiles(const OldFolder& old) {
         for (const OldFolder::File& f : old.Files())
-            if (!f.paired) AddPair(JoinPath(oldDir, f.entry), JoinPath(newDir, f.entry), f.cls);
+            if (!f.paired) walk_.Entries.AddPair(f.entry, f.cls.binary);
     }
 
     // Walks the subfolder pair's rows and files, and true with below set to
@@ -208,35 +232,42 @@ class TreeWalk {
         return true;
     }
 
-    void AddRow(std::string oldText, std::string newText, WalkKind kind) {
-        walk_.Entries.push_back(WalkEntry{kind, std::move(oldText), std::move(newText), {}, {}, 0});
-    }
-    void AddPair(FilePath oldFile, FilePath newFile, const FileClass& c) {
-        const WalkEntry& entry = walk_.Entries.emplace_back(WalkEntry{
-            c.binary ? WalkKind::BinaryPair : WalkKind::TextPair, std::move(oldFile.shown),
-            std::move(newFile.shown), std::move(oldFile.native), std::move(newFile.native), 0});
-        if (found_) found_->Found(walk_.Entries.size() - 1, entry);
-    }
-    void AddProblem(const FilePath& path, int error) {
-        walk_.Entries.push_back(
-            WalkEntry{WalkKind::Problem, path.shown, {}, path.native, {}, error});
-    }
+    void AddProblem(const FilePath& path, int error) { walk_.Entries.AddProblem(path, error); }
 
     const CompareOptions& options_;
+    const ExtensionLists lists_;
     const CompareProgress& progress_;
-    PairFound* found_;
-    const std::string dash_;
-    DirectoryWalk walk_;
+    DirectoryWalk& walk_;
+    std::vector<Level> down_;
     // The identities of the new-side folders on the way down, outermost first.
     std::vector<platform::FileIdentity> chain_;
+    // The listing of the folder being walked; its room serves every folder.
+    std::vector<DirEntry> entries_;
+    int abortKept_ = -1;  // the abort as kept (0 or 1), -1 while asked each time
 };
 
-}  // namespace
+DirectoryWalker::DirectoryWalker(const CompareOptions& options, const FilePath& oldDir,
+                                 const FilePath& newDir, const CompareProgress& progress,
+                                 DirectoryWalk& walk)
+    : state_(std::make_unique<State>(options, progress, walk)) {
+    state_->Start(oldDir, newDir);
+}
+
+DirectoryWalker::~DirectoryWalker() = default;
+
+bool DirectoryWalker::Step() { return state_->Step(); }
+
+bool DirectoryWalker::Done() const { return state_->Done(); }
+
+void DirectoryWalker::KeepAbortAsNow() { state_->KeepAbortAsNow(); }
 
 DirectoryWalk CollectWalk(const CompareOptions& options, const FilePath& oldDir,
-                          const FilePath& newDir, const CompareProgress& progress,
-                          PairFound* found) {
-    return TreeWalk(options, progress, found).Walk(oldDir, newDir);
+                          const FilePath& newDir, const CompareProgress& progress) {
+    DirectoryWalk walk;
+    DirectoryWalker walker(options, oldDir, newDir, progress, walk);
+    while (walker.Step()) {
+    }
+    return walk;
 }
 
 std::string ProblemRow(const std::string& cp932Path, const std::string& reason) {

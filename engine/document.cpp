@@ -121,7 +121,7 @@ bool CPelmorawDoc::StartCompare() {
 
 int CPelmorawDoc::FindSummaryIndex(std::string_view text) const {
     for (const SummaryEntry& e : Result.SummaryRows)
-        if (e.From == SummaryEntry::Origin::Pair && e.Text == text) return e.PairIndex;
+        if (e.From == SummaryEntry::Origin::Pair && e.Text() == text) return e.PairIndex;
     return -1;
 }
 

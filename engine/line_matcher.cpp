@@ -210,24 +210,34 @@ bool EqualLines(const TextLines& a, const TextLines& b) {
 
 }  // namespace
 
-int64_t MatchEqualLines(const TextLines& oldLines, const TextLines& newLines,
+int64_t MatchEqualLines(const TextLines& oldLines, const TextLines& /*newLines, equal*/,
                         const CompareOptions& options, ResultListing& listing,
                         MatchCounters& counters, CompareProgress& progress) {
     const RowGeometry geometry = MatchGeometry(options);
     const size_t size = oldLines.size();
     ReserveRows(listing, 2 * size);
     const int64_t total = size > 0 ? static_cast<int64_t>(size) : 1;
-    int64_t rows = 0;
-    for (size_t i = 0; i < size; ++i) {
+    // Every step makes one same row, of the old line (the new one is equal):
+    // the rows of the steps taken go on a stretch at a time, before the next
+    // step, the end or the stop, so the listing holds the rows it would have
+    // held row by row wherever an abort falls.
+    constexpr size_t kStretch = 64;
+    size_t first = 0;  // the first line whose row is still to go on
+    auto passRows = [&](size_t end) {
+        listing.AppendSameRows(oldLines.From(first).first(end - first), static_cast<int>(first) + 1,
+                               geometry);
+        first = end;
+    };
+    size_t i = 0;
+    for (; i < size; ++i) {
         const int no = static_cast<int>(i);
+        if (i - first == kStretch) passRows(i);
         if (!BeginStep(progress, counters, no, total)) break;
         // Both ends meeting close the walk without a row.
         if (i + 1 == size && oldLines[i] == LineComparer::kExhausted) break;
-        listing.Append(FitRow(RowLayout::Same, oldLines[i], no + 1, newLines[i], no + 1, geometry),
-                       RowKind::Same);
-        ++rows;
     }
-    return rows;
+    passRows(i);
+    return static_cast<int64_t>(i);
 }
 
 int64_t MatchLines(const TextLines& oldLines, const TextLines& newLines,

@@ -1,5 +1,7 @@
 #include "engine/match_step.h"
 
+#include <charconv>
+#include <cstring>
 #include <new>
 #include <stdexcept>
 #include <string>
@@ -16,17 +18,14 @@ void ReserveRows(ResultListing& listing, size_t rows) {
     }
 }
 
-bool BeginStep(CompareProgress& progress, MatchCounters& counters, int oldNo, int64_t total) {
+void ShowPercent(CompareProgress& progress, int oldNo, int64_t total) {
     static const std::string percentDone = "%" + cp932::FromUtf8("完了");
-    progress.PumpMessages();
-    if (progress.IsAborted()) {
-        counters.Cut = true;
-        return false;
-    }
-    if (oldNo % 10 == 0)
-        progress.SetPercent(std::to_string(static_cast<int64_t>(oldNo) * 100 / total) +
-                            percentDone);
-    return true;
+    // Written in place: the text is short enough to need no memory of its own.
+    char text[32];
+    const auto [end, ec] =
+        std::to_chars(text, text + 20, static_cast<int64_t>(oldNo) * 100 / total);
+    std::memcpy(end, percentDone.data(), percentDone.size());
+    progress.SetPercent(std::string(text, static_cast<size_t>(end - text) + percentDone.size()));
 }
 
 }  // namespace pelmoraw

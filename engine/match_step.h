@@ -27,9 +27,21 @@ namespace pelmoraw {
 // the table as usual.
 void ReserveRows(ResultListing& listing, size_t rows);
 
+// Shows "N%" of the pair done, at old line oldNo of total.
+void ShowPercent(CompareProgress& progress, int oldNo, int64_t total);
+
 // What every step of a walk does first: messages, the abort check (a cut
 // pair is marked) and, every ten old lines, the percentage of total. False
-// when the walk is to stop.
-bool BeginStep(CompareProgress& progress, MatchCounters& counters, int oldNo, int64_t total);
+// when the walk is to stop. Inline: it runs once for every row of a pair.
+inline bool BeginStep(CompareProgress& progress, MatchCounters& counters, int oldNo,
+                      int64_t total) {
+    progress.PumpMessages();
+    if (progress.IsAborted()) {
+        counters.Cut = true;
+        return false;
+    }
+    if (oldNo % 10 == 0) ShowPercent(progress, oldNo, total);
+    return true;
+}
 
 }  // namespace pelmoraw

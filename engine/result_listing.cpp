@@ -103,6 +103,22 @@ void ResultListing::Append(const RowParts& parts, RowKind kind) {
                           parts);
 }
 
+void ResultListing::AppendSameRows(std::span<const std::string_view> lines, int firstNo,
+                                   RowGeometry g) {
+    if (lines.empty()) return;
+    // Same rows are no difference: they go straight on exactly when rows do.
+    if (RowSink* sink = StraightSink()) {
+        if (!kinds_.empty()) PassOn();
+        sink->TakeSameRows(firstHeld_, lines, firstNo, g);
+        firstHeld_ += static_cast<int64_t>(lines.size());
+        return;
+    }
+    for (size_t k = 0; k < lines.size(); ++k) {
+        const int no = firstNo + static_cast<int>(k);
+        Append(FitRow(RowLayout::Same, lines[k], no, lines[k], no, g), RowKind::Same);
+    }
+}
+
 size_t ResultListing::RowSize(int64_t i) const { return row_record::ReadSize(records_[Held(i)]); }
 
 char* ResultListing::CopyRow(int64_t i, char* out) const {
@@ -186,7 +202,19 @@ void ResultListing::Clear() {
     FileStartRows.clear();
 }
 
+void ResultListing::Restart() {
+    DropHeldRows();
+    store_.reset();
+    FileStartRows.clear();
+    SummaryStartRow = 0;
+    DisplayWidth = ResultListing().DisplayWidth;
+    StreamTo(nullptr);
+    firstHeld_ = 0;
+}
+
 void ResultListing::ReserveMore(size_t rows) {
+    // Rows that go straight on are never held.
+    if (StraightSink()) return;
     GrowFor(records_, rows);
     GrowFor(kinds_, rows);
     residentRows_ = kinds_.size();
@@ -202,6 +230,16 @@ void ResultListing::StreamTo(RowSink* sink, AllSameRule* rule) {
 void ResultListing::SawDifference() {
     holding_ = false;
     rule_->SawDifference();
+}
+
+void ResultListing::PassOnEncoded(int64_t rows, std::span<const std::string_view> pieces,
+                                  int64_t firstDifference) {
+    if (!StraightSink())
+        throw std::logic_error("encoded rows need a listing that streams straight");
+    if (!kinds_.empty()) PassOn();
+    sink_->TakeEncoded(firstHeld_, rows, pieces,
+                       firstDifference < 0 ? -1 : firstHeld_ + firstDifference);
+    firstHeld_ += rows;
 }
 
 void ResultListing::PassOn() {

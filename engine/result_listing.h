@@ -14,6 +14,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -41,6 +42,9 @@ class ResultListing {
     void Append(std::string_view text, RowKind kind);
     // A laid-out side-by-side row (see BuildRow).
     void Append(const RowParts& parts, RowKind kind);
+    // The same rows of lines, numbered from firstNo: one Append of each's
+    // parts, in one call (see RowSink::TakeSameRows).
+    void AppendSameRows(std::span<const std::string_view> lines, int firstNo, RowGeometry g);
     // Moves every row of from to the end of this listing without copying
     // their bytes; from keeps its other members and is left without rows.
     void TakeRows(ResultListing& from);
@@ -52,6 +56,10 @@ class ResultListing {
     void ClearRows();
     // Empties everything a run fills.
     void Clear();
+    // Empties everything, the count of rows passed on too, for a listing
+    // written again from its first row (a worker's, pair after pair); keeps
+    // its room. It passes nothing on until told where to.
+    void Restart();
 
     // Rows appended since the listing was last emptied, passed on or not.
     [[nodiscard]] int64_t RowCount() const {
@@ -90,6 +98,14 @@ class ResultListing {
     void StreamTo(RowSink* sink, AllSameRule* rule = nullptr);
     // Passes every row held to the sink now, held back or not.
     void PassOn();
+    // The sink rows go to as they are appended, nullptr while there is none
+    // or while rows are held back. Once rows go straight they always do.
+    [[nodiscard]] RowSink* StraightSink() const { return sink_ && !holding_ ? sink_ : nullptr; }
+    // Appends rows that the straight sink's encoder laid out elsewhere, as
+    // bytes the sink takes as they are, in pieces (see RowSink::TakeEncoded);
+    // firstDifference counts from the first of them, -1 for none.
+    void PassOnEncoded(int64_t rows, std::span<const std::string_view> pieces,
+                       int64_t firstDifference);
 
     // Index of each pair's first row, in pair order.
     std::vector<int32_t> FileStartRows;

@@ -20,15 +20,74 @@ std::string_view Number(char (&tmp)[16], int n) {
     return std::string_view(tmp, static_cast<size_t>(std::min(len, kLineNumberDigits)));
 }
 
+// Writes a row's pieces in column order, blanking each gap as it passes it,
+// so every byte of the row is written once; a piece is cut at the row's end.
+class InOrder {
+  public:
+    InOrder(char* row, size_t size) : row_(row), size_(size) {}
+    void Put(size_t at, std::string_view text) {
+        BlankTo(at);
+        if (at >= size_) return;
+        const size_t n = std::min(text.size(), size_ - at);
+        // An empty view may carry no pointer, which memcpy must not be given.
+        if (n != 0) std::memcpy(row_ + at, text.data(), n);
+        // A piece written over an earlier one keeps what lies beyond it.
+        next_ = std::max(next_, at + n);
+    }
+    void End() { BlankTo(size_); }
+
+  private:
+    void BlankTo(size_t at) {
+        at = std::min(at, size_);
+        if (at > next_) std::memset(row_ + next_, ' ', at - next_);
+        next_ = std::max(next_, at);
+    }
+    char* row_;
+    size_t size_;
+    size_t next_ = 0;  // the first byte not written
+};
+
 }  // namespace
 
 void PaintRow(const RowParts& p, char* row) {
+    if (p.layout == RowLayout::TwoTexts) {
+        // The right text may be written over the left: not in column order.
+        std::memset(row, ' ', RowWidth(p.width));
+        PaintRowOnBlanks(p, row);
+        return;
+    }
+    // The other layouts' pieces come in column order: a left text is cut to
+    // W, so it ends at the bar's column at the latest. The same bytes as
+    // painting on blanks, each written once: this runs for every row shown.
+    const size_t W = static_cast<size_t>(p.width);
+    const bool N = p.lineNumbers;
+    const size_t split = N ? W + kNumberedTextOffset : W;
+    InOrder out(row, RowWidth(p.width));
+    char tmp[16];
+    if (p.layout != RowLayout::Added && p.leftShown) {
+        if (N) out.Put(0, Number(tmp, p.leftNo));
+        out.Put(N ? kNumberedTextOffset : 0, p.left);
+    }
+    switch (p.layout) {
+        case RowLayout::Changed:
+        case RowLayout::Added:
+            out.Put(split, std::string_view(&kBar, 1));
+            if (N) out.Put(split + 1, Number(tmp, p.rightNo));
+            out.Put(split + 1 + (N ? kNumberedTextOffset : 0), p.right);
+            break;
+        case RowLayout::Deleted: out.Put(split, kDeletedMark); break;
+        case RowLayout::Same:
+        case RowLayout::TwoTexts: break;
+    }
+    out.End();
+}
+
+void PaintRowOnBlanks(const RowParts& p, char* row) {
     const size_t W = static_cast<size_t>(p.width);
     const size_t size = RowWidth(p.width);
     const bool N = p.lineNumbers;
     // The row starts blank; every write is cut at the row's end, which
     // leaves the same bytes as writing into a longer buffer and cutting that.
-    std::memset(row, ' ', size);
     auto put = [&](size_t at, std::string_view text) {
         if (at >= size) return;
         const size_t n = std::min(text.size(), size - at);
@@ -63,6 +122,21 @@ void PaintRow(const RowParts& p, char* row) {
         case RowLayout::TwoTexts: put(split, p.right); break;
         case RowLayout::Same: break;
     }
+}
+
+void PaintSameRowOnBlanks(std::string_view left, int leftNo, RowGeometry g, char* row) {
+    const int W = g.width < 0 ? 0 : g.width;
+    const std::string_view text = FitText(left, W);
+    if (!g.eofIsText && text == kEndElement) return;
+    // Cut to W, the text and the number end well before the row's 2W + 14.
+    size_t at = 0;
+    if (g.lineNumbers) {
+        char tmp[16];
+        const std::string_view number = Number(tmp, leftNo);
+        std::memcpy(row, number.data(), number.size());
+        at = kNumberedTextOffset;
+    }
+    if (!text.empty()) std::memcpy(row + at, text.data(), text.size());
 }
 
 }  // namespace pelmoraw

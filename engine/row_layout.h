@@ -90,5 +90,12 @@ struct RowParts {
 
 // Writes the RowWidth(parts.width) bytes of the row to out.
 void PaintRow(const RowParts& parts, char* out);
+// The same where those bytes of out are blanks already.
+void PaintRowOnBlanks(const RowParts& parts, char* out);
+// The same row of left, numbered leftNo, over the RowWidth(g.width) blanks at
+// out: PaintRowOnBlanks of FitRow(RowLayout::Same, left, leftNo, left,
+// leftNo, g), without the parts. Most rows of a tree are same rows, many
+// laid out at a time, whose blanks are written all together.
+void PaintSameRowOnBlanks(std::string_view left, int leftNo, RowGeometry g, char* out);
 
 }  // namespace pelmoraw

@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <mutex>
 #include <string>
+#include <vector>
 
 #include "engine/end_element.h"
 #include "engine/text_scan.h"
@@ -241,12 +243,58 @@ LineKeys::LineKeys(const TextLines& lines, const SimilarityRules& rules, const N
     for (size_t b = 0; b < blockCount_; ++b) table_[b] = nullptr;
 }
 
+namespace {
+
+// Mapped slabs of small sides, kept when their keys go: the pairs of a
+// tree each take a few, and mapping, advising and unmapping them afresh
+// were three calls of the system per slab.
+class KeptSlabs {
+  public:
+    static constexpr size_t kMaxBlocks = 16;
+
+    // A kept slab of that many blocks, or nullptr.
+    KeyBlock* Take(size_t blocks) {
+        if (blocks == 0 || blocks > kMaxBlocks) return nullptr;
+        std::lock_guard lock(lock_);
+        std::vector<KeyBlock*>& kept = kept_[blocks - 1];
+        if (kept.empty()) return nullptr;
+        KeyBlock* slab = kept.back();
+        kept.pop_back();
+        keptBlocks_ -= blocks;
+        return slab;
+    }
+    // False when there is no room for it: the caller unmaps it.
+    bool Keep(KeyBlock* slab, size_t blocks) {
+        // About 5.5 MB: enough for the sides of the pairs compared at once.
+        constexpr size_t kMaxKeptBlocks = 1024;
+        if (blocks == 0 || blocks > kMaxBlocks) return false;
+        std::lock_guard lock(lock_);
+        if (keptBlocks_ + blocks > kMaxKeptBlocks) return false;
+        kept_[blocks - 1].push_back(slab);
+        keptBlocks_ += blocks;
+        return true;
+    }
+
+  private:
+    std::mutex lock_;
+    std::vector<KeyBlock*> kept_[kMaxBlocks];  // by their count of blocks
+    size_t keptBlocks_ = 0;
+};
+
+// Never destroyed: keys may go as the process ends.
+KeptSlabs& Kept() {
+    static KeptSlabs* const kept = new KeptSlabs;
+    return *kept;
+}
+
+}  // namespace
+
 LineKeys::~LineKeys() {
     for (const Slab& slab : slabs_) {
-        if (slab.mapped)
-            platform::UnmapPages(slab.blocks, slab.count * sizeof(KeyBlock));
-        else
+        if (!slab.mapped)
             delete[] slab.blocks;
+        else if (!Kept().Keep(slab.blocks, slab.count))
+            platform::UnmapPages(slab.blocks, slab.count * sizeof(KeyBlock));
     }
 }
 
@@ -381,13 +429,14 @@ KeyBlock* LineKeys::TakeRoom() const {
         const size_t blocks = std::min(std::clamp(slabBlocks_, kFirstSlab, kLargestSlab),
                                        std::max<size_t>(blockCount_ - slabBlocks_, 1));
         slabs_.reserve(slabs_.size() + 1);
-        Slab slab{static_cast<KeyBlock*>(platform::MapPages(blocks * sizeof(KeyBlock))), blocks,
-                  true};
+        Slab slab{Kept().Take(blocks), blocks, true};
+        if (!slab.blocks)
+            slab.blocks = static_cast<KeyBlock*>(platform::MapPages(blocks * sizeof(KeyBlock)));
         if (!slab.blocks) slab = {new KeyBlock[blocks], blocks, false};
         slabs_.push_back(slab);
         for (size_t k = blocks; k-- > 0;) spare_.push_back(&slab.blocks[k]);
         slabBlocks_ += blocks;
-        unmapped_ = blocks;  // untouched
+        unmapped_ = blocks;  // untouched, or a kept slab too small to give back
     }
     KeyBlock* room = spare_.back();
     spare_.pop_back();

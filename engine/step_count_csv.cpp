@@ -93,7 +93,7 @@ bool WriteStepCountCsv(const std::vector<SummaryEntry>& summary, const RunTotals
                 break;
             case SummaryEntry::Origin::Problem:
                 // The row's text names the path and why it could not be read.
-                row.Text(texts::KindProblem()).Text(v.OldPath).Empty(7).Text(e.Text).Empty(3);
+                row.Text(texts::KindProblem()).Text(v.OldPath).Empty(7).Text(e.Row).Empty(3);
                 break;
             case SummaryEntry::Origin::DirectoryRule: continue;  // the rules around a folder row
         }

@@ -1,7 +1,6 @@
 #include "engine/text_file.h"
 
 #include <algorithm>
-#include <bit>
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
@@ -12,10 +11,6 @@
 #include "engine/text_scan.h"
 #include "platform/codepage932.h"
 #include "platform/read_problem.h"
-
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
 
 namespace pelmoraw {
 
@@ -32,27 +27,6 @@ constexpr size_t kHintWindow = 1024;
 size_t Find(const char* data, size_t from, size_t end, char c) {
     const void* hit = std::memchr(data + from, c, end - from);
     return hit != nullptr ? static_cast<size_t>(static_cast<const char*>(hit) - data) : end;
-}
-
-// The line feeds of the 64 bytes at p, one bit each (bit i for p[i]).
-// Lines are short: one look finds a few of them, where a search per line
-// would pay its start for each.
-[[maybe_unused]] uint64_t FeedsOf(const char* p) {
-#if defined(__SSE2__)
-    const __m128i feed = _mm_set1_epi8('\n');
-    uint64_t mask = 0;
-    for (int k = 0; k < 4; ++k) {
-        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * k));
-        mask |=
-            static_cast<uint64_t>(static_cast<uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, feed))))
-            << (16 * k);
-    }
-    return mask;
-#else
-    uint64_t mask = 0;
-    for (int i = 0; i < 64; ++i) mask |= uint64_t{p[i] == '\n'} << i;
-    return mask;
-#endif
 }
 
 }  // namespace
@@ -78,9 +52,7 @@ struct UnicodeTextFile::Impl {
     // A position at or before the first byte of 0x80 or more from pos on in
     // the text (textEnd when there is none); found as plain lines need it.
     size_t nextHigh = 0;
-    // The line feeds of the 64 text bytes from feedsAt on (FeedsOf).
-    size_t feedsAt = 0, feedsEnd = 0;
-    uint64_t feeds = 0;
+    LineFeeds feeds;
     // A read error ended the bytes; it is reported once the lines before it
     // are read (and never when an end mark comes first).
     bool errorPending = false;
@@ -103,7 +75,7 @@ struct UnicodeTextFile::Impl {
         markFound = textEnd < size;
         nextZero = data != nullptr ? Find(data, 0, textEnd, '\0') : 0;
         nextHigh = 0;
-        feedsAt = feedsEnd = 0;
+        feeds.Reset();
         errorPending = file.problem == platform::ReadProblem::ReadFailed;
         ended = sampleFailed = endNoted = false;
         hidden = HiddenLog{};
@@ -112,7 +84,8 @@ struct UnicodeTextFile::Impl {
     void Reset() {
         file = platform::FileBytes{};
         data = nullptr;
-        size = pos = textEnd = nextZero = nextHigh = feedsAt = feedsEnd = 0;
+        size = pos = textEnd = nextZero = nextHigh = 0;
+        feeds.Reset();
         path.clear();
         open = markFound = errorPending = ended = sampleFailed = endNoted = false;
         hidden = HiddenLog{};
@@ -197,29 +170,13 @@ struct UnicodeTextFile::Impl {
     }
 
     // ReadTextLine for the lines it ends at a line feed and leaves whole;
-    // The first line feed at or after p in the text, or textEnd.
-    size_t NextFeed(size_t p) {
-        for (;;) {
-            if (p < feedsAt || p >= feedsEnd) {
-                if (textEnd - p < 64) return Find(data, p, textEnd, '\n');
-                feedsAt = p;
-                feedsEnd = p + 64;
-                feeds = FeedsOf(data + p);
-            }
-            const uint64_t ahead = feeds & (~uint64_t{0} << (p - feedsAt));
-            if (ahead != 0) return feedsAt + static_cast<size_t>(std::countr_zero(ahead));
-            p = feedsEnd;
-        }
-    }
-
-    // ReadTextLine for the lines it ends at a line feed and leaves whole;
     // AsciiOnly stops before a line with a byte of 0x80 or more.
     enum class PlainBytes { Any, AsciiOnly };
     size_t ReadPlainLines(std::string_view* out, size_t max, PlainBytes plain) {
         if (!open || ended || sampleFailed) return 0;
         size_t n = 0;
         while (n < max && pos < textEnd) {
-            const size_t lf = NextFeed(pos);
+            const size_t lf = feeds.Next(data, pos, textEnd);
             if (lf == textEnd || nextZero < lf) break;
             size_t end = lf;
             if (end > pos && data[end - 1] == '\r') --end;

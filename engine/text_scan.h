@@ -9,6 +9,10 @@
 #include <cstring>
 #include <string_view>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace pelmoraw {
 
 // White space as trimming sees it: 0x09 to 0x0D and the blank.
@@ -96,5 +100,56 @@ inline constexpr uint64_t kWordHighBits = 0x8080808080808080ull;
 [[nodiscard]] inline bool IsAscii(std::string_view s) {
     return FirstHighByte(s.data(), 0, s.size()) == s.size();
 }
+
+// --- Sixty-four bytes at a time -------------------------------------------
+
+// The bytes of the 64 at p that equal b, one bit each (bit i for p[i]).
+[[nodiscard]] inline uint64_t BytesEqual64(const char* p, char b) {
+#if defined(__SSE2__)
+    const __m128i sought = _mm_set1_epi8(b);
+    uint64_t mask = 0;
+    for (int k = 0; k < 4; ++k) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * k));
+        mask |= static_cast<uint64_t>(
+                    static_cast<uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, sought))))
+                << (16 * k);
+    }
+    return mask;
+#else
+    uint64_t mask = 0;
+    for (int i = 0; i < 64; ++i) mask |= uint64_t{p[i] == b} << i;
+    return mask;
+#endif
+}
+
+// The line feeds of a text, found 64 bytes a look: lines are short, so one
+// look finds a few of them, where a search per line would pay its start for
+// each.
+class LineFeeds {
+  public:
+    // The first line feed at or after p in data up to end, or end.
+    [[nodiscard]] size_t Next(const char* data, size_t p, size_t end) {
+        for (;;) {
+            if (p < at_ || p >= end_) {
+                if (end - p < 64) {
+                    const void* hit = std::memchr(data + p, '\n', end - p);
+                    return hit ? static_cast<size_t>(static_cast<const char*>(hit) - data) : end;
+                }
+                at_ = p;
+                end_ = p + 64;
+                feeds_ = BytesEqual64(data + p, '\n');
+            }
+            const uint64_t ahead = feeds_ & (~uint64_t{0} << (p - at_));
+            if (ahead != 0) return at_ + static_cast<size_t>(std::countr_zero(ahead));
+            p = end_;
+        }
+    }
+    // Forgets what was looked at (another text follows).
+    void Reset() { at_ = end_ = 0; }
+
+  private:
+    size_t at_ = 0, end_ = 0;  // the bytes of the last look
+    uint64_t feeds_ = 0;
+};
 
 }  // namespace pelmoraw

@@ -7,6 +7,7 @@
 #include <stdexcept>
 
 #include "engine/end_element.h"
+#include "engine/text_encoding.h"
 #include "engine/text_file.h"
 #include "engine/text_scan.h"
 #include "platform/file_reader.h"
@@ -42,19 +43,55 @@ void WriteExpanded(std::string_view line, size_t firstTab, size_t width, char* o
 
 constexpr size_t kPlainBatch = 64;
 
-size_t TabWidth(int n) { return n > 0 ? static_cast<size_t>(n) : 0; }
-
-}  // namespace
-
-bool IsCommentLine(std::string_view line, std::string_view comment) {
+// IsCommentLine, inline for the loading loops: it runs once per line read.
+inline bool CommentLine(std::string_view line, std::string_view comment) {
     if (comment.empty() || IsBlank(comment.back())) return TrimBlanks(line).starts_with(comment);
     // A mark ending in a non-blank never reaches into trailing blanks, so
-    // only the leading ones need skipping: this runs once per line read.
-    // Indents are spaces (tabs are expanded by now): eight at a time.
+    // only the leading ones need skipping. Indents are spaces (tabs are
+    // expanded by now): eight at a time.
     size_t b = SkipBytes(line.data(), 0, line.size(), ' ');
     while (b < line.size() && IsBlank(line[b])) ++b;
     const std::string_view rest = line.substr(b);
     return rest.size() >= comment.size() && rest[0] == comment[0] && rest.starts_with(comment);
+}
+
+// Every byte below 0x80, and none a zero byte, an end mark or an escape:
+// one pass, 32 bytes a step.
+bool AllPlainAscii(std::string_view bytes) {
+    auto odd = [](uint64_t w) {
+        return (w & kWordHighBits) | BytesEqual(w, 0) |
+               BytesEqual(w, static_cast<unsigned char>(kEndOfFileMark)) | BytesEqual(w, 0x1B);
+    };
+    const char* s = bytes.data();
+    size_t p = 0;
+    for (; p + 32 <= bytes.size(); p += 32)
+        if (odd(LoadWord(s + p)) | odd(LoadWord(s + p + 8)) | odd(LoadWord(s + p + 16)) |
+            odd(LoadWord(s + p + 24)))
+            return false;
+    for (; p < bytes.size(); ++p) {
+        const unsigned char c = static_cast<unsigned char>(s[p]);
+        if (c >= 0x80 || c == 0 || c == kEndOfFileMark || c == 0x1B) return false;
+    }
+    return true;
+}
+
+size_t TabWidth(int n) { return n > 0 ? static_cast<size_t>(n) : 0; }
+
+// Bytes of plain ASCII text, read whole: no byte of 0x80 or more, no zero
+// byte, no escape and no end mark. The reader tells such a file UTF-8 (its
+// head is ASCII without escape) and gives it back line by line exactly as
+// its bytes split at each LF, with a CR just before the LF dropped, every
+// line a view into the bytes, nothing hidden: most source files are such.
+bool IsPlainAsciiText(const platform::FileBytes& read) {
+    if (read.problem != platform::ReadProblem::None) return false;
+    const std::string_view bytes = read.Bytes();
+    return AllPlainAscii(bytes);
+}
+
+}  // namespace
+
+bool IsCommentLine(std::string_view line, std::string_view comment) {
+    return CommentLine(line, comment);
 }
 
 SideLoad LoadTextSide(const platform::FilePath& path, int tabWidth, std::string_view comment,
@@ -77,9 +114,62 @@ bool LoadTextSideAsLoaded(const LoadedSide& loaded, platform::FileBytes& bytes, 
     return true;
 }
 
+namespace {
+
+// Appends line to lines, tabs expanded (tab: where its first tab is, npos
+// for none), and counts it when it is a comment line.
+void AppendLine(std::string_view line, size_t tab, bool viewable, size_t width,
+                std::string_view comment, TextLines& lines, int32_t& commentLines) {
+    if (tab != std::string_view::npos) {
+        const size_t size = ExpandedSize(line, tab, width);
+        WriteExpanded(line, tab, width, lines.BeginLine(size));
+        lines.CommitLine(size);
+    } else if (viewable) {
+        lines.AppendOwned(line);
+    } else {
+        lines.Append(line);  // converted: copied from the reader's room
+    }
+    if (CommentLine(lines.back(), comment)) ++commentLines;
+}
+
+// LoadTextSide for plain ASCII text (IsPlainAsciiText): the split, the tab
+// expansion and the comment count in one pass over the bytes, giving what
+// the reader's lines give.
+SideLoad LoadPlainAsciiSide(platform::FileBytes read, int tabWidth, std::string_view comment,
+                            TextLines& lines, int32_t& commentLines) {
+    SideLoad side;
+    side.problem = platform::ReadProblem::None;
+    side.bytes = read.Bytes();
+    lines.Adopt(std::move(read.data), side.bytes.size());
+    const std::string_view bytes = side.bytes;
+    // Room for the lines of source text at about this many bytes a line:
+    // counting them would cost another pass, and the index grows if short.
+    constexpr size_t kBytesPerLineGuess = 24;
+    lines.Reserve(bytes.size() / kBytesPerLineGuess + 2);
+    const size_t width = TabWidth(tabWidth);
+    size_t nextTab = std::min(bytes.find('\t'), bytes.size());
+    LineFeeds feeds;
+    for (size_t pos = 0; pos < bytes.size();) {
+        const size_t lf = feeds.Next(bytes.data(), pos, bytes.size());
+        size_t end = lf;
+        // A last line without LF keeps its CR, as the reader's does.
+        if (lf < bytes.size() && end > pos && bytes[end - 1] == '\r') --end;
+        if (nextTab < pos) nextTab = std::min(bytes.find('\t', pos), bytes.size());
+        const size_t tab = nextTab < end ? nextTab - pos : std::string_view::npos;
+        AppendLine(bytes.substr(pos, end - pos), tab, true, width, comment, lines, commentLines);
+        pos = lf + 1;
+    }
+    lines.Append(kEndElement);
+    return side;
+}
+
+}  // namespace
+
 SideLoad LoadTextSide(const platform::FilePath& path, platform::FileBytes read, int tabWidth,
                       std::string_view comment, TextLines& lines, int32_t& commentLines,
                       CompareProgress& progress) {
+    if (IsPlainAsciiText(read))
+        return LoadPlainAsciiSide(std::move(read), tabWidth, comment, lines, commentLines);
     SideLoad side;
     EncodedTextFile file;
     if (file.Open(std::move(read), path.shown)) file.DetectEncoding();
@@ -127,16 +217,7 @@ SideLoad LoadTextSide(const platform::FilePath& path, platform::FileBytes read, 
                 } else {
                     tab = line.find('\t');
                 }
-                if (tab != std::string_view::npos) {
-                    const size_t size = ExpandedSize(line, tab, width);
-                    WriteExpanded(line, tab, width, lines.BeginLine(size));
-                    lines.CommitLine(size);
-                } else if (inFile) {
-                    lines.AppendOwned(line);
-                } else {
-                    lines.Append(line);  // converted: copied from the reader's room
-                }
-                if (IsCommentLine(lines.back(), comment)) ++commentLines;
+                AppendLine(line, tab, inFile, width, comment, lines, commentLines);
             }
         } catch (const FileException& e) {
             // The lines read so far stay; the rest of this file is lost, so say so.

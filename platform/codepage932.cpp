@@ -231,7 +231,14 @@ std::u16string ToUtf16(std::string_view bytes) {
     return out;
 }
 
-std::string FromUtf8(std::string_view utf8) { return FromUtf16(Utf8ToUtf16(utf8)); }
+std::string FromUtf8(std::string_view utf8) {
+    // ASCII is the same bytes in both (the tables map U+0000 to U+007F onto
+    // themselves): most names and texts need no conversion.
+    if (std::all_of(utf8.begin(), utf8.end(),
+                    [](char c) { return static_cast<unsigned char>(c) < 0x80; }))
+        return std::string(utf8);
+    return FromUtf16(Utf8ToUtf16(utf8));
+}
 
 std::string ToUtf8(std::string_view bytes) {
     const std::u16string units = ToUtf16(bytes);

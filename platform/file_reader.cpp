@@ -205,7 +205,8 @@ FileBytes ReadOpened(InputFile& file, size_t limit) {
             out.data = std::move(bigger);
             capacity = grown;
         }
-        const long n = file.Read(out.data.get() + out.size, capacity - out.size);
+        const size_t asked = capacity - out.size;
+        const long n = file.Read(out.data.get() + out.size, asked);
         if (n < 0 && file.OverStreamLimit()) return TooLarge(ReadProblem::StreamTooLarge);
         if (n < 0) {
             out.problem = ReadProblem::ReadFailed;
@@ -214,6 +215,11 @@ FileBytes ReadOpened(InputFile& file, size_t limit) {
         }
         if (n == 0) break;
         out.size += static_cast<size_t>(n);
+        // A regular file read to the size it had when opened, with room for
+        // more that the read did not fill, is at its end: the read that
+        // would say so is one system call per file of a walk.
+        if (known >= 0 && out.size == static_cast<size_t>(known) && static_cast<size_t>(n) < asked)
+            break;
     }
     if (out.size > limit) return TooLarge();
     return out;

@@ -423,7 +423,7 @@ void HtmlReport::SummaryTable(const std::vector<SummaryEntry>& summary, const Ru
                 break;
             case SummaryEntry::Origin::Problem:
                 out_ += "<tr class=C><td colspan=12>";
-                AppendText(out_, e.Text);
+                AppendText(out_, e.Text());
                 break;
             case SummaryEntry::Origin::DirectoryRule: continue;  // a folder row's border
         }

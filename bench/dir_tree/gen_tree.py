@@ -2,8 +2,10 @@
 """Writes a reproducible pair of source trees for the directory benchmark.
 
 OLD and NEW hold about FILES source files of about LINES lines each, spread
-over nested folders. About 5% of the files differ (lines changed, inserted
-and deleted), 1% exist only in NEW and 1% only in OLD.
+over nested folders. About CHANGED% of the files differ (lines changed,
+inserted and deleted), 1% exist only in NEW and 1% only in OLD.
+
+    gen_tree.py DIR [FILES [LINES [CHANGED]]]   (defaults 5000 200 5)
 """
 import os
 import random
@@ -33,8 +35,9 @@ def source_line(rng, n):
     return "    %s = %s + %d;  // %s" % (a, b, n, rng.choice(WORDS))
 
 
-def make_file(rng):
-    return [source_line(rng, i) for i in range(LINES + rng.randrange(-20, 21))]
+def make_file(rng, lines):
+    spread = max(1, lines // 10)
+    return [source_line(rng, i) for i in range(max(1, lines + rng.randrange(-spread, spread + 1)))]
 
 
 def mutate(rng, lines):
@@ -58,15 +61,18 @@ def write(path, lines):
 
 
 def main():
-    if len(sys.argv) != 2:
-        sys.exit("usage: gen_tree.py DIR  (writes DIR/old and DIR/new)")
+    if not 2 <= len(sys.argv) <= 5:
+        sys.exit("usage: gen_tree.py DIR [FILES [LINES [CHANGED]]]  (writes DIR/old and DIR/new)")
     root = sys.argv[1]
+    files = int(sys.argv[2]) if len(sys.argv) > 2 else FILES
+    lines_per_file = int(sys.argv[3]) if len(sys.argv) > 3 else LINES
+    changed = float(sys.argv[4]) / 100 if len(sys.argv) > 4 else 0.05
     rng = random.Random(SEED)
     exts = (".cpp", ".h", ".txt")
-    for i in range(FILES):
+    for i in range(files):
         folder = "mod%02d/part%d" % (i % 50, (i // 50) % 4)
         name = "%s/file%04d%s" % (folder, i, exts[i % 3])
-        lines = make_file(rng)
+        lines = make_file(rng, lines_per_file)
         r = rng.random()
         if r < 0.01:  # only in NEW
             write(os.path.join(root, "new", name), lines)
@@ -75,7 +81,7 @@ def main():
             write(os.path.join(root, "old", name), lines)
             continue
         write(os.path.join(root, "old", name), lines)
-        write(os.path.join(root, "new", name), mutate(rng, lines) if r < 0.07 else lines)
+        write(os.path.join(root, "new", name), mutate(rng, lines) if r < 0.02 + changed else lines)
 
 
 if __name__ == "__main__":

@@ -33,6 +33,25 @@ class CliOutputsTest : public ::testing::Test {
     }
 
     void Write(const std::string& name, const std::string& bytes) { temp_.Write(name, bytes); }
+
+    // Enough pairs for the worker threads, rows of all kinds and sizes.
+    void WriteManyPairs() {
+        for (int i = 0; i < 60; ++i) {
+            std::string text;
+            for (int k = 0; k < i * 13; ++k)
+                text += (k % 7 ? "line " : "\xe8\xa1\x8c ") + std::to_string(k * i) + "\n";
+            const std::string name =
+                "d" + std::to_string(i % 5) + "/f" + std::to_string(i) + ".txt";
+            if (i % 9 != 4) Write("old/" + name, text);
+            if (i % 11 != 3) Write("new/" + name, i % 4 ? text : "added\n" + text + "tail\n");
+        }
+    }
+
+    // The run of args on one core, where every row is laid out as it is made.
+    CliResult RunOnOneCore(std::vector<std::string> args) {
+        args.insert(args.begin(), {"-c", "0", PELMORAW_BIN_DIR "/pelmoraw-cli"});
+        return pelmoraw::testing::RunCli(dir_, args, dir_, "", "taskset");
+    }
     std::string Path(const std::string& name) const { return temp_.Path(name); }
 
     // Runs the program in folder cwd (the scratch folder when empty) with
@@ -64,20 +83,56 @@ TEST_F(CliOutputsTest, CodePageOutputOfManyPairsIsTheListingRecoded) {
     // Enough pairs for the worker threads, rows of all kinds and sizes: the
     // code page 932 listing is written straight from the row storage, the
     // UTF-8 one row by row.
-    for (int i = 0; i < 60; ++i) {
-        std::string text;
-        for (int k = 0; k < i * 13; ++k)
-            text += (k % 7 ? "line " : "\xe8\xa1\x8c ") + std::to_string(k * i) + "\n";
-        const std::string name = "d" + std::to_string(i % 5) + "/f" + std::to_string(i) + ".txt";
-        if (i % 9 != 4) Write("old/" + name, text);
-        if (i % 11 != 3) Write("new/" + name, i % 4 ? text : "added\n" + text + "tail\n");
+    WriteManyPairs();
+    // With and without line numbers; on every core (pairs laid out on the
+    // workers) and on one (rows laid out as they are made); each the same.
+    std::string oneCore;
+    for (const char* lineNo : {"DispLineNo=1", "DispLineNo=0"}) {
+        for (bool pinned : {false, true}) {
+            SCOPED_TRACE(std::string(lineNo) + (pinned ? ", one core" : ", every core"));
+            auto run = [&](const std::vector<std::string>& args) {
+                return pinned ? RunOnOneCore(args) : Run(args);
+            };
+            CliResult raw = run({"--encoding", "cp932", "--set", lineNo, "old", "new"});
+            CliResult utf8 = run({"--set", lineNo, "old", "new"});
+            ASSERT_EQ(raw.exit, 1) << raw.err;
+            EXPECT_EQ(utf8.exit, 1);
+            EXPECT_GT(raw.out.size(), 200000u);
+            EXPECT_EQ(cp932::ToUtf8(raw.out), utf8.out);
+            if (pinned) {
+                EXPECT_EQ(raw.out, oneCore);
+            } else {
+                oneCore = raw.out;
+            }
+        }
     }
-    CliResult raw = Run({"--encoding", "cp932", "--set", "DispLineNo=1", "old", "new"});
-    CliResult utf8 = Run({"--set", "DispLineNo=1", "old", "new"});
-    ASSERT_EQ(raw.exit, 1) << raw.err;
-    EXPECT_EQ(utf8.exit, 1);
-    EXPECT_GT(raw.out.size(), 200000u);
-    EXPECT_EQ(cp932::ToUtf8(raw.out), utf8.out);
+}
+
+// Rows laid out on the workers go to the file as they are only while the
+// listing is written whole and nothing else reads its rows: a shortened
+// listing and the saved outputs are those of one core.
+TEST_F(CliOutputsTest, ShapedListingsAndSavedOutputsOfManyPairsAreThoseOfOneCore) {
+    WriteManyPairs();
+    const std::vector<std::string> cases[] = {
+        {"--changes-only", "--encoding", "cp932", "old", "new"},
+        {"--summary-only", "--encoding", "cp932", "old", "new"},
+        {"--report", "saved", "--encoding", "cp932", "old", "new"},
+        {"--html", "saved", "--encoding", "cp932", "old", "new"},
+        {"--csv", "saved", "old", "new"},
+    };
+    for (const auto& args : cases) {
+        SCOPED_TRACE(args[0]);
+        const CliResult every = Run(args);
+        const std::string saved = args[0] == "--report" || args[0] == "--html" || args[0] == "--csv"
+                                      ? ReadFile(dir_ / "saved")
+                                      : "";
+        const CliResult one = RunOnOneCore(args);
+        ASSERT_EQ(every.exit, 1) << every.err;
+        EXPECT_EQ(every.out, one.out);
+        if (!saved.empty()) {
+            EXPECT_EQ(saved, ReadFile(dir_ / "saved"));
+        }
+    }
 }
 
 TEST_F(CliOutputsTest, FilesLeftOutOfATreeAreANotice) {

@@ -82,6 +82,42 @@ TEST(BuildRowTest, Layouts) {
             BuildRow(c.kind, c.left, c.leftNo, c.right, c.rightNo, RowGeometry{c.width, c.numbers});
         EXPECT_EQ(row.size(), static_cast<size_t>(2 * c.width + 14));
         EXPECT_EQ(row, c.expected);
+        // Painted over blanks, as rows laid out for a sink are, the same bytes.
+        const RowParts parts =
+            FitRow(c.kind, c.left, c.leftNo, c.right, c.rightNo, RowGeometry{c.width, c.numbers});
+        std::string overBlanks(row.size(), ' ');
+        PaintRowOnBlanks(parts, overBlanks.data());
+        EXPECT_EQ(overBlanks, c.expected);
+    }
+}
+
+// Same rows laid out together, without their parts, are the rows of their parts.
+TEST(BuildRowTest, SameRowsWithoutPartsAreTheRowsOfTheirParts) {
+    const std::string lines[] = {"",
+                                 "abc",
+                                 std::string(10, 'x'),
+                                 std::string(11, 'y'),
+                                 "a\x82\xa0\x82\xa2\x82\xa4\x82\xa6",
+                                 "[EOF]",
+                                 "\t tab"};
+    for (int width : {0, 3, 10, 100}) {
+        for (bool numbers : {false, true}) {
+            for (bool eofIsText : {false, true}) {
+                for (const std::string& line : lines) {
+                    for (int no : {1, 99999, 123456, -7}) {
+                        SCOPED_TRACE(std::to_string(width) + (numbers ? " numbered " : " ") +
+                                     (eofIsText ? "eof-text " : "") + line + " " +
+                                     std::to_string(no));
+                        const RowGeometry g{width, numbers, eofIsText};
+                        std::string expected(RowWidth(width), ' ');
+                        PaintRow(FitRow(RowLayout::Same, line, no, line, no, g), expected.data());
+                        std::string row(RowWidth(width), ' ');
+                        PaintSameRowOnBlanks(line, no, g, row.data());
+                        EXPECT_EQ(row, expected);
+                    }
+                }
+            }
+        }
     }
 }
 

@@ -31,6 +31,16 @@ TEST(ClassifyFileTest, ExtensionLists) {
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.ext) + " in " + c.list);
         EXPECT_EQ(ExtensionListed(c.ext, c.list), c.listed);
+        // The lists read once for a walk judge alike, as text or as binary.
+        for (bool binary : {false, true}) {
+            CompareOptions o;
+            (binary ? o.BinWildCard : o.WildCard) = c.list;
+            (binary ? o.WildCard : o.BinWildCard) = "";
+            const FileClass f = ExtensionLists(o).Classify(std::string("d.x/name") + c.ext,
+                                                           platform::PathKind::File);
+            EXPECT_EQ(f.listed, c.listed);
+            EXPECT_EQ(f.binary, c.listed && binary);
+        }
     }
 }
 

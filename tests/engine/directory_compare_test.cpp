@@ -118,7 +118,7 @@ class DirectoryCompareTest : public ::testing::Test {
             for (const std::string* t :
                  {&texts::ResultUnchanged(), &texts::ResultChanged(), &texts::ResultNoOld(),
                   &texts::ResultNoNew(), &texts::ResultNeither()})
-                if (e.Text.find(*t) != std::string::npos) out.push_back(cp932::ToUtf8(*t));
+                if (e.Text().find(*t) != std::string::npos) out.push_back(cp932::ToUtf8(*t));
         }
         return out;
     }
@@ -128,7 +128,7 @@ class DirectoryCompareTest : public ::testing::Test {
             if (testing::RowText(doc.Result.Listing, i).find(needle) != std::string_view::npos)
                 return true;
         for (const auto& e : doc.Result.SummaryRows)
-            if (e.Text.find(needle) != std::string::npos) return true;
+            if (e.Text().find(needle) != std::string::npos) return true;
         return false;
     }
 
@@ -158,7 +158,7 @@ TEST_F(DirectoryCompareTest, IdenticalTreesInPreOrder) {
     EXPECT_EQ(doc.Result.Listing.FileStartRows.size(), 5u);
     EXPECT_FALSE(ListingMentions("tool.exe"));
     // Directory rows show the paths as formed, with "/".
-    const std::string& paths = doc.Result.SummaryRows[7].Text;
+    const std::string& paths = doc.Result.SummaryRows[7].Text();
     EXPECT_EQ(paths.substr(0, Side("old").size() + 4), Side("old") + "/sub");
     EXPECT_EQ(paths.substr(60, Side("new").size() + 4), Side("new") + "/sub");
     // In the summary block only the path rows are separators.
@@ -236,7 +236,7 @@ TEST_F(DirectoryCompareTest, BackslashTrailBytesDoNotMakeDirectoryRows) {
     Run();
     ASSERT_EQ(Origins().size(), 4u);
     EXPECT_EQ(Origins()[3], O::Pair);
-    const std::string& row = doc.Result.SummaryRows[3].Text;
+    const std::string& row = doc.Result.SummaryRows[3].Text();
     ASSERT_NE(row.find('\\'), std::string::npos);
     EXPECT_EQ(doc.FindSummaryIndex(row), 0);
     EXPECT_EQ(Marker(doc.Result.Listing.Kind(doc.Result.Listing.RowCount() - 2)), 'C');
@@ -263,9 +263,9 @@ TEST_F(DirectoryCompareTest, SummaryJumpWithCountStepZero) {
         SCOPED_TRACE(w.name);
         const SummaryEntry* entry = nullptr;
         for (const auto& e : doc.Result.SummaryRows)
-            if (e.From == O::Pair && e.Text.rfind(w.name, 0) == 0) entry = &e;
+            if (e.From == O::Pair && e.Text().rfind(w.name, 0) == 0) entry = &e;
         ASSERT_NE(entry, nullptr);
-        const int index = doc.FindSummaryIndex(entry->Text);
+        const int index = doc.FindSummaryIndex(entry->Text());
         ASSERT_EQ(index, static_cast<int>(w.pair));
         // The block it points at is the pair of that file.
         const std::string nameRow = testing::RowText(
@@ -331,8 +331,7 @@ TEST_F(DirectoryCompareTest, NamesWithoutCodePageFormAreEachComparedWithTheirOwn
 TEST_F(DirectoryCompareTest, UnlistableNewDirectoryIsAProblemOfItsOwn) {
     Both("a.txt", "a\n");
     RecordingProblems progress;
-    const DirectoryWalk walk =
-        CollectWalk(doc.Options, Side("old"), Side("missing"), progress, nullptr);
+    const DirectoryWalk walk = CollectWalk(doc.Options, Side("old"), Side("missing"), progress);
     // One entry that names the folder; comparing it makes one row and one
     // message with the reason.
     ASSERT_EQ(walk.Entries.size(), 1u);
@@ -343,7 +342,7 @@ TEST_F(DirectoryCompareTest, UnlistableNewDirectoryIsAProblemOfItsOwn) {
     ASSERT_EQ(results.SummaryRows.size(), 1u);
     EXPECT_EQ(results.SummaryRows[0].From, O::Problem);
     // The row is part of the listing: its reason is Japanese like the rest.
-    EXPECT_EQ(results.SummaryRows[0].Text,
+    EXPECT_EQ(results.SummaryRows[0].Text(),
               Side("missing") + cp932::FromUtf8(": 読めません (見つかりません)"));
     EXPECT_EQ(progress.problems, (std::vector<std::string>{Side("missing")}));
 }

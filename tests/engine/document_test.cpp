@@ -103,7 +103,7 @@ TEST_F(DocumentTest, MissingFilesAreReportedAsRows) {
         EXPECT_EQ(kinds.substr(0, c.kinds.size()), c.kinds);
         EXPECT_EQ(Row(3), cp932::FromUtf8(c.noticeUtf8));
         ASSERT_EQ(doc.Result.SummaryRows.size(), 1u);
-        EXPECT_NE(doc.Result.SummaryRows[0].Text.find(cp932::FromUtf8(c.resultUtf8)),
+        EXPECT_NE(doc.Result.SummaryRows[0].Text().find(cp932::FromUtf8(c.resultUtf8)),
                   std::string::npos);
         EXPECT_EQ(doc.Result.Totals.TotalDeleted, c.oldExists && !c.newExists ? 2 : 0);
         EXPECT_EQ(doc.Result.Totals.TotalAdded, !c.oldExists && c.newExists ? 2 : 0);

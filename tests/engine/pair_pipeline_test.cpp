@@ -134,7 +134,7 @@ class AbortInAPairTest : public ::testing::Test {
     }
     std::string BigPairSummary() const {
         for (const SummaryEntry& e : doc.Result.SummaryRows)
-            if (e.PairIndex == 1) return e.Text;
+            if (e.PairIndex == 1) return e.Text();
         return "";
     }
     bool Reads(const std::string& row, const std::string& result) const {

@@ -81,16 +81,16 @@ TEST(StepCountCsvTest, EachPairLeavesTheValuesItsSummaryRowShows) {
         EXPECT_EQ(std::vector<int>({v.Changed, v.Added, v.Deleted}),
                   std::vector<int>({c.changed, c.added, c.deleted}));
         // The row's text is made from those values, naming the files.
-        EXPECT_EQ(e.Text, FormatSummaryRow(v));
-        EXPECT_NE(e.Text.find(std::string(FileNameOf(oldPath))), std::string::npos);
-        EXPECT_EQ(e.Text.find(dir.Path("")), std::string::npos);
+        EXPECT_EQ(e.Text(), FormatSummaryRow(v));
+        EXPECT_NE(e.Text().find(std::string(FileNameOf(oldPath))), std::string::npos);
+        EXPECT_EQ(e.Text().find(dir.Path("")), std::string::npos);
     }
 }
 
 TEST(StepCountCsvTest, RowsOfEveryKindQuotedAndInBothEncodings) {
     std::vector<SummaryEntry> summary(5);
     summary[0].From = SummaryEntry::Origin::DirectoryRule;
-    summary[0].Text = "-----";
+    summary[0].Row = "-----";
     summary[1].From = SummaryEntry::Origin::DirectoryPaths;
     summary[1].Values = {.OldPath = Cp932("旧/表"), .NewPath = "new"};  // whole in both encodings
     summary[2].PairIndex = 0;
@@ -104,7 +104,7 @@ TEST(StepCountCsvTest, RowsOfEveryKindQuotedAndInBothEncodings) {
                          .Deleted = 3};
     summary[3].From = SummaryEntry::Origin::Problem;
     summary[3].Values.OldPath = "old/locked";
-    summary[3].Text = Cp932("old/locked: 読めません (permission denied)");
+    summary[3].Row = Cp932("old/locked: 読めません (permission denied)");
     summary[4] = summary[2];
     summary[4].Values.OldPath = "old/line\nbreak";
     const RunTotals totals{18, 4, 18, 2, 2, 4, 6};

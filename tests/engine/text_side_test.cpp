@@ -11,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/text_file.h"
 #include "platform/codepage932.h"
 #include "platform/file_reader.h"
 #include "platform/file_system.h"
@@ -97,6 +98,79 @@ TEST(LoadTextSideTest, LinesTabsCommentsAndTheBytesKept) {
     EXPECT_EQ(l.comments, 1);
     EXPECT_EQ(l.side.hidden.Causes(), 0);
     EXPECT_TRUE(l.said.empty());
+}
+
+// The literal rules for bytes: the reader's lines, every tab made n spaces,
+// the comment lines counted one by one.
+Loaded ByTheReader(const std::string& bytes, int n, std::string_view comment) {
+    Loaded out;
+    platform::FileBytes read;
+    read.data = std::make_unique<char[]>(bytes.size() + 1);
+    std::memcpy(read.data.get(), bytes.data(), bytes.size());
+    read.size = bytes.size();
+    EncodedTextFile file;
+    if (file.Open(std::move(read), "x")) file.DetectEncoding();
+    std::string line;
+    while (file.ReadString(line)) {
+        std::string expanded;
+        for (char c : line)
+            expanded += c == '\t' ? std::string(n > 0 ? n : 0, ' ') : std::string(1, c);
+        out.comments += IsCommentLine(expanded, comment);
+        out.lines.push_back(expanded);
+    }
+    out.lines.push_back("[EOF]");
+    out.side.hidden = file.Hidden();
+    return out;
+}
+
+// Plain ASCII text is split, expanded and counted in one pass: the same
+// lines and counts as the reader gives, line ends and tabs anywhere.
+TEST(LoadTextSideTest, PlainTextInOnePassReadsAsTheReaderReadsIt) {
+    const std::string texts[] = {
+        "",
+        "a",
+        "a\n",
+        "a\r\n",
+        "a\r",
+        "a\rb\n",
+        "\r\n",
+        "\n\n",
+        "x\r\n\r\n\r",
+        "  // c\r\n\t// d\nno // e\n//\n",
+        "[EOF]\n[EOF]",
+        "tabs\tin\tthe\r\n\t\n\t",
+        std::string(500, 'w') + "\t\n" + std::string(3, '\t') + "#x\n",
+    };
+    std::vector<std::string> cases(std::begin(texts), std::end(texts));
+    // Lines of every length across the 64 bytes a look at line feeds takes.
+    std::string lengths;
+    for (int n = 0; n < 70; ++n)
+        lengths += std::string(static_cast<size_t>(n), 'a' + n % 26) + "\n";
+    cases.push_back(lengths);
+    // A byte that makes the text no plain ASCII, wherever it stands in a
+    // step of the one-pass test: the reader's lines all the same.
+    for (const char odd : {'\0', '\x1A', '\x1B', '\x82'}) {
+        for (const size_t at : {0, 7, 8, 31, 32, 63, 64, 69}) {
+            std::string text = std::string(35, 'x') + "\n" + std::string(34, 'y') + "\n";
+            text[at] = odd;
+            cases.push_back(text);
+        }
+    }
+    const testing::TempDir dir("pelmoraw-side-");
+    for (const std::string& text : cases) {
+        for (int n : {4, 0}) {
+            for (std::string_view comment : {"//", "", "#", "// "}) {
+                SCOPED_TRACE("'" + text + "' tab " + std::to_string(n) + " comment '" +
+                             std::string(comment) + "'");
+                const Loaded l =
+                    Load(platform::FromNativePath(dir.Write("plain.txt", text)), n, comment);
+                const Loaded expected = ByTheReader(text, n, comment);
+                EXPECT_EQ(l.lines, expected.lines);
+                EXPECT_EQ(l.comments, expected.comments);
+                EXPECT_TRUE(l.side.hidden == expected.side.hidden);
+            }
+        }
+    }
 }
 
 TEST(LoadTextSideTest, EveryTabBecomesExactlyNSpaces) {

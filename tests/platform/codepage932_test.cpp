@@ -182,6 +182,19 @@ TEST(Codepage932Test, Utf8EdgesRoundTrip) {
     EXPECT_EQ(cp932::ToUtf8("\xF0\x40"), "\xEE\x80\x80");  // user-defined -> U+E000
 }
 
+// ASCII goes through FromUtf8 unconverted: the tables must agree that every
+// one of its characters is its own byte.
+TEST(Codepage932Test, AsciiIsItsOwnCodePage932) {
+    std::string all;
+    for (int c = 0; c < 0x80; ++c) {
+        const std::u16string unit(1, static_cast<char16_t>(c));
+        EXPECT_EQ(cp932::FromUtf16(unit), std::string(1, static_cast<char>(c))) << c;
+        all += static_cast<char>(c);
+    }
+    EXPECT_EQ(cp932::FromUtf8(all), all);
+    EXPECT_EQ(cp932::ToUtf8(all), all);
+}
+
 TEST(Codepage932Test, LeadAndTrailRules) {
     EXPECT_FALSE(cp932::IsLeadByte(0x80));
     EXPECT_TRUE(cp932::IsLeadByte(0x81));

@@ -239,5 +239,27 @@ TEST(InputFileTest, ReadsARegularFileInPieces) {
     EXPECT_EQ(file.Read(rest, sizeof rest), 0);
 }
 
+// A file that tells no true size (the system's own files say 0) is read to
+// the end all the same: only a read that brings the size told, with room
+// left, ends the reading early.
+TEST(ReadWholeFileTest, AFileIsReadToItsEndWhateverSizeItTells) {
+    for (const char* path : {"/proc/self/maps", "/proc/self/status"}) {
+        if (!fs::exists(path)) continue;
+        SCOPED_TRACE(path);
+        const platform::FileBytes read = platform::ReadWholeFile(platform::FromNativePath(path));
+        ASSERT_EQ(read.problem, ReadProblem::None);
+        EXPECT_GT(read.size, 0u);
+        EXPECT_TRUE(read.Bytes().ends_with('\n'));
+    }
+    const testing::TempDir dir("pelmoraw-read-");
+    for (size_t size : {0, 1, 4095, 4096, 70000}) {
+        const std::string bytes(size, 'x');
+        const platform::FileBytes read =
+            platform::ReadWholeFile(platform::FromNativePath(dir.Write("f.txt", bytes)));
+        EXPECT_EQ(read.problem, ReadProblem::None);
+        EXPECT_EQ(read.Bytes(), bytes);
+    }
+}
+
 }  // namespace
 }  // namespace pelmoraw

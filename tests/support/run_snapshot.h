@@ -45,7 +45,7 @@ inline std::string Snapshot(const CPelmorawDoc& d, const RecordingProgress& prog
          std::to_string(d.Result.Listing.DisplayWidth) + "\n";
     for (const auto& e : d.Result.SummaryRows)
         s += std::to_string(static_cast<int>(e.From)) + std::to_string(e.Unchanged) +
-             std::to_string(e.PairIndex) + e.Text + "\n";
+             std::to_string(e.PairIndex) + e.Text() + "\n";
     const RunTotals& t = d.Result.Totals;
     const PairResult& p = d.Result.Pair;
     for (int32_t v :
