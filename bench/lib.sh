@@ -20,22 +20,26 @@ bench_start() {
     trap 'rm -rf "$work"' EXIT
 }
 
-# One run of a command: prints "seconds peak_kib". Wall time from the
-# shell's clock, peak resident memory from /usr/bin/time. Exit status 1
-# ("differences found") is what the compared programs give here.
+# One run of a command: prints "seconds peak_kib cpu_seconds". Wall time
+# from the shell's clock, peak resident memory and CPU time (user and
+# system, every thread) from /usr/bin/time. Exit status 1 ("differences
+# found") is what the compared programs give here.
 measure() {
-    local out t0 t1
+    local out t0 t1 m u s
     out="$(mktemp)"
     t0=$EPOCHREALTIME
-    /usr/bin/time -f "%M" -o "$out" "$@" >/dev/null 2>/dev/null || [[ $? -eq 1 ]]
+    /usr/bin/time -f "%M %U %S" -o "$out" "$@" >/dev/null 2>/dev/null || [[ $? -eq 1 ]]
     t1=$EPOCHREALTIME
-    awk -v a="$t0" -v b="$t1" -v m="$(tail -n 1 "$out")" 'BEGIN { printf "%.4f %d\n", b - a, m }'
+    read -r m u s < <(tail -n 1 "$out")
+    awk -v a="$t0" -v b="$t1" -v m="$m" -v u="$u" -v s="$s" \
+        'BEGIN { printf "%.4f %d %.2f\n", b - a, m, u + s }'
     rm -f "$out"
 }
 
 # Runs two commands in turn, $1 times each: the command, "--vs", the other.
-# Sets a_time a_lo a_hi a_peak for the first (median, min and max seconds,
-# median peak KiB) and b_time b_lo b_hi b_peak for the other.
+# Sets a_time a_lo a_hi a_peak a_cpu for the first (median, min and max
+# seconds, median peak KiB, median CPU seconds) and b_time b_lo b_hi b_peak
+# b_cpu for the other.
 interleave() {
     local runs="$1" i
     shift
@@ -56,6 +60,8 @@ interleave() {
     read -r b_time b_lo b_hi < <(cut -d' ' -f1 "$work/b" | stats)
     read -r a_peak _ _ < <(cut -d' ' -f2 "$work/a" | stats)
     read -r b_peak _ _ < <(cut -d' ' -f2 "$work/b" | stats)
+    read -r a_cpu _ _ < <(cut -d' ' -f3 "$work/a" | stats)
+    read -r b_cpu _ _ < <(cut -d' ' -f3 "$work/b" | stats)
 }
 
 # "median min max" of a column of numbers on stdin.

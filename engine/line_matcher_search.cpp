@@ -41,7 +41,13 @@ constexpr size_t kInlineAfterShared = 16;
 // distances of two sides that look at every line) stay on the calling
 // thread: sharing one costs some microseconds, about what this much takes
 // alone. A test plan's sharedFrom counts distances instead.
-constexpr size_t kMinSharedWork = 8192;
+constexpr double kMinSharedWork = 8192;
+// A shared search asks for one helper per this much work left, and for this
+// many at most: waking a helper, the chunks it probes past the find and its
+// wait for the search's last chunk cost CPU time that only a large share
+// repays. Searches that build keys (fresh pages) ran no faster with more.
+constexpr double kWorkPerHelper = 4 * kMinSharedWork;
+constexpr int kMostHelpers = 4;
 // What a search is guessed to look at per candidate (blocks passed by whole
 // cost little) blends what it looked at so far with the searches before, as
 // if these had looked at this many candidates more.
@@ -318,20 +324,28 @@ SearchResult LookAhead::Run(const SearchRequest& request) {
     return result;
 }
 
-bool LookAhead::WorthSharing(const Combiner& combiner, size_t from, const Tally& tally) const {
-    if (helpers_ == 0) return false;
+double LookAhead::WorkLeft(const Combiner& combiner, size_t from, const Tally& tally) const {
     const SearchRequest& request = combiner.Request();
-    if (sharedFrom_ != 0) {
-        const size_t longest = std::max(request.count[0], request.count[1]);
-        return longest > from && longest - from >= sharedFrom_;
-    }
     double left = 0;
     for (Side s : kSides)
         if (combiner.Alive(s) && request.count[s] > from)
             left += static_cast<double>(request.count[s] - from);
     const double density = (static_cast<double>(tally.looked) + density_ * kPriorCandidates) /
                            (static_cast<double>(tally.passed) + kPriorCandidates);
-    return density * left >= kMinSharedWork;
+    return density * left;
+}
+
+int LookAhead::HelpersFor(const Combiner& combiner, size_t from, const Tally& tally) const {
+    if (helpers_ == 0) return 0;
+    const SearchRequest& request = combiner.Request();
+    if (sharedFrom_ != 0) {
+        const size_t longest = std::max(request.count[0], request.count[1]);
+        return longest > from && longest - from >= sharedFrom_ ? helpers_ : 0;
+    }
+    const double work = WorkLeft(combiner, from, tally);
+    if (work < kMinSharedWork) return 0;
+    const double most = std::min(helpers_, kMostHelpers);
+    return static_cast<int>(std::clamp(work / kWorkPerHelper, 1.0, most));
 }
 
 // The rest of a search on the calling thread a chunk at a time, until what
@@ -341,9 +355,9 @@ bool LookAhead::RunRest(State& state, size_t start, Combiner& combiner, SearchRe
     const size_t chunk = chunkDistances_ ? chunkDistances_ : kAloneChunk;
     Meter meter(*this);
     for (size_t from = start;; from += chunk) {
-        if (WorthSharing(combiner, from, tally)) {
+        if (const int helpers = HelpersFor(combiner, from, tally); helpers > 0) {
             lastShared_ = true;
-            return RunShared(state, from, combiner, result, tally);
+            return RunShared(state, from, helpers, combiner, result, tally);
         }
         const bool scan[2] = {combiner.Alive(LineComparer::Old), combiner.Alive(LineComparer::New)};
         ChunkEvents events;
@@ -353,10 +367,10 @@ bool LookAhead::RunRest(State& state, size_t start, Combiner& combiner, SearchRe
     }
 }
 
-bool LookAhead::RunShared(State& state, size_t start, Combiner& combiner, SearchResult& result,
-                          Tally& tally) {
+bool LookAhead::RunShared(State& state, size_t start, int helpers, Combiner& combiner,
+                          SearchResult& result, Tally& tally) {
     const size_t longest = std::max(state.request.count[0], state.request.count[1]);
-    const size_t threads = static_cast<size_t>(helpers_) + 1;
+    const size_t threads = static_cast<size_t>(helpers) + 1;
     // Chunks shrink as the search goes on (a share of what is left), so the
     // last ones, which some thread waits for, are short; but each holds
     // about kMinChunk candidates' work where blocks are passed by whole (up
@@ -377,7 +391,7 @@ bool LookAhead::RunShared(State& state, size_t start, Combiner& combiner, Search
     const size_t chunks = state.Chunks();
     state.Share(combiner);
     LookAheadThreads& pool = LookAheadThreads::Shared();
-    const bool posted = pool.Post(state, state.Useful(), helpers_);
+    const bool posted = pool.Post(state, state.Useful(), helpers);
 
     Meter meter(*this);
     bool whole = true, decided = false;

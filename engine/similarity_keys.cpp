@@ -242,12 +242,10 @@ LineKeys::LineKeys(const TextLines& lines, const SimilarityRules& rules, const N
 }
 
 LineKeys::~LineKeys() {
-    for (const Slab& slab : slabs_) {
-        if (slab.mapped)
-            platform::UnmapPages(slab.blocks, slab.count * sizeof(KeyBlock));
-        else
-            delete[] slab.blocks;
-    }
+    if (roomMapped_)
+        platform::UnmapPages(room_, blockCount_ * sizeof(KeyBlock));
+    else
+        delete[] room_;
 }
 
 // Why the buckets bound the count: the greedy walk's matched bytes are pairs
@@ -371,27 +369,36 @@ void LineKeys::Fill(size_t block, KeyBlock& keys, BlockBound& out) const {
     }
 }
 
-// Slabs grow with the blocks a side has needed at once, so a small file
-// takes little room and a long search few allocations. The blocks given
-// back last are taken first: their pages are resident and likely cached.
+// The room of the whole side is mapped at once (no block is ever built twice
+// at a time, so it never runs out) and handed out in order, made resident a
+// stretch of blocks at a time ahead of need, in one call: threads that build
+// neighbouring blocks at once then seldom fault on the same page table, and
+// the address space changes once per side. Blocks given back are taken first,
+// the last given back first: their pages are resident and likely cached.
 KeyBlock* LineKeys::TakeRoom() const {
-    constexpr size_t kFirstSlab = 2, kLargestSlab = 64;
-    std::lock_guard lock(roomLock_);
-    if (spare_.empty()) {
-        const size_t blocks = std::min(std::clamp(slabBlocks_, kFirstSlab, kLargestSlab),
-                                       std::max<size_t>(blockCount_ - slabBlocks_, 1));
-        slabs_.reserve(slabs_.size() + 1);
-        Slab slab{static_cast<KeyBlock*>(platform::MapPages(blocks * sizeof(KeyBlock))), blocks,
-                  true};
-        if (!slab.blocks) slab = {new KeyBlock[blocks], blocks, false};
-        slabs_.push_back(slab);
-        for (size_t k = blocks; k-- > 0;) spare_.push_back(&slab.blocks[k]);
-        slabBlocks_ += blocks;
-        unmapped_ = blocks;  // untouched
+    constexpr size_t kFirstStretch = 16, kLongestStretch = 512;
+    std::unique_lock lock(roomLock_);
+    if (!spare_.empty()) {
+        KeyBlock* room = spare_.back();
+        spare_.pop_back();
+        unmapped_ = std::min(unmapped_, spare_.size());
+        return room;
     }
-    KeyBlock* room = spare_.back();
-    spare_.pop_back();
-    unmapped_ = std::min(unmapped_, spare_.size());
+    if (!room_) {
+        room_ = static_cast<KeyBlock*>(platform::MapPages(blockCount_ * sizeof(KeyBlock)));
+        roomMapped_ = room_ != nullptr;
+        if (!room_) room_ = new KeyBlock[blockCount_];
+    }
+    KeyBlock* room = &room_[used_++];
+    const size_t stretch = std::clamp(used_, kFirstStretch, kLongestStretch);
+    if (used_ + stretch / 2 <= resident_ || resident_ == blockCount_) return room;
+    // Made resident outside the lock: a block taken meanwhile past what is
+    // resident faults its pages in as usual.
+    const size_t from = std::max(resident_, used_ - 1);
+    resident_ = std::min(blockCount_, from + stretch);
+    const size_t to = resident_;
+    lock.unlock();
+    platform::PrefaultForWrite(&room_[from], (to - from) * sizeof(KeyBlock));
     return room;
 }
 
