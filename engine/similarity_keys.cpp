@@ -192,20 +192,47 @@ __attribute__((target("avx2,popcnt"))) size_t CountSmallWide(std::string_view s,
         Take<Spaces, 8>(_mm_cvtsi32_si128(static_cast<int>(bytes)), (1u << n) - 1, LanesFrom(n),
                         sums, repeats);
     }
-    _mm256_store_si256(reinterpret_cast<__m256i*>(out.count), _mm256_add_epi8(sums.a, sums.b));
+    // The spaces that collapsing removes come off the white bucket here, so
+    // the counts are stored once.
+    const __m256i taken = _mm256_zextsi128_si256(_mm_cvtsi32_si128(static_cast<int>(repeats)));
+    _mm256_store_si256(reinterpret_cast<__m256i*>(out.count),
+                       _mm256_sub_epi8(_mm256_add_epi8(sums.a, sums.b), taken));
     return repeats;
+}
+
+// Copies a line's counts into its block and raises the block's maxima to
+// them, with loads as wide as the store that wrote the counts (narrower
+// ones may wait for that store to reach the cache).
+__attribute__((target("avx2"))) void StoreAndRaiseWide(const ByteBuckets& counts, ByteBuckets& to,
+                                                       ByteBuckets& maxima) {
+    const __m256i v = _mm256_load_si256(reinterpret_cast<const __m256i*>(counts.count));
+    _mm256_store_si256(reinterpret_cast<__m256i*>(to.count), v);
+    auto* m = reinterpret_cast<__m256i*>(maxima.count);
+    _mm256_store_si256(m, _mm256_max_epu8(_mm256_load_si256(m), v));
 }
 #endif
 
-// CountSmallWide where the processor lacks AVX2 (or is no x86).
+// The counts of a form of at most 255 bytes less the spaces that collapsing
+// removes (with spaces), and how many those are.
 size_t CountSmall(std::string_view s, bool spaces, ByteBuckets& out) {
 #if defined(PELMORAW_WIDE_KEYS)
     if (HasAvx2()) return spaces ? CountSmallWide<true>(s, out) : CountSmallWide<false>(s, out);
 #endif
     uint8_t counts[kBuckets];
     CountBuckets(s, counts);
+    const size_t repeats = spaces ? SpacesAfterSpace(s) : 0;
+    counts[kWhiteBucket] = static_cast<uint8_t>(counts[kWhiteBucket] - repeats);
     std::memcpy(out.count, counts, kBuckets);
-    return spaces ? SpacesAfterSpace(s) : 0;
+    return repeats;
+}
+
+void StoreAndRaise(const ByteBuckets& counts, ByteBuckets& to, ByteBuckets& maxima) {
+#if defined(PELMORAW_WIDE_KEYS)
+    if (HasAvx2()) return StoreAndRaiseWide(counts, to, maxima);
+#endif
+    to = counts;
+    for (size_t b = 0; b < kBuckets; ++b)
+        maxima.count[b] = std::max(maxima.count[b], counts.count[b]);
 }
 
 // Does the folded, trimmed line begin with the closing marker? The trimmed
@@ -291,7 +318,6 @@ void LineKeys::Build(std::string_view raw, LineKey& key, ByteBuckets& buckets) c
     // all) are counted in bytes.
     if (counted.size() <= 0xFF) {
         repeats = CountSmall(counted, rules_.skipSpace, buckets);
-        buckets.count[kWhiteBucket] = static_cast<uint8_t>(buckets.count[kWhiteBucket] - repeats);
     } else {
         uint32_t counts[kBuckets];
         CountBuckets(counted, counts);
@@ -342,8 +368,9 @@ void LineKeys::Fill(size_t block, KeyBlock& keys, BlockBound& out) const {
     for (size_t i = 0; i < count; ++i) {
         const size_t line = first + i;
         LineKey key;
-        ByteBuckets& buckets = keys.buckets[i];
+        ByteBuckets buckets;
         Build(line < lines_.size() ? lines_[line] : kEndElement, key, buckets);
+        StoreAndRaise(buckets, keys.buckets[i], bound.maxima);
         keys.rawSizes[i] = key.rawSize;
         keys.formSizes[i] = key.formSize;
         keys.needs[i] = key.need;
@@ -351,8 +378,6 @@ void LineKeys::Fill(size_t block, KeyBlock& keys, BlockBound& out) const {
         keys.flags[i] = key.flags;
         keys.leads[i] = key.lead;
         keys.trails[i] = key.trail;
-        for (size_t b = 0; b < kBuckets; ++b)
-            bound.maxima.count[b] = std::max(bound.maxima.count[b], buckets.count[b]);
         bound.rawSizes |= uint64_t{1} << (key.rawSize % 64);
         bound.formSizes |= uint64_t{1} << (key.formSize % 64);
         bound.leastNeed = std::min(bound.leastNeed, key.need);
@@ -376,7 +401,7 @@ void LineKeys::Fill(size_t block, KeyBlock& keys, BlockBound& out) const {
 // the address space changes once per side. Blocks given back are taken first,
 // the last given back first: their pages are resident and likely cached.
 KeyBlock* LineKeys::TakeRoom() const {
-    constexpr size_t kFirstStretch = 16, kLongestStretch = 512;
+    constexpr size_t kFirstStretch = 16, kLongestStretch = 128;
     std::unique_lock lock(roomLock_);
     if (!spare_.empty()) {
         KeyBlock* room = spare_.back();
