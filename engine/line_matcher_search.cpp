@@ -46,8 +46,8 @@ constexpr double kMinSharedWork = 8192;
 // many at most: waking a helper, the chunks it probes past the find and its
 // wait for the search's last chunk cost CPU time that only a large share
 // repays. Searches that build keys (fresh pages) ran no faster with more.
-constexpr double kWorkPerHelper = 4 * kMinSharedWork;
-constexpr int kMostHelpers = 4;
+constexpr double kWorkPerHelper = 2 * kMinSharedWork;
+constexpr int kMostHelpers = 3;
 // What a search is guessed to look at per candidate (blocks passed by whole
 // cost little) blends what it looked at so far with the searches before, as
 // if these had looked at this many candidates more.
