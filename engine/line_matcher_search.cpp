@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <exception>
 #include <thread>
 #include <vector>
@@ -26,9 +27,14 @@ constexpr size_t kCallerPollWork = size_t{1} << 19;
 constexpr size_t kHelperPollWork = size_t{1} << 9;
 // A waiting caller counts each pause as this much work.
 constexpr size_t kWaitWork = 16;
-// Pauses the caller waits for a chunk a helper has taken before it works the
-// chunk itself: several times what a chunk takes.
-constexpr size_t kStallSpins = 2048;
+// How long the caller waits for a chunk a helper has taken before it works
+// the chunk itself: several times the longest chunk of the search so far
+// (chunks that build keys take milliseconds), and at least this.
+using Clock = std::chrono::steady_clock;
+constexpr Clock::duration kLeastStall = std::chrono::microseconds(50);
+constexpr int kStallFactor = 2;
+// The clock is read once per this many pauses of a wait.
+constexpr size_t kPausesPerClock = 64;
 
 // Distances per chunk: enough that taking a chunk costs little next to
 // probing it, few enough that every thread gets several.
@@ -175,6 +181,7 @@ struct LookAhead::State final : LookAheadThreads::Job {
         }
         for (size_t c = 0; c < chunks; ++c) slots[c].done.store(false, std::memory_order_relaxed);
         calledOff.store(false, std::memory_order_relaxed);
+        longestChunk.store(0, std::memory_order_relaxed);
         failing.store(false, std::memory_order_relaxed);
         failure = nullptr;
         for (Side s : kSides) {
@@ -225,6 +232,7 @@ struct LookAhead::State final : LookAheadThreads::Job {
     // ended there or before. Chunks where neither side is needed are not
     // taken at all.
     void Work(size_t c, LineComparer::Scratch& scratch, Meter& meter) {
+        const Clock::time_point start = Clock::now();
         Slot& slot = slots[c];
         bool scan[2];
         for (Side s : kSides) scan[s] = c < sideEnd[s].load(std::memory_order_relaxed);
@@ -239,7 +247,17 @@ struct LookAhead::State final : LookAheadThreads::Job {
             }
             Limit(Useful());
         }
+        const Clock::rep took = (Clock::now() - start).count();
+        Clock::rep longest = longestChunk.load(std::memory_order_relaxed);
+        while (took > longest && !longestChunk.compare_exchange_weak(longest, took)) {
+        }
         slot.done.store(true, std::memory_order_release);
+    }
+
+    // How long the caller waits for a helper's chunk before it works it.
+    [[nodiscard]] Clock::duration Patience() const {
+        const Clock::duration longest(longestChunk.load(std::memory_order_relaxed));
+        return std::max(kLeastStall, kStallFactor * longest);
     }
 
     const LookAhead& owner;
@@ -250,6 +268,7 @@ struct LookAhead::State final : LookAheadThreads::Job {
     size_t capacity = 0;
     std::atomic<size_t> sideEnd[2];
     std::atomic<bool> calledOff{false};
+    std::atomic<Clock::rep> longestChunk{0};  // of the chunks worked so far
     // The first exception a helper's chunk threw (set once failing is).
     std::atomic<bool> failing{false};
     std::exception_ptr failure;
@@ -395,7 +414,15 @@ bool LookAhead::RunShared(State& state, size_t start, int helpers, Combiner& com
 
     Meter meter(*this);
     bool whole = true, decided = false;
+    // Has the helper with chunk k held it longer than the search's patience,
+    // since the caller last had anything else to do? The clock is read once
+    // every kPausesPerClock pauses.
     size_t waited = 0;
+    Clock::time_point waitingSince;
+    auto stalled = [&] {
+        if (++waited == 1) waitingSince = Clock::now();
+        return waited % kPausesPerClock == 0 && Clock::now() - waitingSince > state.Patience();
+    };
     for (size_t k = 0; whole && !decided && k < chunks;) {
         const State::Slot& slot = state.slots[k];
         if (slot.done.load(std::memory_order_acquire)) {
@@ -413,11 +440,12 @@ bool LookAhead::RunShared(State& state, size_t start, int helpers, Combiner& com
         if (state.Claim(c)) {
             state.Work(c, scratch_, meter);
             whole = !state.slots[c].cut;
+            waited = 0;
         } else if (!state.Taken(k)) {
             break;  // never happens: the combiner decides before the useful chunks end
-        } else if (++waited > kStallSpins) {
-            // The helper with chunk k has not finished in many times a
-            // chunk's work (on a busy machine it may have lost its
+        } else if (stalled()) {
+            // The helper with chunk k has taken several times as long as
+            // any chunk so far (on a busy machine it may have lost its
             // processor): a chunk is a pure function of the search, so it
             // is worked here again instead of waited for.
             ChunkEvents events;
