@@ -68,13 +68,13 @@ table() {
         local n verdict=""
         n="$("${pin[@]}" nproc)"
         case "$cpus" in
-            0)
+            "$one_core")
                 one="$a_time"
                 one_cpu="$a_cpu"
                 [[ -n "$goalone" ]] && verdict="$(awk -v t="$a_time" -v g="$goalone" \
                     'BEGIN { printf "<= %s s %s", g, (t <= g + 0) ? "met" : "NOT met" }')"
                 ;;
-            0,1)
+            "$two_cores")
                 [[ -n "$goalone" ]] && verdict="$(awk -v t="$a_time" -v o="$one" \
                     'BEGIN { printf "< one core %s", (t < o + 0) ? "met" : "NOT met" }')"
                 ;;

@@ -40,7 +40,7 @@ while read -r cpus; do
     cli_peak=$(awk -v a="$cli_peak" -v b="$a_peak" 'BEGIN { print (b > a) ? b : a }')
     label="$("${pin[@]}" nproc)"
     [[ "$cpus" == all ]] && label="$label*"
-    [[ "$cpus" == 0 ]] && one_cpu="$a_cpu"
+    [[ "$cpus" == "$one_core" ]] && one_cpu="$a_cpu"
     awk -v n="$label" -v pt="$a_time" -v plo="$a_lo" -v phi="$a_hi" \
         -v dt="$b_time" -v dlo="$b_lo" -v dhi="$b_hi" -v pm="$a_peak" -v dm="$b_peak" \
         -v pc="$a_cpu" 'BEGIN {
