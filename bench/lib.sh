@@ -20,26 +20,33 @@ bench_start() {
     trap 'rm -rf "$work"' EXIT
 }
 
-# One run of a command: prints "seconds peak_kib cpu_seconds". Wall time
-# from the shell's clock, peak resident memory and the processor time (user
-# and system, every thread) from /usr/bin/time. Exit status 1 ("differences
-# found") is what the compared programs give here.
+# One run of a command: prints "seconds peak_kib cpu_seconds". Peak resident
+# memory from /usr/bin/time; wall time and CPU time (user and system, every
+# thread, to the microsecond: a run of the 200,000-line pair takes some
+# 70 ms) from the system's account of the finished child. Exit status 1
+# ("differences found") is what the compared programs give here; any other
+# fails.
 measure() {
-    local out t0 t1 peak user system
-    out="$(mktemp)"
-    t0=$EPOCHREALTIME
-    /usr/bin/time -f "%M %U %S" -o "$out" "$@" >/dev/null 2>/dev/null || [[ $? -eq 1 ]]
-    t1=$EPOCHREALTIME
-    read -r peak user system < <(tail -n 1 "$out")
-    awk -v a="$t0" -v b="$t1" -v m="$peak" -v u="$user" -v s="$system" \
-        'BEGIN { printf "%.4f %d %.2f\n", b - a, m, u + s }'
-    rm -f "$out"
+    python3 - "$@" <<'EOF'
+import os, subprocess, sys, tempfile, time
+with tempfile.NamedTemporaryFile("r") as peak:
+    t0 = time.perf_counter()
+    child = subprocess.Popen(["/usr/bin/time", "-f", "%M", "-o", peak.name] + sys.argv[1:],
+                             stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    _, status, usage = os.wait4(child.pid, 0)
+    t1 = time.perf_counter()
+    code = os.waitstatus_to_exitcode(status)
+    if code not in (0, 1):
+        sys.exit(code if code > 0 else 1)
+    kib = peak.read().split()[-1]
+print(f"{t1 - t0:.4f} {kib} {usage.ru_utime + usage.ru_stime:.4f}")
+EOF
 }
 
 # Runs two commands in turn, $1 times each: the command, "--vs", the other.
 # Sets a_time a_lo a_hi a_peak a_cpu for the first (median, min and max
-# seconds, median peak KiB, median processor seconds) and b_time b_lo b_hi
-# b_peak b_cpu for the other.
+# seconds, median peak KiB, median CPU seconds) and b_time b_lo b_hi b_peak
+# b_cpu for the other.
 interleave() {
     local runs="$1" i
     shift
@@ -72,10 +79,13 @@ stats() {
 }
 
 # The CPU sets of the rows: one core, two cores, and "all" for a run that is
-# not pinned at all.
+# not pinned at all. BENCH_CPU=N pins to core N and N,N+1 instead of 0 and
+# 0,1 (on a shared machine, cores others are not pinned to).
+one_core="${BENCH_CPU:-0}"
+two_cores="$one_core,$((one_core + 1))"
 cpu_sets() {
-    echo "0"
-    (($(nproc) >= 2)) && echo "0,1"
+    echo "$one_core"
+    (($(nproc) >= 2)) && echo "$two_cores"
     echo "all"
     return 0
 }

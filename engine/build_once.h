@@ -6,6 +6,8 @@
 #include <atomic>
 #include <cstdint>
 
+#include "engine/cpu_relax.h"
+
 namespace pelmoraw {
 
 class BuildOnce {
@@ -34,12 +36,21 @@ class BuildOnce {
                 return;
             }
             if (s == kBuilding) {
+                // What is built takes some microseconds, about what going
+                // to sleep and being woken take: looked at for that long
+                // before the thread sleeps on it.
+                for (int i = 0; i < kSpins && s == kBuilding; ++i) {
+                    CpuRelax();
+                    s = state_.load(std::memory_order_acquire);
+                }
+                if (s != kBuilding) continue;
                 state_.wait(kBuilding, std::memory_order_acquire);
                 s = state_.load(std::memory_order_acquire);
             }
         }
     }
 
+    static constexpr int kSpins = 512;
     enum : uint8_t { kEmpty = 0, kBuilding = 1, kBuilt = 2 };
     mutable std::atomic<uint8_t> state_{kEmpty};
 };

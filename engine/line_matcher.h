@@ -24,7 +24,8 @@ struct MatchCounters {
 // depend on it: a shared search finds what a search on one thread finds.
 struct LookAheadPlan {
     // Threads one search may use, the calling thread included; 0 picks one
-    // per usable processor (at most kMaxLookAheadThreads).
+    // per usable processor (at most kMaxLookAheadThreads). A search shared
+    // by its work asks for fewer: one helper per share of it, three at most.
     int threads = 0;
     // Distances searched on the calling thread before a search is shared:
     // most searches end within a few lines.

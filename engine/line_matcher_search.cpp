@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <exception>
 #include <thread>
 #include <vector>
@@ -26,9 +27,14 @@ constexpr size_t kCallerPollWork = size_t{1} << 19;
 constexpr size_t kHelperPollWork = size_t{1} << 9;
 // A waiting caller counts each pause as this much work.
 constexpr size_t kWaitWork = 16;
-// Pauses the caller waits for a chunk a helper has taken before it works the
-// chunk itself: several times what a chunk takes.
-constexpr size_t kStallSpins = 2048;
+// How long the caller waits for a chunk a helper has taken before it works
+// the chunk itself: several times the longest chunk of the search so far
+// (chunks that build keys take milliseconds), and at least this.
+using Clock = std::chrono::steady_clock;
+constexpr Clock::duration kLeastStall = std::chrono::microseconds(50);
+constexpr int kStallFactor = 2;
+// The clock is read once per this many pauses of a wait.
+constexpr size_t kPausesPerClock = 64;
 
 // Distances per chunk: enough that taking a chunk costs little next to
 // probing it, few enough that every thread gets several.
@@ -41,7 +47,13 @@ constexpr size_t kInlineAfterShared = 16;
 // distances of two sides that look at every line) stay on the calling
 // thread: sharing one costs some microseconds, about what this much takes
 // alone. A test plan's sharedFrom counts distances instead.
-constexpr size_t kMinSharedWork = 8192;
+constexpr double kMinSharedWork = 8192;
+// A shared search asks for one helper per this much work left, and for this
+// many at most: waking a helper, the chunks it probes past the find and its
+// wait for the search's last chunk cost CPU time that only a large share
+// repays. Searches that build keys (fresh pages) ran no faster with more.
+constexpr double kWorkPerHelper = 2 * kMinSharedWork;
+constexpr int kMostHelpers = 3;
 // What a search is guessed to look at per candidate (blocks passed by whole
 // cost little) blends what it looked at so far with the searches before, as
 // if these had looked at this many candidates more.
@@ -169,6 +181,7 @@ struct LookAhead::State final : LookAheadThreads::Job {
         }
         for (size_t c = 0; c < chunks; ++c) slots[c].done.store(false, std::memory_order_relaxed);
         calledOff.store(false, std::memory_order_relaxed);
+        longestChunk.store(0, std::memory_order_relaxed);
         failing.store(false, std::memory_order_relaxed);
         failure = nullptr;
         for (Side s : kSides) {
@@ -219,6 +232,7 @@ struct LookAhead::State final : LookAheadThreads::Job {
     // ended there or before. Chunks where neither side is needed are not
     // taken at all.
     void Work(size_t c, LineComparer::Scratch& scratch, Meter& meter) {
+        const Clock::time_point start = Clock::now();
         Slot& slot = slots[c];
         bool scan[2];
         for (Side s : kSides) scan[s] = c < sideEnd[s].load(std::memory_order_relaxed);
@@ -233,7 +247,17 @@ struct LookAhead::State final : LookAheadThreads::Job {
             }
             Limit(Useful());
         }
+        const Clock::rep took = (Clock::now() - start).count();
+        Clock::rep longest = longestChunk.load(std::memory_order_relaxed);
+        while (took > longest && !longestChunk.compare_exchange_weak(longest, took)) {
+        }
         slot.done.store(true, std::memory_order_release);
+    }
+
+    // How long the caller waits for a helper's chunk before it works it.
+    [[nodiscard]] Clock::duration Patience() const {
+        const Clock::duration longest(longestChunk.load(std::memory_order_relaxed));
+        return std::max(kLeastStall, kStallFactor * longest);
     }
 
     const LookAhead& owner;
@@ -244,6 +268,7 @@ struct LookAhead::State final : LookAheadThreads::Job {
     size_t capacity = 0;
     std::atomic<size_t> sideEnd[2];
     std::atomic<bool> calledOff{false};
+    std::atomic<Clock::rep> longestChunk{0};  // of the chunks worked so far
     // The first exception a helper's chunk threw (set once failing is).
     std::atomic<bool> failing{false};
     std::exception_ptr failure;
@@ -318,20 +343,28 @@ SearchResult LookAhead::Run(const SearchRequest& request) {
     return result;
 }
 
-bool LookAhead::WorthSharing(const Combiner& combiner, size_t from, const Tally& tally) const {
-    if (helpers_ == 0) return false;
+double LookAhead::WorkLeft(const Combiner& combiner, size_t from, const Tally& tally) const {
     const SearchRequest& request = combiner.Request();
-    if (sharedFrom_ != 0) {
-        const size_t longest = std::max(request.count[0], request.count[1]);
-        return longest > from && longest - from >= sharedFrom_;
-    }
     double left = 0;
     for (Side s : kSides)
         if (combiner.Alive(s) && request.count[s] > from)
             left += static_cast<double>(request.count[s] - from);
     const double density = (static_cast<double>(tally.looked) + density_ * kPriorCandidates) /
                            (static_cast<double>(tally.passed) + kPriorCandidates);
-    return density * left >= kMinSharedWork;
+    return density * left;
+}
+
+int LookAhead::HelpersFor(const Combiner& combiner, size_t from, const Tally& tally) const {
+    if (helpers_ == 0) return 0;
+    const SearchRequest& request = combiner.Request();
+    if (sharedFrom_ != 0) {
+        const size_t longest = std::max(request.count[0], request.count[1]);
+        return longest > from && longest - from >= sharedFrom_ ? helpers_ : 0;
+    }
+    const double work = WorkLeft(combiner, from, tally);
+    if (work < kMinSharedWork) return 0;
+    const double most = std::min(helpers_, kMostHelpers);
+    return static_cast<int>(std::clamp(work / kWorkPerHelper, 1.0, most));
 }
 
 // The rest of a search on the calling thread a chunk at a time, until what
@@ -341,9 +374,9 @@ bool LookAhead::RunRest(State& state, size_t start, Combiner& combiner, SearchRe
     const size_t chunk = chunkDistances_ ? chunkDistances_ : kAloneChunk;
     Meter meter(*this);
     for (size_t from = start;; from += chunk) {
-        if (WorthSharing(combiner, from, tally)) {
+        if (const int helpers = HelpersFor(combiner, from, tally); helpers > 0) {
             lastShared_ = true;
-            return RunShared(state, from, combiner, result, tally);
+            return RunShared(state, from, helpers, combiner, result, tally);
         }
         const bool scan[2] = {combiner.Alive(LineComparer::Old), combiner.Alive(LineComparer::New)};
         ChunkEvents events;
@@ -353,10 +386,10 @@ bool LookAhead::RunRest(State& state, size_t start, Combiner& combiner, SearchRe
     }
 }
 
-bool LookAhead::RunShared(State& state, size_t start, Combiner& combiner, SearchResult& result,
-                          Tally& tally) {
+bool LookAhead::RunShared(State& state, size_t start, int helpers, Combiner& combiner,
+                          SearchResult& result, Tally& tally) {
     const size_t longest = std::max(state.request.count[0], state.request.count[1]);
-    const size_t threads = static_cast<size_t>(helpers_) + 1;
+    const size_t threads = static_cast<size_t>(helpers) + 1;
     // Chunks shrink as the search goes on (a share of what is left), so the
     // last ones, which some thread waits for, are short; but each holds
     // about kMinChunk candidates' work where blocks are passed by whole (up
@@ -377,11 +410,19 @@ bool LookAhead::RunShared(State& state, size_t start, Combiner& combiner, Search
     const size_t chunks = state.Chunks();
     state.Share(combiner);
     LookAheadThreads& pool = LookAheadThreads::Shared();
-    const bool posted = pool.Post(state, state.Useful(), helpers_);
+    const bool posted = pool.Post(state, state.Useful(), helpers);
 
     Meter meter(*this);
     bool whole = true, decided = false;
+    // Has the helper with chunk k held it longer than the search's patience,
+    // since the caller last had anything else to do? The clock is read once
+    // every kPausesPerClock pauses.
     size_t waited = 0;
+    Clock::time_point waitingSince;
+    auto stalled = [&] {
+        if (++waited == 1) waitingSince = Clock::now();
+        return waited % kPausesPerClock == 0 && Clock::now() - waitingSince > state.Patience();
+    };
     for (size_t k = 0; whole && !decided && k < chunks;) {
         const State::Slot& slot = state.slots[k];
         if (slot.done.load(std::memory_order_acquire)) {
@@ -399,11 +440,12 @@ bool LookAhead::RunShared(State& state, size_t start, Combiner& combiner, Search
         if (state.Claim(c)) {
             state.Work(c, scratch_, meter);
             whole = !state.slots[c].cut;
+            waited = 0;
         } else if (!state.Taken(k)) {
             break;  // never happens: the combiner decides before the useful chunks end
-        } else if (++waited > kStallSpins) {
-            // The helper with chunk k has not finished in many times a
-            // chunk's work (on a busy machine it may have lost its
+        } else if (stalled()) {
+            // The helper with chunk k has taken several times as long as
+            // any chunk so far (on a busy machine it may have lost its
             // processor): a chunk is a pure function of the search, so it
             // is worked here again instead of waited for.
             ChunkEvents events;

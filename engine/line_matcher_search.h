@@ -68,12 +68,15 @@ class LookAhead {
                                          size_t& work) const;
     // The shared part of a search, from distance start on; tally sums what
     // the search cost.
-    bool RunShared(State& state, size_t start, Combiner& combiner, SearchResult& result,
-                   Tally& tally);
+    bool RunShared(State& state, size_t start, int helpers, Combiner& combiner,
+                   SearchResult& result, Tally& tally);
     bool RunRest(State& state, size_t start, Combiner& combiner, SearchResult& result,
                  Tally& tally);
-    [[nodiscard]] bool WorthSharing(const Combiner& combiner, size_t from,
-                                    const Tally& tally) const;
+    // Lines a search is guessed to look at from distance from on.
+    [[nodiscard]] double WorkLeft(const Combiner& combiner, size_t from, const Tally& tally) const;
+    // The helpers to share the rest of a search with; 0 keeps it on the
+    // calling thread.
+    [[nodiscard]] int HelpersFor(const Combiner& combiner, size_t from, const Tally& tally) const;
     // The state for the next search: one that no helper holds any more.
     State& NextState();
     // Pumps messages and asks for an abort; true when aborted.

@@ -6,10 +6,19 @@ namespace pelmoraw {
 
 namespace {
 
-// How long a helper with nothing to do keeps looking before it sleeps: the
-// next search of a run usually comes within microseconds, and waking a
-// sleeping thread costs about as much as a search.
-constexpr int kIdleSpins = 4096;
+// How long an idle helper looks for the next job before it sleeps (see
+// HelperLoop): in a stretch where every search is shared the next one comes
+// within microseconds, while waking a sleeping thread costs the waker a few
+// microseconds and the sleeper more before it runs.
+constexpr std::chrono::nanoseconds kMinLook = std::chrono::microseconds(4);
+constexpr std::chrono::nanoseconds kMaxLook = std::chrono::microseconds(40);
+// Gaps between jobs are counted as at most this long.
+constexpr std::chrono::nanoseconds kLongestGap = std::chrono::milliseconds(1);
+// The clock is read once per this many pauses.
+constexpr int kPausesPerClock = 32;
+// Each woken helper wakes up to this many of the sleepers its job still
+// wants, so waking many takes few rounds and the poster makes one call.
+constexpr int kWakeFanOut = 2;
 
 }  // namespace
 
@@ -21,30 +30,43 @@ LookAheadThreads& LookAheadThreads::Shared() {
 LookAheadThreads::~LookAheadThreads() {
     stop_.store(true);
     posts_.fetch_add(1);
-    posts_.notify_all();
+    Wake(kMaxHelpers);
     for (std::thread& t : threads_) t.join();
 }
 
 void LookAheadThreads::Grow(int helpers) {
-    const size_t want = static_cast<size_t>(std::min(helpers, kMaxLookAheadThreads - 1));
+    const auto want = static_cast<size_t>(std::min(helpers, kMaxHelpers));
+    if (started_.load(std::memory_order_acquire) >= want) return;
     std::lock_guard lock(growing_);
-    while (threads_.size() < want) threads_.emplace_back([this] { HelperLoop(); });
+    while (threads_.size() < want) {
+        Bell& bell = bells_[threads_.size()];
+        threads_.emplace_back([this, &bell] { HelperLoop(bell); });
+    }
+    started_.store(threads_.size(), std::memory_order_release);
 }
 
 bool LookAheadThreads::Post(Job& job, size_t chunks, int helpers) {
     job.next_.store(0, std::memory_order_relaxed);
     job.limit_.store(chunks, std::memory_order_relaxed);
+    job.wakes_.store(0, std::memory_order_relaxed);
     job.wanted_ = helpers;
     if (helpers <= 0) return false;
     Grow(helpers);
     for (Slot& slot : slots_) {
         Job* none = nullptr;
-        if (!slot.job.load(std::memory_order_relaxed) &&
-            slot.job.compare_exchange_strong(none, &job)) {
-            posts_.fetch_add(1);
-            if (sleeping_.load() > 0) posts_.notify_all();
-            return true;
+        if (slot.job.load(std::memory_order_relaxed) ||
+            !slot.job.compare_exchange_strong(none, &job))
+            continue;
+        lastPost_.store(Clock::now().time_since_epoch().count(), std::memory_order_relaxed);
+        posts_.fetch_add(1);
+        // Helpers still looking take the job up by themselves; sleepers are
+        // woken for the rest.
+        const int missing = helpers - looking_.load();
+        if (missing > 0 && asleep_.load() > 0) {
+            job.wakes_.store(missing - 1, std::memory_order_relaxed);
+            Wake(1);
         }
+        return true;
     }
     return false;
 }
@@ -76,6 +98,7 @@ bool LookAheadThreads::HelpOnce() {
         }
         slot.users.fetch_sub(1);
         if (!job) continue;
+        PassWakes(*job);
         bool helped = false;
         size_t chunk;
         while (job->Claim(chunk)) {
@@ -88,20 +111,85 @@ bool LookAheadThreads::HelpOnce() {
     return false;
 }
 
-void LookAheadThreads::HelperLoop() {
+void LookAheadThreads::PassWakes(Job& job) {
+    int left = job.wakes_.load(std::memory_order_relaxed);
+    while (left > 0) {
+        const int now = std::min(left, kWakeFanOut);
+        if (job.wakes_.compare_exchange_weak(left, left - now, std::memory_order_relaxed)) {
+            Wake(now);
+            return;
+        }
+    }
+}
+
+void LookAheadThreads::Wake(int count) {
+    Bell* ring[kMaxHelpers];
+    int rung = 0;
+    {
+        std::lock_guard lock(sleepLock_);
+        while (rung < count && !sleepers_.empty()) {
+            ring[rung++] = sleepers_.back();
+            sleepers_.pop_back();
+        }
+        asleep_.store(static_cast<int>(sleepers_.size()));
+    }
+    for (int k = 0; k < rung; ++k) {
+        ring[k]->rung.fetch_add(1, std::memory_order_release);
+        ring[k]->rung.notify_one();
+    }
+}
+
+bool LookAheadThreads::LookForPost(unsigned seen, Clock::duration window) const {
+    const auto until = Clock::now() + window;
+    do {
+        for (int i = 0; i < kPausesPerClock; ++i) {
+            if (posts_.load(std::memory_order_relaxed) != seen) return true;
+            CpuRelax();
+        }
+    } while (Clock::now() < until);
+    return false;
+}
+
+// The helper is listed as asleep before it stops counting as looking, and
+// looks at the posts once more after that: a post either comes before that
+// last look, which then sees it, or sees the helper asleep and wakes it.
+void LookAheadThreads::Sleep(Bell& bell, unsigned seen) {
+    const uint32_t rung = bell.rung.load(std::memory_order_acquire);
+    {
+        std::lock_guard lock(sleepLock_);
+        sleepers_.push_back(&bell);
+        asleep_.store(static_cast<int>(sleepers_.size()));
+    }
+    looking_.fetch_sub(1);
+    if (posts_.load() != seen) {
+        std::lock_guard lock(sleepLock_);
+        const auto listed = std::find(sleepers_.begin(), sleepers_.end(), &bell);
+        if (listed != sleepers_.end()) sleepers_.erase(listed);
+        asleep_.store(static_cast<int>(sleepers_.size()));
+        return;
+    }
+    bell.rung.wait(rung, std::memory_order_acquire);
+}
+
+// A helper looks for the next post for a few times as long as the gaps
+// between its jobs lately were, when those were short; else it sleeps at
+// once. A gap runs from when the helper found nothing to do to the next
+// post, whether the helper then slept or not.
+void LookAheadThreads::HelperLoop(Bell& bell) {
+    Clock::duration gap = kLongestGap;
     while (!stop_.load()) {
         const unsigned seen = posts_.load();
         if (HelpOnce()) continue;
-        bool posted = false;
-        for (int i = 0; i < kIdleSpins && !posted; ++i) {
-            CpuRelax();
-            posted = posts_.load(std::memory_order_relaxed) != seen;
-        }
-        if (posted) continue;
-        sleeping_.fetch_add(1);
-        // A post after seen was read changes posts_, so the wait returns.
-        if (!HelpOnce()) posts_.wait(seen);
-        sleeping_.fetch_sub(1);
+        const auto idle = Clock::now();
+        looking_.fetch_add(1);
+        if (gap <= kMaxLook / 4 &&
+            LookForPost(seen, std::clamp<Clock::duration>(4 * gap, kMinLook, kMaxLook)))
+            looking_.fetch_sub(1);
+        else
+            Sleep(bell, seen);
+        const Clock::time_point posted{Clock::duration(lastPost_.load(std::memory_order_relaxed))};
+        const auto now = posts_.load() != seen ? std::max(posted, idle) : Clock::now();
+        gap = (3 * gap + std::min<Clock::duration>(now - idle, kLongestGap)) / 4;
     }
 }
 

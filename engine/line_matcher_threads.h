@@ -1,31 +1,28 @@
 // The threads that share out the matcher's long look-ahead searches. One set
 // serves the whole process (pairs compared at once share it); a search posts
-// a job of numbered chunks, and the helpers and the searching thread take
-// chunks until none is left. Posting and withdrawing a job take no lock, as
-// a run posts one for every long search.
+// a job of numbered chunks, and the helpers it asks for and the searching
+// thread take chunks until none is left. Posting and withdrawing a job take
+// no lock, as a run posts one for every long search.
+//
+// An idle helper sleeps on a word of its own. It first looks for the next
+// job for a moment only when jobs lately came that soon (a stretch of long
+// searches, one after another); else it sleeps at once. A post wakes as
+// many sleepers as the job wants beyond the helpers still looking: the
+// poster wakes one, and each woken helper up to two more, so the search
+// waits for one wake call at most.
 #pragma once
 
 #include <atomic>
+#include <chrono>
 #include <cstddef>
+#include <cstdint>
 #include <mutex>
 #include <thread>
 #include <vector>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
+#include "engine/cpu_relax.h"
 
 namespace pelmoraw {
-
-// One pause of a spin-wait: the processor is told the loop waits, so a
-// sibling hardware thread gets on meanwhile.
-inline void CpuRelax() {
-#if defined(__SSE2__)
-    _mm_pause();
-#else
-    std::this_thread::yield();
-#endif
-}
 
 // Threads a search may use, the searching thread included, when the count is
 // left to the machine: one per usable processor up to this.
@@ -64,6 +61,8 @@ class LookAheadThreads {
         std::atomic<size_t> next_{0};
         std::atomic<size_t> limit_{0};
         std::atomic<int> holders_{0};
+        // Sleepers still to be woken for the job, by the helpers it woke.
+        std::atomic<int> wakes_{0};
         int wanted_ = 0;
     };
 
@@ -81,26 +80,48 @@ class LookAheadThreads {
     void Withdraw(Job& job);
 
   private:
+    using Clock = std::chrono::steady_clock;
+    static constexpr int kMaxHelpers = kMaxLookAheadThreads - 1;
+
     // Jobs are found through slots that live as long as the threads, so a
     // helper may look into one while its job is being withdrawn.
-    struct Slot {
+    struct alignas(64) Slot {
         std::atomic<Job*> job{nullptr};
         std::atomic<int> users{0};  // helpers looking into the slot
     };
     static constexpr size_t kSlots = 16;
 
-    LookAheadThreads() = default;
+    // A helper's wake-up word: a sleeper waits for it to change.
+    struct alignas(64) Bell {
+        std::atomic<uint32_t> rung{0};
+    };
+
+    LookAheadThreads() { sleepers_.reserve(kMaxHelpers); }
     void Grow(int helpers);
-    void HelperLoop();
+    void HelperLoop(Bell& bell);
     // Works chunks of one posted job, if any wants help; false when none did.
     bool HelpOnce();
+    // Looks up to window long for a post after seen; false when none came.
+    bool LookForPost(unsigned seen, Clock::duration window) const;
+    void Sleep(Bell& bell, unsigned seen);
+    // Wakes up to count sleeping helpers.
+    void Wake(int count);
+    // Wakes some of the sleepers a job still wants (see Job::wakes_).
+    void PassWakes(Job& job);
 
     Slot slots_[kSlots];
-    std::atomic<unsigned> posts_{0};  // counts posts, so an idle helper sees a new job
-    std::atomic<int> sleeping_{0};
+    alignas(64) std::atomic<unsigned> posts_{0};  // counts posts, so a looking helper sees one
+    std::atomic<int> looking_{0};                 // helpers looking for a post
+    std::atomic<int> asleep_{0};                  // sleepers_.size()
     std::atomic<bool> stop_{false};
+    // When the last job was posted (Clock's count).
+    std::atomic<Clock::rep> lastPost_{0};
+    alignas(64) std::mutex sleepLock_;
+    std::vector<Bell*> sleepers_;  // the last to sleep is woken first
     std::mutex growing_;
     std::vector<std::thread> threads_;
+    std::atomic<size_t> started_{0};  // threads_.size(), read without the lock
+    Bell bells_[kMaxHelpers];
 };
 
 }  // namespace pelmoraw

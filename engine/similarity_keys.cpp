@@ -194,20 +194,47 @@ __attribute__((target("avx2,popcnt"))) size_t CountSmallWide(std::string_view s,
         Take<Spaces, 8>(_mm_cvtsi32_si128(static_cast<int>(bytes)), (1u << n) - 1, LanesFrom(n),
                         sums, repeats);
     }
-    _mm256_store_si256(reinterpret_cast<__m256i*>(out.count), _mm256_add_epi8(sums.a, sums.b));
+    // The spaces that collapsing removes come off the white bucket here, so
+    // the counts are stored once.
+    const __m256i taken = _mm256_zextsi128_si256(_mm_cvtsi32_si128(static_cast<int>(repeats)));
+    _mm256_store_si256(reinterpret_cast<__m256i*>(out.count),
+                       _mm256_sub_epi8(_mm256_add_epi8(sums.a, sums.b), taken));
     return repeats;
+}
+
+// Copies a line's counts into its block and raises the block's maxima to
+// them, with loads as wide as the store that wrote the counts (narrower
+// ones may wait for that store to reach the cache).
+__attribute__((target("avx2"))) void StoreAndRaiseWide(const ByteBuckets& counts, ByteBuckets& to,
+                                                       ByteBuckets& maxima) {
+    const __m256i v = _mm256_load_si256(reinterpret_cast<const __m256i*>(counts.count));
+    _mm256_store_si256(reinterpret_cast<__m256i*>(to.count), v);
+    auto* m = reinterpret_cast<__m256i*>(maxima.count);
+    _mm256_store_si256(m, _mm256_max_epu8(_mm256_load_si256(m), v));
 }
 #endif
 
-// CountSmallWide where the processor lacks AVX2 (or is no x86).
+// The counts of a form of at most 255 bytes less the spaces that collapsing
+// removes (with spaces), and how many those are.
 size_t CountSmall(std::string_view s, bool spaces, ByteBuckets& out) {
 #if defined(PELMORAW_WIDE_KEYS)
     if (HasAvx2()) return spaces ? CountSmallWide<true>(s, out) : CountSmallWide<false>(s, out);
 #endif
     uint8_t counts[kBuckets];
     CountBuckets(s, counts);
+    const size_t repeats = spaces ? SpacesAfterSpace(s) : 0;
+    counts[kWhiteBucket] = static_cast<uint8_t>(counts[kWhiteBucket] - repeats);
     std::memcpy(out.count, counts, kBuckets);
-    return spaces ? SpacesAfterSpace(s) : 0;
+    return repeats;
+}
+
+void StoreAndRaise(const ByteBuckets& counts, ByteBuckets& to, ByteBuckets& maxima) {
+#if defined(PELMORAW_WIDE_KEYS)
+    if (HasAvx2()) return StoreAndRaiseWide(counts, to, maxima);
+#endif
+    to = counts;
+    for (size_t b = 0; b < kBuckets; ++b)
+        maxima.count[b] = std::max(maxima.count[b], counts.count[b]);
 }
 
 // Does the folded, trimmed line begin with the closing marker? The trimmed
@@ -245,9 +272,9 @@ LineKeys::LineKeys(const TextLines& lines, const SimilarityRules& rules, const N
 
 namespace {
 
-// Mapped slabs of small sides, kept when their keys go: the pairs of a
-// tree each take a few, and mapping, advising and unmapping them afresh
-// were three calls of the system per slab.
+// Mapped rooms of small sides, kept when their keys go: the pairs of a tree
+// each take one or two, and mapping, making resident and unmapping them
+// afresh were several calls of the system per side.
 class KeptSlabs {
   public:
     static constexpr size_t kMaxBlocks = 16;
@@ -290,12 +317,10 @@ KeptSlabs& Kept() {
 }  // namespace
 
 LineKeys::~LineKeys() {
-    for (const Slab& slab : slabs_) {
-        if (!slab.mapped)
-            delete[] slab.blocks;
-        else if (!Kept().Keep(slab.blocks, slab.count))
-            platform::UnmapPages(slab.blocks, slab.count * sizeof(KeyBlock));
-    }
+    if (!roomMapped_)
+        delete[] room_;
+    else if (!Kept().Keep(room_, blockCount_))
+        platform::UnmapPages(room_, blockCount_ * sizeof(KeyBlock));
 }
 
 // Why the buckets bound the count: the greedy walk's matched bytes are pairs
@@ -341,7 +366,6 @@ void LineKeys::Build(std::string_view raw, LineKey& key, ByteBuckets& buckets) c
     // all) are counted in bytes.
     if (counted.size() <= 0xFF) {
         repeats = CountSmall(counted, rules_.skipSpace, buckets);
-        buckets.count[kWhiteBucket] = static_cast<uint8_t>(buckets.count[kWhiteBucket] - repeats);
     } else {
         uint32_t counts[kBuckets];
         CountBuckets(counted, counts);
@@ -392,8 +416,9 @@ void LineKeys::Fill(size_t block, KeyBlock& keys, BlockBound& out) const {
     for (size_t i = 0; i < count; ++i) {
         const size_t line = first + i;
         LineKey key;
-        ByteBuckets& buckets = keys.buckets[i];
+        ByteBuckets buckets;
         Build(line < lines_.size() ? lines_[line] : kEndElement, key, buckets);
+        StoreAndRaise(buckets, keys.buckets[i], bound.maxima);
         keys.rawSizes[i] = key.rawSize;
         keys.formSizes[i] = key.formSize;
         keys.needs[i] = key.need;
@@ -401,8 +426,6 @@ void LineKeys::Fill(size_t block, KeyBlock& keys, BlockBound& out) const {
         keys.flags[i] = key.flags;
         keys.leads[i] = key.lead;
         keys.trails[i] = key.trail;
-        for (size_t b = 0; b < kBuckets; ++b)
-            bound.maxima.count[b] = std::max(bound.maxima.count[b], buckets.count[b]);
         bound.rawSizes |= uint64_t{1} << (key.rawSize % 64);
         bound.formSizes |= uint64_t{1} << (key.formSize % 64);
         bound.leastNeed = std::min(bound.leastNeed, key.need);
@@ -419,28 +442,40 @@ void LineKeys::Fill(size_t block, KeyBlock& keys, BlockBound& out) const {
     }
 }
 
-// Slabs grow with the blocks a side has needed at once, so a small file
-// takes little room and a long search few allocations. The blocks given
-// back last are taken first: their pages are resident and likely cached.
+// The room of the whole side is mapped at once (no block is ever built twice
+// at a time, so it never runs out) and handed out in order, made resident a
+// stretch of blocks at a time ahead of need, in one call: threads that build
+// neighbouring blocks at once then seldom fault on the same page table, and
+// the address space changes once per side. Blocks given back are taken first,
+// the last given back first: their pages are resident and likely cached.
 KeyBlock* LineKeys::TakeRoom() const {
-    constexpr size_t kFirstSlab = 2, kLargestSlab = 64;
-    std::lock_guard lock(roomLock_);
-    if (spare_.empty()) {
-        const size_t blocks = std::min(std::clamp(slabBlocks_, kFirstSlab, kLargestSlab),
-                                       std::max<size_t>(blockCount_ - slabBlocks_, 1));
-        slabs_.reserve(slabs_.size() + 1);
-        Slab slab{Kept().Take(blocks), blocks, true};
-        if (!slab.blocks)
-            slab.blocks = static_cast<KeyBlock*>(platform::MapPages(blocks * sizeof(KeyBlock)));
-        if (!slab.blocks) slab = {new KeyBlock[blocks], blocks, false};
-        slabs_.push_back(slab);
-        for (size_t k = blocks; k-- > 0;) spare_.push_back(&slab.blocks[k]);
-        slabBlocks_ += blocks;
-        unmapped_ = blocks;  // untouched, or a kept slab too small to give back
+    constexpr size_t kFirstStretch = 16, kLongestStretch = 128;
+    std::unique_lock lock(roomLock_);
+    if (!spare_.empty()) {
+        KeyBlock* room = spare_.back();
+        spare_.pop_back();
+        unmapped_ = std::min(unmapped_, spare_.size());
+        return room;
     }
-    KeyBlock* room = spare_.back();
-    spare_.pop_back();
-    unmapped_ = std::min(unmapped_, spare_.size());
+    if (!room_) {
+        // A kept room was made resident by the side that had it.
+        room_ = Kept().Take(blockCount_);
+        if (room_) resident_ = blockCount_;
+        if (!room_)
+            room_ = static_cast<KeyBlock*>(platform::MapPages(blockCount_ * sizeof(KeyBlock)));
+        roomMapped_ = room_ != nullptr;
+        if (!room_) room_ = new KeyBlock[blockCount_];
+    }
+    KeyBlock* room = &room_[used_++];
+    const size_t stretch = std::clamp(used_, kFirstStretch, kLongestStretch);
+    if (used_ + stretch / 2 <= resident_ || resident_ == blockCount_) return room;
+    // Made resident outside the lock: a block taken meanwhile past what is
+    // resident faults its pages in as usual.
+    const size_t from = std::max(resident_, used_ - 1);
+    resident_ = std::min(blockCount_, from + stretch);
+    const size_t to = resident_;
+    lock.unlock();
+    platform::PrefaultForWrite(&room_[from], (to - from) * sizeof(KeyBlock));
     return room;
 }
 

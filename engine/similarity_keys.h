@@ -149,24 +149,21 @@ class LineKeys {
     std::unique_ptr<BlockBound[]> bounds_;
     // The lowest block built since the last ReleaseBefore.
     mutable std::atomic<size_t> lowestBuilt_;
-    // Room for blocks: all of it lives in slabs, each block's either in the
-    // table or spare.
+    // Room for blocks: one for each block of the side at most, taken on
+    // first use and handed out in order; a block's room is in the table,
+    // spare, or past used_. Mapped straight from the system where it can be
+    // (see MapPages): a block is built on whichever thread reaches it, and
+    // heap memory would come from that thread's own arena.
     mutable std::mutex roomLock_;
     mutable std::vector<KeyBlock*> spare_;
     // The spare blocks at the bottom whose pages are not resident (given
-    // back, or never touched).
+    // back).
     mutable size_t unmapped_ = 0;
-    // Mapped straight from the system where it can be (see MapPages): a
-    // block is built on whichever thread reaches it, and heap memory would
-    // come from that thread's own arena, where no other thread could use it
-    // again.
-    struct Slab {
-        KeyBlock* blocks;
-        size_t count;
-        bool mapped;
-    };
-    mutable std::vector<Slab> slabs_;
-    mutable size_t slabBlocks_ = 0;
+    mutable KeyBlock* room_ = nullptr;
+    mutable bool roomMapped_ = false;
+    mutable size_t used_ = 0;
+    // Room before this block was made resident at once.
+    mutable size_t resident_ = 0;
     // Spare blocks kept resident for the blocks built next.
     static constexpr size_t kKeptSpare = 16;
 };

@@ -137,10 +137,11 @@ namespace {
 // One pass of the greedy walk: each next byte of `from` is sought forward in
 // `in`, and a hit moves both last-matched positions to it and counts one.
 // Bytes of `in` skipped by memchr are exactly those the byte-by-byte pass
-// tests and rejects.
-inline void GreedyPass(const unsigned char* in, ptrdiff_t lIn, ptrdiff_t& inAt,
+// tests and rejects. False once the count can no longer reach want (when
+// want > 0; see GreedyCount): the pass then stops where it is.
+inline bool GreedyPass(const unsigned char* in, ptrdiff_t lIn, ptrdiff_t& inAt,
                        const unsigned char* from, ptrdiff_t lFrom, ptrdiff_t& fromAt,
-                       ptrdiff_t& count) {
+                       ptrdiff_t& count, ptrdiff_t want) {
     ptrdiff_t a = inAt + 1, q = fromAt + 1;
     while (q < lFrom && a < lIn) {
         const void* hit = std::memchr(in + a, from[q], static_cast<size_t>(lIn - a));
@@ -149,7 +150,9 @@ inline void GreedyPass(const unsigned char* in, ptrdiff_t lIn, ptrdiff_t& inAt,
         ++count;
         inAt = a++;
         fromAt = q++;
+        if (count + std::min(lIn - a, lFrom - q) < want) return false;
     }
+    return true;
 }
 
 }  // namespace
@@ -157,7 +160,9 @@ inline void GreedyPass(const unsigned char* in, ptrdiff_t lIn, ptrdiff_t& inAt,
 // Matched byte pairs advance strictly on both sides, so at any point no more
 // than min(bytes left in n, bytes left in o) further matches can come. With
 // need > 0 the walk stops, returning -1, once count plus that bound falls
-// below need: the count could no longer reach it.
+// below need: the count could no longer reach it. That is looked at after
+// every match (unrelated lines jump far ahead in a few matches, so most
+// walks that cannot reach the need stop within a few).
 ptrdiff_t GreedyCount(std::string_view ns, std::string_view os, size_t need) {
     const auto* N = reinterpret_cast<const unsigned char*>(ns.data());
     const auto* O = reinterpret_cast<const unsigned char*>(os.data());
@@ -167,8 +172,10 @@ ptrdiff_t GreedyCount(std::string_view ns, std::string_view os, size_t need) {
     const auto want = static_cast<ptrdiff_t>(need);
     ptrdiff_t count = 0, n = -1, o = -1, prevO = -2, prevN = -2;
     for (;;) {
-        GreedyPass(N, lN, n, O, lO, o, count);  // the next bytes of O sought in N
-        GreedyPass(O, lO, o, N, lN, n, count);  // then those of N in O
+        // The next bytes of O sought in N, then those of N in O.
+        if (!GreedyPass(N, lN, n, O, lO, o, count, want) ||
+            !GreedyPass(O, lO, o, N, lN, n, count, want))
+            return -1;
         if (o == prevO && n == prevN) {
             ++o;
             ++n;
@@ -176,7 +183,7 @@ ptrdiff_t GreedyCount(std::string_view ns, std::string_view os, size_t need) {
         prevO = o;
         prevN = n;
         if (n >= lN || o >= lO) break;
-        if (want > 0 && count + std::min(lN - 1 - n, lO - 1 - o) < want) return -1;
+        if (count + std::min(lN - 1 - n, lO - 1 - o) < want) return -1;
     }
     return count;
 }

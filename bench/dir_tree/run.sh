@@ -75,8 +75,8 @@ time_trees() {
         }'
         peak=$(awk -v a="$peak" -v b="$a_peak" 'BEGIN { print (b > a) ? b : a }')
         case "$cpus" in
-            0) cpu_one="$a_cpu" time_one="$a_time" ;;
-            0,1) awk -v t="$a_time" -v one="$time_one" -v c="$a_cpu" -v c1="$cpu_one" 'BEGIN {
+            "$one_core") cpu_one="$a_cpu" time_one="$a_time" ;;
+            "$two_cores") awk -v t="$a_time" -v one="$time_one" -v c="$a_cpu" -v c1="$cpu_one" 'BEGIN {
                      printf "two cores: %.3f s against %.3f s on one, goal faster: %s;" \
                          " processor time %.2f s against %.2f s\n", t, one,
                          t < one ? "met" : "NOT met", c, c1 }' ;;

@@ -13,6 +13,7 @@
 #    byte, so the searches pass whole blocks of lines by.
 #    Goals for both: <= 1.0 s on one core, two cores faster than one,
 #    <= 0.3 s on every core; with LINES=100000, <= 4 s on one core.
+#    For every pair: CPU time on every core <= 1.3 x that on one core.
 # 3. Two unrelated 20,000-line C-like files compared with SameLineComp =
 #    999999: every candidate is confirmed with a window of the rest of the
 #    file. No goal; shows that windows cost no copy per probe.
@@ -56,9 +57,10 @@ table() {
     local title="$1" goalone="$2" goalevery="$3"
     shift 3
     local args=("$@")
-    local old="${args[-2]}" new="${args[-1]}" one=""
+    local old="${args[-2]}" new="${args[-1]}" one="" one_cpu=""
     echo "$title"
-    printf "%-6s %-28s %-26s %-8s %s\n" cores "pelmoraw-cli s (min-max)" "diff -y s (min-max)" ratio goal
+    printf "%-6s %-28s %-26s %-8s %-8s %s\n" cores "pelmoraw-cli s (min-max)" "diff -y s (min-max)" \
+        ratio "CPU s" goal
     while read -r cpus; do
         local pin=()
         [[ "$cpus" != all ]] && pin=(taskset -c "$cpus")
@@ -66,12 +68,13 @@ table() {
         local n verdict=""
         n="$("${pin[@]}" nproc)"
         case "$cpus" in
-            0)
+            "$one_core")
                 one="$a_time"
+                one_cpu="$a_cpu"
                 [[ -n "$goalone" ]] && verdict="$(awk -v t="$a_time" -v g="$goalone" \
                     'BEGIN { printf "<= %s s %s", g, (t <= g + 0) ? "met" : "NOT met" }')"
                 ;;
-            0,1)
+            "$two_cores")
                 [[ -n "$goalone" ]] && verdict="$(awk -v t="$a_time" -v o="$one" \
                     'BEGIN { printf "< one core %s", (t < o + 0) ? "met" : "NOT met" }')"
                 ;;
@@ -82,12 +85,15 @@ table() {
                 ;;
         esac
         awk -v n="$n" -v pt="$a_time" -v plo="$a_lo" -v phi="$a_hi" -v dt="$b_time" -v dlo="$b_lo" \
-            -v dhi="$b_hi" -v verdict="$verdict" 'BEGIN {
-            printf "%-6s %8.3f (%.3f-%.3f)   %7.3f (%.3f-%.3f)   %7.0fx %s\n",
-                n, pt, plo, phi, dt, dlo, dhi, (dt > 0) ? pt / dt : 0, verdict
+            -v dhi="$b_hi" -v pc="$a_cpu" -v verdict="$verdict" 'BEGIN {
+            printf "%-6s %8.3f (%.3f-%.3f)   %7.3f (%.3f-%.3f)   %7.0fx %8.2f %s\n",
+                n, pt, plo, phi, dt, dlo, dhi, (dt > 0) ? pt / dt : 0, pc, verdict
         }'
     done < <(cpu_sets)
     echo "(* not pinned)"
+    awk -v one="$one_cpu" -v all="$a_cpu" 'BEGIN { r = one > 0 ? all / one : 0
+        printf "CPU time on every core / on one core: %.2f (goal <= 1.3 %s)\n", r,
+            r <= 1.3 ? "met" : "NOT met" }'
 }
 
 # Is pelmoraw-cli's listing what it was? $1 digest known for this pair (or

@@ -10,7 +10,8 @@
 #
 #   bench/text_pair/run.sh [BUILD_DIR] [RUNS]
 #   LINES=N     lines of the old file (default 200000)
-# Goals: time ratio <= 0.50 on every row; pelmoraw-cli peak <= 0.5 x the
+# Goals: time ratio <= 0.50 on every row; pelmoraw-cli's CPU time on every
+# core <= 1.3 x its CPU time on one; pelmoraw-cli peak <= 0.5 x the
 # listing's bytes, the desktop program's <= 1.0 x.
 set -euo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
@@ -27,9 +28,10 @@ echo "pair: $lines old lines, $(($(wc -c <"$old") / 1024)) KiB each side;" \
 # Warm the page cache for both before timing.
 diff -y -W 230 "$old" "$new" >/dev/null || true
 
-printf "%-6s %-26s %-26s %-6s %-16s %s\n" cores "pelmoraw-cli s (min-max)" \
-    "diff -y s (min-max)" ratio goal "peak KiB cli / diff"
+printf "%-6s %-26s %-26s %-6s %-16s %-21s %s\n" cores "pelmoraw-cli s (min-max)" \
+    "diff -y s (min-max)" ratio goal "peak KiB cli / diff" "cli CPU s"
 cli_peak=0
+one_cpu=""
 while read -r cpus; do
     pin=()
     [[ "$cpus" != all ]] && pin=(taskset -c "$cpus")
@@ -38,14 +40,19 @@ while read -r cpus; do
     cli_peak=$(awk -v a="$cli_peak" -v b="$a_peak" 'BEGIN { print (b > a) ? b : a }')
     label="$("${pin[@]}" nproc)"
     [[ "$cpus" == all ]] && label="$label*"
+    [[ "$cpus" == "$one_core" ]] && one_cpu="$a_cpu"
     awk -v n="$label" -v pt="$a_time" -v plo="$a_lo" -v phi="$a_hi" \
-        -v dt="$b_time" -v dlo="$b_lo" -v dhi="$b_hi" -v pm="$a_peak" -v dm="$b_peak" 'BEGIN {
+        -v dt="$b_time" -v dlo="$b_lo" -v dhi="$b_hi" -v pm="$a_peak" -v dm="$b_peak" \
+        -v pc="$a_cpu" 'BEGIN {
         r = dt > 0 ? pt / dt : 0
-        printf "%-6s %.3f (%.3f-%.3f)    %.3f (%.3f-%.3f)    %-6.2f <= 0.50 %-7s %d / %d\n",
-            n, pt, plo, phi, dt, dlo, dhi, r, r <= 0.50 ? "met" : "NOT met", pm, dm
+        printf "%-6s %.3f (%.3f-%.3f)    %.3f (%.3f-%.3f)    %-6.2f <= 0.50 %-7s %-21s %.2f\n",
+            n, pt, plo, phi, dt, dlo, dhi, r, r <= 0.50 ? "met" : "NOT met", pm " / " dm, pc
     }'
 done < <(cpu_sets)
 echo "(* not pinned)"
+awk -v one="$one_cpu" -v all="$a_cpu" 'BEGIN { r = one > 0 ? all / one : 0
+    printf "CPU time on every core / on one core: %.2f (goal <= 1.3 %s)\n", r,
+        r <= 1.3 ? "met" : "NOT met" }'
 
 "$cli" --save-cmp "$work/pair.cmp" "$old" "$new"
 desktop="$(desktop_peak "$build/bin/Pelmoraw" "$work/pair.cmp")"
