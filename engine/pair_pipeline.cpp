@@ -30,6 +30,7 @@
 #include "engine/row_sink.h"
 #include "engine/run_problems.h"
 #include "platform/codepage932.h"
+#include "platform/file_reader.h"
 #include "platform/processors.h"
 #include "platform/read_problem.h"
 #include "platform/thread_files.h"
@@ -448,6 +449,7 @@ struct PairsAhead::Pool {
     void Work(size_t self) {
         // Each worker opens and closes its own files: their table is its own.
         platform::UseOwnFileTable();
+        const platform::HeldFolders folders;
         for (;;) {
             size_t n;
             while (!Claim(n)) {
@@ -582,6 +584,7 @@ class WalkComparer {
 
   private:
     void RunHere() {
+        const platform::HeldFolders folders;
         for (;;) {
             for (; next_ < entries_.size(); ++next_) {
                 if (!IsPairKind(entries_.Kind(next_))) {
