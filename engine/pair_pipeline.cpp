@@ -368,7 +368,7 @@ struct PairsAhead::Pool {
         Slot& front = *Front();
         if (front.done.load(std::memory_order_acquire)) return true;
         WakeWorkers(true);
-        const size_t stretch = ahead ? slotCount_ / 4 : 1;
+        const size_t stretch = ahead ? slotCount_ / 2 : 1;
         const size_t last = std::min(taken_ + stretch, dispatched_.load()) - 1;
         Slot& end = slots_[last % slotCount_];
         std::unique_lock<std::mutex> lock(mutex_);
