@@ -30,6 +30,7 @@
 #include "engine/row_sink.h"
 #include "engine/run_problems.h"
 #include "platform/codepage932.h"
+#include "platform/file_reader.h"
 #include "platform/processors.h"
 #include "platform/read_problem.h"
 #include "platform/thread_files.h"
@@ -367,7 +368,7 @@ struct PairsAhead::Pool {
         Slot& front = *Front();
         if (front.done.load(std::memory_order_acquire)) return true;
         WakeWorkers(true);
-        const size_t stretch = ahead ? slotCount_ / 4 : 1;
+        const size_t stretch = ahead ? slotCount_ / 2 : 1;
         const size_t last = std::min(taken_ + stretch, dispatched_.load()) - 1;
         Slot& end = slots_[last % slotCount_];
         std::unique_lock<std::mutex> lock(mutex_);
@@ -448,6 +449,7 @@ struct PairsAhead::Pool {
     void Work(size_t self) {
         // Each worker opens and closes its own files: their table is its own.
         platform::UseOwnFileTable();
+        const platform::HeldFolders folders;
         for (;;) {
             size_t n;
             while (!Claim(n)) {
@@ -582,6 +584,7 @@ class WalkComparer {
 
   private:
     void RunHere() {
+        const platform::HeldFolders folders;
         for (;;) {
             for (; next_ < entries_.size(); ++next_) {
                 if (!IsPairKind(entries_.Kind(next_))) {

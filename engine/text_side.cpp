@@ -56,7 +56,7 @@ inline bool CommentLine(std::string_view line, std::string_view comment) {
 }
 
 // Every byte below 0x80, and none a zero byte, an end mark or an escape:
-// one pass, 32 bytes a step.
+// one pass, 64 bytes a step (32 without SSE2).
 bool AllPlainAscii(std::string_view bytes) {
     auto odd = [](uint64_t w) {
         return (w & kWordHighBits) | BytesEqual(w, 0) |
@@ -64,6 +64,23 @@ bool AllPlainAscii(std::string_view bytes) {
     };
     const char* s = bytes.data();
     size_t p = 0;
+#if defined(__SSE2__)
+    // 64 bytes a step: a byte of 0x80 or more has its top bit set, as has
+    // every byte a comparison finds equal.
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i mark = _mm_set1_epi8(kEndOfFileMark);
+    const __m128i escape = _mm_set1_epi8(0x1B);
+    for (; p + 64 <= bytes.size(); p += 64) {
+        __m128i seen = zero;
+        for (size_t k = 0; k < 64; k += 16) {
+            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + p + k));
+            seen = _mm_or_si128(seen, _mm_or_si128(_mm_or_si128(v, _mm_cmpeq_epi8(v, zero)),
+                                                   _mm_or_si128(_mm_cmpeq_epi8(v, mark),
+                                                                _mm_cmpeq_epi8(v, escape))));
+        }
+        if (_mm_movemask_epi8(seen) != 0) return false;
+    }
+#endif
     for (; p + 32 <= bytes.size(); p += 32)
         if (odd(LoadWord(s + p)) | odd(LoadWord(s + p + 8)) | odd(LoadWord(s + p + 16)) |
             odd(LoadWord(s + p + 24)))

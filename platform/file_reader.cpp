@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <cstring>
 #include <new>
 #include <utility>
@@ -23,7 +24,40 @@ namespace {
 constexpr size_t kStreamChunk = 64 * 1024;
 constexpr long long kPrefaultFrom = 256 * 1024;
 
+thread_local HeldFolders* activeFolders = nullptr;
+
 }  // namespace
+
+HeldFolders::HeldFolders() : outer_(activeFolders) { activeFolders = this; }
+
+HeldFolders::~HeldFolders() {
+    activeFolders = outer_;
+    for (Folder& f : folders_)
+        if (f.fd >= 0) ::close(f.fd);
+}
+
+HeldFolders* HeldFolders::Active() { return activeFolders; }
+
+int HeldFolders::Handle(std::string_view folder) {
+    for (Folder& f : folders_) {
+        if (f.path != folder) continue;
+        if (!f.tried) {
+            // Held from the second file on: a folder of one file costs no more.
+            f.tried = true;
+            do {
+                f.fd = ::open(f.path.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+            } while (f.fd < 0 && errno == EINTR);
+        }
+        return f.fd;
+    }
+    Folder& f = folders_[next_];
+    next_ = (next_ + 1) % kFolders;
+    if (f.fd >= 0) ::close(f.fd);
+    f.path.assign(folder);
+    f.fd = -1;
+    f.tried = false;
+    return -1;
+}
 
 InputFile::~InputFile() { Close(); }
 
@@ -50,10 +84,23 @@ InputFile& InputFile::operator=(InputFile&& other) noexcept {
 
 namespace {
 
-int OpenRetrying(const char* path, int flags) {
+// By its folder's handle where the thread holds one (see HeldFolders).
+int OpenRetrying(const std::string& path, int flags) {
+    flags |= O_RDONLY | O_NOCTTY | O_CLOEXEC;
+    int folder = -1;
+    const char* name = path.c_str();
+    // Below PATH_MAX the whole path opens as its last name does in its
+    // folder; at or above it the whole path's open must fail as it would.
+    if (HeldFolders* held = HeldFolders::Active(); held && path.size() < PATH_MAX) {
+        const size_t slash = path.rfind(kPathSeparator);
+        if (slash != std::string::npos && slash != 0 && slash + 1 < path.size()) {
+            folder = held->Handle(std::string_view(path).substr(0, slash));
+            if (folder >= 0) name += slash + 1;
+        }
+    }
     int fd;
     do {
-        fd = ::open(path, flags | O_RDONLY | O_NOCTTY | O_CLOEXEC);
+        fd = folder >= 0 ? ::openat(folder, name, flags) : ::open(name, flags);
     } while (fd < 0 && errno == EINTR);
     return fd;
 }
@@ -85,7 +132,7 @@ ReadProblem InputFile::Open(const FilePath& path, SpecialFiles special) {
         size_ = ::fstat(fd_, &st) == 0 && S_ISREG(st.st_mode) ? st.st_size : -1;
         return ReadProblem::None;
     }
-    const int fd = OpenRetrying(path.native.c_str(), IsPipeToRead(path, special) ? 0 : O_NONBLOCK);
+    const int fd = OpenRetrying(path.native, IsPipeToRead(path, special) ? 0 : O_NONBLOCK);
     if (fd < 0) {
         error_ = errno;
         return ProblemOfError(error_);

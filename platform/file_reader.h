@@ -39,6 +39,37 @@ enum class SpecialFiles : uint8_t {
     ReadOnce,
 };
 
+// While one lives on a thread, the files that thread opens by a path are
+// opened relative to a handle of their folder, held from the second file of
+// that folder on: the system then looks up one name, not every folder of the
+// path (a walk opens its files folder by folder). A path the system would
+// refuse as too long is still opened whole, so every open fails or succeeds
+// as it would by its path. Scopes nest; the handles close with the scope.
+class HeldFolders {
+  public:
+    HeldFolders();
+    ~HeldFolders();
+    HeldFolders(const HeldFolders&) = delete;
+    HeldFolders& operator=(const HeldFolders&) = delete;
+
+    // The thread's innermost scope, or nullptr.
+    [[nodiscard]] static HeldFolders* Active();
+    // The handle of folder, or -1 where the path is to be opened whole:
+    // the folder is seen for the first time, or cannot be held.
+    int Handle(std::string_view folder);
+
+  private:
+    struct Folder {
+        std::string path;
+        int fd = -1;
+        bool tried = false;  // opened once, or failed to
+    };
+    static constexpr size_t kFolders = 4;  // both sides' folders, and room to spare
+    Folder folders_[kFolders];
+    size_t next_ = 0;  // the slot to give up next
+    HeldFolders* outer_ = nullptr;
+};
+
 // One input opened for reading. A path is opened non-blocking, so a FIFO
 // without a writer cannot stall the open, and is kept only when the opened
 // descriptor is a regular file; the descriptor then blocks again as usual.

@@ -150,8 +150,8 @@ TEST(LoadTextSideTest, PlainTextInOnePassReadsAsTheReaderReadsIt) {
     // A byte that makes the text no plain ASCII, wherever it stands in a
     // step of the one-pass test: the reader's lines all the same.
     for (const char odd : {'\0', '\x1A', '\x1B', '\x82'}) {
-        for (const size_t at : {0, 7, 8, 31, 32, 63, 64, 69}) {
-            std::string text = std::string(35, 'x') + "\n" + std::string(34, 'y') + "\n";
+        for (const size_t at : {0, 7, 8, 15, 16, 31, 32, 63, 64, 69, 127, 128, 139}) {
+            std::string text = std::string(70, 'x') + "\n" + std::string(69, 'y') + "\n";
             text[at] = odd;
             cases.push_back(text);
         }

@@ -7,9 +7,11 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <cstddef>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -55,22 +57,41 @@ TEST(ReadWholeFileTest, SpecialInputsKeepTheirReason) {
          ReadProblem::TooLarge, "", 99},
         {"at the limit", [](auto& d) { return d.Write("fit.txt", std::string(99, 'x')); },
          ReadProblem::None, std::string(99, 'x'), 99},
+        // A folder that can be held, below which the whole path is too long.
+        {"path too long below a held folder",
+         [](auto& d) {
+             std::string folder = d.Path("deep");
+             while (folder.size() + 260 < PATH_MAX) folder += "/" + std::string(200, 'd');
+             fs::create_directories(folder);
+             return folder + "/" + std::string(250, 'n');
+         },
+         ReadProblem::NameTooLong},
     };
     for (const testing::SpecialInput& s : testing::SpecialInputs())
         cases.push_back({s.name, s.make, s.problem});
     const testing::TempDir dir("pelmoraw-read-");
     const testing::Watchdog watchdog;
-    for (const ReadCase& c : cases) {
-        SCOPED_TRACE(c.name);
-        const std::string path = c.make(dir);
-        if (path.empty()) continue;
-        const platform::FileBytes file =
-            platform::ReadWholeFile(platform::FromNativePath(path), c.limit);
-        EXPECT_EQ(file.problem, c.problem);
-        EXPECT_FALSE(platform::ProblemText(file.problem, file.errorNumber).empty() &&
-                     c.problem != ReadProblem::None);
-        if (c.problem == ReadProblem::None) {
-            EXPECT_EQ(file.Bytes(), c.bytes);
+    std::vector<std::string> paths;
+    for (const ReadCase& c : cases) paths.push_back(c.make(dir));
+    // Each twice: by its whole path, then, with folders held, by its folder's
+    // handle (held from a folder's second file on) where one can be had.
+    for (const bool held : {false, true}) {
+        std::optional<platform::HeldFolders> folders;
+        if (held) folders.emplace();
+        for (int read = 0; read < 2; ++read) {
+            for (size_t i = 0; i < cases.size(); ++i) {
+                const ReadCase& c = cases[i];
+                SCOPED_TRACE(std::string(c.name) + (held ? ", folders held" : ""));
+                if (paths[i].empty()) continue;
+                const platform::FileBytes file =
+                    platform::ReadWholeFile(platform::FromNativePath(paths[i]), c.limit);
+                EXPECT_EQ(file.problem, c.problem);
+                EXPECT_FALSE(platform::ProblemText(file.problem, file.errorNumber).empty() &&
+                             c.problem != ReadProblem::None);
+                if (c.problem == ReadProblem::None) {
+                    EXPECT_EQ(file.Bytes(), c.bytes);
+                }
+            }
         }
     }
 }
