@@ -103,12 +103,12 @@ void AppendMarkedRow(std::string& out, std::string_view row, const std::vector<C
     if (current != CharMark::None) out += kReset;
 }
 
-// Same rows as the listing has them, into the blanks at out: the marker of a
-// same row is a blank too, so each row needs only its text and line feed.
+// Same rows as the listing has them: marker, row and line feed.
 void WriteSameRows(char* out, std::span<const std::string_view> lines, int firstNo, RowGeometry g) {
     const size_t size = RowWidth(g.width);
     for (size_t k = 0; k < lines.size(); ++k, out += size + 2) {
-        PaintSameRowOnBlanks(lines[k], firstNo + static_cast<int>(k), g, out + 1);
+        out[0] = Marker(RowKind::Same);
+        PaintSameRow(lines[k], firstNo + static_cast<int>(k), g, out + 1);
         out[size + 1] = '\n';
     }
 }
@@ -200,9 +200,7 @@ void ListingRowEncoder::EncodeSame(std::span<const std::string_view> lines, int 
         return;
     }
     const size_t bytes = lines.size() * (RowWidth(g.width) + 2);
-    char* at = out.Extend(bytes);
-    std::memset(at, ' ', bytes);
-    WriteSameRows(at, lines, firstNo, g);
+    WriteSameRows(out.Extend(bytes), lines, firstNo, g);
 }
 
 ListingWriter::ListingWriter(std::FILE* file, const ListingStyle& style)
@@ -323,9 +321,7 @@ void ListingWriter::TakeSameRows(int64_t index, std::span<const std::string_view
         return;
     }
     const size_t bytes = lines.size() * (RowWidth(g.width) + 2);
-    char* out = Extend(bytes);
-    std::memset(out, ' ', bytes);
-    WriteSameRows(out, lines, firstNo, g);
+    WriteSameRows(Extend(bytes), lines, firstNo, g);
     if (size_ >= kFlushBytes) Flush();
 }
 

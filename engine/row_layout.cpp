@@ -124,19 +124,10 @@ void PaintRowOnBlanks(const RowParts& p, char* row) {
     }
 }
 
-void PaintSameRowOnBlanks(std::string_view left, int leftNo, RowGeometry g, char* row) {
-    const int W = g.width < 0 ? 0 : g.width;
-    const std::string_view text = FitText(left, W);
-    if (!g.eofIsText && text == kEndElement) return;
-    // Cut to W, the text and the number end well before the row's 2W + 14.
-    size_t at = 0;
-    if (g.lineNumbers) {
-        char tmp[16];
-        const std::string_view number = Number(tmp, leftNo);
-        std::memcpy(row, number.data(), number.size());
-        at = kNumberedTextOffset;
-    }
-    if (!text.empty()) std::memcpy(row + at, text.data(), text.size());
+void PaintLineNumber(int n, char* out) {
+    char tmp[16];
+    const std::string_view number = Number(tmp, n);
+    std::memcpy(out, number.data(), number.size());
 }
 
 }  // namespace pelmoraw

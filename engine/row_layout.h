@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstring>
 #include <string_view>
 
 #include "engine/end_element.h"
@@ -92,10 +93,29 @@ struct RowParts {
 void PaintRow(const RowParts& parts, char* out);
 // The same where those bytes of out are blanks already.
 void PaintRowOnBlanks(const RowParts& parts, char* out);
-// The same row of left, numbered leftNo, over the RowWidth(g.width) blanks at
-// out: PaintRowOnBlanks of FitRow(RowLayout::Same, left, leftNo, left,
-// leftNo, g), without the parts. Most rows of a tree are same rows, many
-// laid out at a time, whose blanks are written all together.
-void PaintSameRowOnBlanks(std::string_view left, int leftNo, RowGeometry g, char* out);
+// The five bytes of line number n as a row shows it.
+void PaintLineNumber(int n, char* out);
+// The same row of left, numbered leftNo: the RowWidth(g.width) bytes of
+// PaintRow(FitRow(RowLayout::Same, left, leftNo, left, leftNo, g)), without
+// the parts. Inline, every byte written once: most rows of a tree are same
+// rows.
+inline void PaintSameRow(std::string_view left, int leftNo, RowGeometry g, char* row) {
+    const size_t size = RowWidth(g.width);
+    const std::string_view text = FitText(left, g.width);
+    if (!g.eofIsText && text == kEndElement) {
+        std::memset(row, ' ', size);
+        return;
+    }
+    // Cut to W, the text and the number end well before the row's 2W + 14.
+    size_t at = 0;
+    if (g.lineNumbers) {
+        PaintLineNumber(leftNo, row);
+        row[kLineNumberDigits] = ' ';
+        at = kNumberedTextOffset;
+    }
+    if (!text.empty()) std::memcpy(row + at, text.data(), text.size());
+    at += text.size();
+    std::memset(row + at, ' ', size - at);
+}
 
 }  // namespace pelmoraw

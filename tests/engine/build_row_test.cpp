@@ -111,8 +111,9 @@ TEST(BuildRowTest, SameRowsWithoutPartsAreTheRowsOfTheirParts) {
                         const RowGeometry g{width, numbers, eofIsText};
                         std::string expected(RowWidth(width), ' ');
                         PaintRow(FitRow(RowLayout::Same, line, no, line, no, g), expected.data());
-                        std::string row(RowWidth(width), ' ');
-                        PaintSameRowOnBlanks(line, no, g, row.data());
+                        // Over bytes not blank: every byte of the row is written.
+                        std::string row(RowWidth(width), '#');
+                        PaintSameRow(line, no, g, row.data());
                         EXPECT_EQ(row, expected);
                     }
                 }
