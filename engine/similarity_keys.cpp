@@ -275,29 +275,29 @@ namespace {
 // Mapped rooms of small sides, kept when their keys go: the pairs of a tree
 // each take one or two, and mapping, making resident and unmapping them
 // afresh were several calls of the system per side.
-class KeptSlabs {
+class KeptRooms {
   public:
     static constexpr size_t kMaxBlocks = 16;
 
-    // A kept slab of that many blocks, or nullptr.
+    // A kept room of that many blocks, or nullptr.
     KeyBlock* Take(size_t blocks) {
         if (blocks == 0 || blocks > kMaxBlocks) return nullptr;
         std::lock_guard lock(lock_);
         std::vector<KeyBlock*>& kept = kept_[blocks - 1];
         if (kept.empty()) return nullptr;
-        KeyBlock* slab = kept.back();
+        KeyBlock* room = kept.back();
         kept.pop_back();
         keptBlocks_ -= blocks;
-        return slab;
+        return room;
     }
     // False when there is no room for it: the caller unmaps it.
-    bool Keep(KeyBlock* slab, size_t blocks) {
+    bool Keep(KeyBlock* room, size_t blocks) {
         // About 5.5 MB: enough for the sides of the pairs compared at once.
         constexpr size_t kMaxKeptBlocks = 1024;
         if (blocks == 0 || blocks > kMaxBlocks) return false;
         std::lock_guard lock(lock_);
         if (keptBlocks_ + blocks > kMaxKeptBlocks) return false;
-        kept_[blocks - 1].push_back(slab);
+        kept_[blocks - 1].push_back(room);
         keptBlocks_ += blocks;
         return true;
     }
@@ -309,8 +309,8 @@ class KeptSlabs {
 };
 
 // Never destroyed: keys may go as the process ends.
-KeptSlabs& Kept() {
-    static KeptSlabs* const kept = new KeptSlabs;
+KeptRooms& Kept() {
+    static KeptRooms* const kept = new KeptRooms;
     return *kept;
 }
 
